@@ -1,0 +1,290 @@
+#include "cli/cli_commands.h"
+
+#include <charconv>
+#include <fstream>
+#include <istream>
+#include <map>
+#include <ostream>
+
+#include "store/database_file.h"
+#include "store/secret_text.h"
+#include "store/windows1252.h"
+
+namespace vellumkit {
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: vellumkit-cli COMMAND ARGUMENTS [OPTIONS]
+
+Reads and converts Vellumkit databases, in the plain or the encrypted form.
+
+Commands:
+  list DB            One line per note, numbers 1 to the last, in table order, shown or
+                     not: number, name, category, date stamp and view mark, separated by
+                     TAB. A backslash, TAB, CR, LF or NUL inside a field is written as
+                     \\, \t, \r, \n or \0.
+  show DB NUMBER     The note's name, category and text, each on its own line(s), as the
+                     editor shows them.
+  convert IN OUT --to plain|encrypted
+                     Writes the database IN to OUT in the chosen form. A note that the
+                     plain form cannot hold is refused (save it encrypted instead).
+
+Options (before or after the arguments):
+  --password-file FILE      The password of an encrypted database: the first line of FILE
+                            without its line end; "-" reads standard input. Without it, the
+                            password is asked on the terminal.
+  --new-password-file FILE  For convert --to encrypted: the password of OUT, the same way.
+                            Without it OUT keeps the password of IN, or, when IN is plain,
+                            takes the one of --password-file, or is asked on the terminal.
+  --to plain|encrypted      The form that convert writes.
+  --open-anyway             Open an encrypted database even when its notes do not look
+                            right with the password given.
+  --help                    This text.
+
+Exit status: 0 on success, 1 for a missing, damaged or unwritable file, 2 for bad
+arguments, 3 for a wrong password.
+)";
+
+struct CliFailure {
+  int status;
+  std::string message;
+};
+
+struct Arguments {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;
+  bool open_anyway = false;
+  bool help = false;
+};
+
+Arguments ParseArguments(const std::vector<std::string>& args) {
+  static const char* const kValued[] = {"--password-file", "--new-password-file", "--to"};
+  Arguments parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (arg == "--") {
+      parsed.positional.insert(parsed.positional.end(), args.begin() + i + 1, args.end());
+      break;
+    }
+    if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+    } else if (arg == "--open-anyway") {
+      parsed.open_anyway = true;
+    } else if (arg.starts_with("--")) {
+      std::string value;
+      const auto equals = arg.find('=');
+      bool has_value = equals != std::string::npos;
+      if (has_value) {
+        value = arg.substr(equals + 1);
+        arg.resize(equals);
+      }
+      bool known = false;
+      for (const char* name : kValued) known = known || arg == name;
+      if (!known) throw CliFailure{kCliBadArguments, "unknown option " + arg};
+      if (!has_value) {
+        if (i + 1 >= args.size()) throw CliFailure{kCliBadArguments, arg + " needs a value"};
+        value = args[++i];
+      }
+      parsed.options[arg] = value;
+    } else {
+      parsed.positional.push_back(arg);
+    }
+  }
+  return parsed;
+}
+
+// Reads passwords from files, standard input or the terminal; "-" may serve twice, giving
+// the first and then the second line of standard input.
+class PasswordSource {
+ public:
+  explicit PasswordSource(CliIo& io) : m_io(io) {}
+
+  SecretText Get(const std::optional<std::string>& file, const std::string& prompt) {
+    std::optional<std::string> line;
+    if (file) {
+      line = *file == "-" ? ReadLine(m_io.in) : ReadFirstLine(*file);
+      if (!line) throw CliFailure{kCliBadArguments, "cannot read a password from " + *file};
+    } else {
+      if (m_io.ask_password) line = m_io.ask_password(prompt);
+      if (!line) {
+        throw CliFailure{kCliBadArguments,
+                         "a password is needed: give --password-file (or run on a terminal)"};
+      }
+    }
+    SecretText password(Utf8ToWindows1252(*line));
+    std::fill(line->begin(), line->end(), '\0');
+    if (password.Empty()) throw CliFailure{kCliBadArguments, "the password is empty"};
+    return password;
+  }
+
+ private:
+  static std::optional<std::string> ReadLine(std::istream& in) {
+    std::string line;
+    if (!std::getline(in, line)) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  }
+  static std::optional<std::string> ReadFirstLine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return ReadLine(in).value_or("");
+  }
+  CliIo& m_io;
+};
+
+std::optional<std::string> Option(const Arguments& args, const std::string& name) {
+  const auto found = args.options.find(name);
+  if (found == args.options.end()) return std::nullopt;
+  return found->second;
+}
+
+int StatusOf(const Error& error) {
+  return error.kind == ErrorKind::WrongPassword ? kCliWrongPassword : kCliFailed;
+}
+
+struct OpenedDatabase {
+  NotesTable table;
+  DatabaseForm form;
+  SecretText password;
+};
+
+OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
+                            PasswordSource& passwords) {
+  auto info = ProbeDatabaseFile(path);
+  if (!info) throw CliFailure{StatusOf(info.GetError()), info.GetError().message};
+  if (info.Value().form == DatabaseForm::Plain) {
+    auto table = ReadPlainDatabase(path);
+    if (!table) throw CliFailure{StatusOf(table.GetError()), table.GetError().message};
+    return {std::move(table.Value()), DatabaseForm::Plain, SecretText()};
+  }
+  SecretText password = passwords.Get(Option(args, "--password-file"), "Password: ");
+  auto table = ReadEncryptedDatabase(path, password.View(), args.open_anyway);
+  if (!table) {
+    std::string message = table.GetError().message;
+    if (table.GetError().kind == ErrorKind::WrongPassword) {
+      message += " (--open-anyway opens it all the same)";
+    }
+    throw CliFailure{StatusOf(table.GetError()), message};
+  }
+  return {std::move(table.Value()), DatabaseForm::Encrypted, std::move(password)};
+}
+
+// A field as the displays show it, in UTF-8, with the characters that would break a line
+// or a column written as escapes.
+std::string Escaped(std::string_view field) {
+  std::string out;
+  for (char c : Windows1252ToUtf8(field)) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\0': out += "\\0"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Database text with its CR LF line ends as the terminal's line ends.
+std::string TerminalText(std::string_view field) {
+  std::string out = Windows1252ToUtf8(field);
+  std::string joined;
+  joined.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
+    joined += out[i];
+  }
+  return joined;
+}
+
+void Expect(const Arguments& args, std::size_t count, const char* usage) {
+  if (args.positional.size() != count) {
+    throw CliFailure{kCliBadArguments, std::string("usage: vellumkit-cli ") + usage};
+  }
+}
+
+int List(const Arguments& args, CliIo& io) {
+  Expect(args, 2, "list DB");
+  PasswordSource passwords(io);
+  const OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
+  for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) {
+    const NoteRecord& note = db.table[i];
+    io.out << i << '\t' << Escaped(ReadField(note.Name)) << '\t'
+           << Escaped(ReadField(note.Category)) << '\t' << Escaped(ReadField(note.Date)) << '\t'
+           << Escaped(ReadField(note.InView)) << '\n';
+  }
+  return kCliOk;
+}
+
+int Show(const Arguments& args, CliIo& io) {
+  Expect(args, 3, "show DB NUMBER");
+  const std::string& number = args.positional[2];
+  std::size_t index = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), index);
+  if (error != std::errc() || end != number.data() + number.size()) {
+    throw CliFailure{kCliBadArguments, "not a note number: " + number};
+  }
+  PasswordSource passwords(io);
+  const OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
+  if (index < 1 || index > db.table.UpperBound()) {
+    throw CliFailure{kCliBadArguments, "there is no note " + number + ": the database holds " +
+                                           std::to_string(db.table.UpperBound()) + " notes"};
+  }
+  const NoteRecord& note = db.table[index];
+  io.out << TerminalText(ReadField(note.Name)) << '\n'
+         << TerminalText(ReadField(note.Category)) << '\n'
+         << TerminalText(ReadField(note.Text)) << '\n';
+  return kCliOk;
+}
+
+int Convert(const Arguments& args, CliIo& io) {
+  Expect(args, 3, "convert IN OUT --to plain|encrypted");
+  const auto to = Option(args, "--to");
+  if (!to || (*to != "plain" && *to != "encrypted")) {
+    throw CliFailure{kCliBadArguments, "convert needs --to plain or --to encrypted"};
+  }
+  PasswordSource passwords(io);
+  OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
+  SecretText new_password;
+  const DatabaseForm form = *to == "plain" ? DatabaseForm::Plain : DatabaseForm::Encrypted;
+  if (form == DatabaseForm::Encrypted) {
+    auto new_file = Option(args, "--new-password-file");
+    if (!new_file && db.form == DatabaseForm::Plain) new_file = Option(args, "--password-file");
+    if (new_file || db.form == DatabaseForm::Plain) {
+      new_password = passwords.Get(new_file, "New password: ");
+    } else {
+      new_password = std::move(db.password);
+    }
+  }
+  if (Status saved = WriteDatabase(args.positional[2], db.table, form, new_password.View());
+      !saved) {
+    throw CliFailure{kCliFailed, saved.GetError().message};
+  }
+  return kCliOk;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, CliIo& io) {
+  try {
+    const Arguments parsed = ParseArguments(args);
+    if (parsed.help) {
+      io.out << kUsage;
+      return kCliOk;
+    }
+    if (parsed.positional.empty()) throw CliFailure{kCliBadArguments, "no command given"};
+    const std::string& command = parsed.positional[0];
+    if (command == "list") return List(parsed, io);
+    if (command == "show") return Show(parsed, io);
+    if (command == "convert") return Convert(parsed, io);
+    throw CliFailure{kCliBadArguments, "unknown command " + command};
+  } catch (const CliFailure& failure) {
+    io.err << "vellumkit-cli: " << failure.message;
+    if (failure.status == kCliBadArguments) io.err << " (see vellumkit-cli --help)";
+    io.err << '\n';
+    return failure.status;
+  }
+}
+
+}  // namespace vellumkit

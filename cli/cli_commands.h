@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellumkit {
+
+// Where the tool reads and writes; a test gives it string streams.
+struct CliIo {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  // Asks for a password without echo; null (or nothing returned) when there is no terminal.
+  std::function<std::optional<std::string>(const std::string& prompt)> ask_password;
+};
+
+// Exit statuses of vellumkit-cli.
+enum CliStatus : int { kCliOk = 0, kCliFailed = 1, kCliBadArguments = 2, kCliWrongPassword = 3 };
+
+// Runs one command line (without the program name) and returns the exit status.
+int RunCli(const std::vector<std::string>& args, CliIo& io);
+
+}  // namespace vellumkit

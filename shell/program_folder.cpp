@@ -1,0 +1,34 @@
+#include "shell/program_folder.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace vellumkit {
+
+namespace fs = std::filesystem;
+
+std::string ProgramFilePath() {
+  std::error_code error;
+  const fs::path path = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+std::string ResolveProgramFolder(const std::string& program_file, const char* xdg_data_home,
+                                 const char* home) {
+  const fs::path own = fs::path(program_file).parent_path();
+  if (!own.empty() && ::access(own.c_str(), W_OK) == 0) return own.string() + "/";
+
+  fs::path data_home;
+  if (xdg_data_home && *xdg_data_home == '/') {
+    data_home = xdg_data_home;
+  } else {
+    data_home = fs::path(home && *home ? home : "/tmp") / ".local/share";
+  }
+  const fs::path folder = data_home / "vellumkit";
+  std::error_code error;
+  fs::create_directories(folder, error);
+  return folder.string() + "/";
+}
+
+}  // namespace vellumkit

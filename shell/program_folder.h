@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace vellumkit {
+
+// The running program file, as the system knows it.
+std::string ProgramFilePath();
+
+// The program's folder, with its trailing "/": the folder of the program file when it can
+// be written to (a build tree, an unpacked copy), else the per-user data folder
+// ($XDG_DATA_HOME/vellumkit, by default ~/.local/share/vellumkit), created when missing.
+// `xdg_data_home` and `home` are the environment's values, or null when unset.
+std::string ResolveProgramFolder(const std::string& program_file, const char* xdg_data_home,
+                                 const char* home);
+
+}  // namespace vellumkit

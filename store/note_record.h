@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vellumkit {
+
+// One note as it lies in memory and, byte for byte, in the encrypted file form.
+// Every field is fixed-width 8-bit text (Windows-1252) with no terminator.
+struct NoteRecord {
+  static constexpr std::size_t kNameWidth = 50;
+  static constexpr std::size_t kCategoryWidth = 50;
+  static constexpr std::size_t kDateWidth = 20;
+  static constexpr std::size_t kNodeWidth = 15;
+  static constexpr std::size_t kInViewWidth = 1;
+  static constexpr std::size_t kTextWidth = 5000;
+
+  char Name[kNameWidth];
+  char Category[kCategoryWidth];
+  char Date[kDateWidth];
+  char Node[kNodeWidth];
+  char InView[kInViewWidth];
+  char Text[kTextWidth];
+};
+
+static_assert(sizeof(NoteRecord) == 5136);
+static_assert(offsetof(NoteRecord, Name) == 0);
+static_assert(offsetof(NoteRecord, Category) == 50);
+static_assert(offsetof(NoteRecord, Date) == 100);
+static_assert(offsetof(NoteRecord, Node) == 120);
+static_assert(offsetof(NoteRecord, InView) == 135);
+static_assert(offsetof(NoteRecord, Text) == 136);
+
+inline constexpr std::size_t kRecordSize = sizeof(NoteRecord);
+
+// Copies at most the field's width of `text` and fills the rest with spaces.
+template <std::size_t Width>
+void AssignField(char (&field)[Width], std::string_view text) {
+  const std::size_t n = text.size() < Width ? text.size() : Width;
+  text.copy(field, n);
+  for (std::size_t i = n; i < Width; ++i) field[i] = ' ';
+}
+
+// The field as stored, all of its bytes.
+template <std::size_t Width>
+std::string_view RawField(const char (&field)[Width]) {
+  return {field, Width};
+}
+
+// Removes leading and trailing spaces only: NUL, TAB, CR and LF stay.
+std::string_view TrimSpaces(std::string_view text);
+
+// The field as displays and comparisons see it.
+template <std::size_t Width>
+std::string_view ReadField(const char (&field)[Width]) {
+  return TrimSpaces(RawField(field));
+}
+
+inline bool IsInView(const NoteRecord& record) { return record.InView[0] == '1'; }
+
+// A record with "-" in all six fields, as the placeholder at index 0 of a new database.
+NoteRecord DashRecord();
+
+}  // namespace vellumkit

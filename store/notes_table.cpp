@@ -1,0 +1,58 @@
+#include "store/notes_table.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace vellumkit {
+
+NotesTable NotesTable::Empty() {
+  NotesTable table;
+  table.m_records.push_back(DashRecord());
+  return table;
+}
+
+NotesTable NotesTable::Uninitialised(std::size_t count) {
+  NotesTable table;
+  table.m_records.resize(count);
+  return table;
+}
+
+NoteRecord& NotesTable::Append() {
+  NoteRecord& record = m_records.emplace_back();
+  std::memset(&record, 0, sizeof record);
+  return record;
+}
+
+void NotesTable::Remove(std::vector<std::size_t> indices) {
+  std::sort(indices.begin(), indices.end());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  std::size_t kept = 0;
+  auto next_removed = indices.begin();
+  for (std::size_t i = 0; i < m_records.size(); ++i) {
+    if (next_removed != indices.end() && *next_removed == i) {
+      ++next_removed;
+      continue;
+    }
+    if (kept != i) m_records[kept] = m_records[i];
+    ++kept;
+  }
+  m_records.resize(kept);
+}
+
+std::string FormatDateStamp(const std::tm& t) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900,
+                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return text;
+}
+
+std::string CDate() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return FormatDateStamp(local);
+}
+
+}  // namespace vellumkit

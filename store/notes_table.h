@@ -1,0 +1,75 @@
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/note_record.h"
+#include "store/secret_text.h"
+
+namespace vellumkit {
+
+// Leaves new records uninitialised, so that a loader can read a whole file image straight
+// into the table without first writing every byte of it.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The open database: index 0 is the placeholder, the notes are 1 to UpperBound().
+class NotesTable {
+ public:
+  // A table holding only the placeholder with "-" in every field.
+  static NotesTable Empty();
+  // `count` records whose bytes are left for the caller to fill.
+  static NotesTable Uninitialised(std::size_t count);
+
+  std::size_t Count() const { return m_records.size(); }
+  // The index of the last note; 0 when the database holds no notes.
+  std::size_t UpperBound() const { return m_records.empty() ? 0 : m_records.size() - 1; }
+
+  NoteRecord& operator[](std::size_t index) { return m_records[index]; }
+  const NoteRecord& operator[](std::size_t index) const { return m_records[index]; }
+  NoteRecord* begin() { return m_records.data(); }
+  NoteRecord* end() { return m_records.data() + m_records.size(); }
+  const NoteRecord* begin() const { return m_records.data(); }
+  const NoteRecord* end() const { return m_records.data() + m_records.size(); }
+
+  // Appends a record of NUL bytes and returns it.
+  NoteRecord& Append();
+  // Removes the records at the given indices (each once, any order); the rest keep their order.
+  void Remove(std::vector<std::size_t> indices);
+
+ private:
+  std::vector<NoteRecord, UninitialisedAllocator<NoteRecord>> m_records;
+};
+
+// The state that belongs to the open database.
+struct StoreState {
+  std::string CurrentFilePath;
+  bool IsDirty = false;
+  bool SaveEncrypted = false;
+  SecretText Password;
+};
+
+// "2013-02-03 09:05:07": the date stamp of a note, from a broken-down local time.
+std::string FormatDateStamp(const std::tm& localTime);
+// The date stamp of this moment, in local time.
+std::string CDate();
+
+}  // namespace vellumkit

@@ -1,0 +1,133 @@
+#include "store/plain_form.h"
+
+#include <cstring>
+
+namespace vellumkit {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+// Reports progress to `consumed` after about this many bytes.
+constexpr std::size_t kProgressStep = 16u << 20;
+
+// Text without its trailing spaces, CR and LF.
+std::string_view TrimTextEnd(std::string_view text) {
+  const auto last = text.find_last_not_of(" \r\n");
+  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+void ParseChunk(std::string_view chunk, NoteRecord& record) {
+  // Name, Category, Date and InView are the first four lines; a missing line is empty.
+  std::string_view lines[4];
+  std::size_t start = 0;
+  std::size_t complete_lines = 0;
+  while (complete_lines < 4) {
+    const std::size_t end = chunk.find(kLineEnd, start);
+    if (end == std::string_view::npos) {
+      lines[complete_lines] = chunk.substr(start);
+      break;
+    }
+    lines[complete_lines++] = chunk.substr(start, end - start);
+    start = end + kLineEnd.size();
+  }
+  AssignField(record.Name, lines[0]);
+  AssignField(record.Category, lines[1]);
+  AssignField(record.Date, lines[2]);
+  AssignField(record.InView, lines[3]);
+  std::memset(record.Node, 0, sizeof record.Node);
+  // The body is everything after the fourth line end; a chunk with fewer has none.
+  AssignField(record.Text, complete_lines == 4 ? chunk.substr(start) : std::string_view{});
+}
+
+}  // namespace
+
+std::size_t CountPlainRecords(std::string_view content,
+                              const std::function<void(std::size_t)>& consumed) {
+  std::size_t count = 1;
+  std::size_t reported = 0;
+  for (std::size_t at = content.find(kRecordSeparator); at != std::string_view::npos;
+       at = content.find(kRecordSeparator, at + kRecordSeparator.size())) {
+    ++count;
+    if (consumed && at - reported >= kProgressStep) {
+      consumed(at);
+      reported = at;
+    }
+  }
+  return count;
+}
+
+NotesTable ParsePlainDatabase(std::string_view content,
+                              const std::function<void(std::size_t)>& consumed) {
+  NotesTable table = NotesTable::Uninitialised(CountPlainRecords(content));
+  std::size_t start = 0;
+  std::size_t reported = 0;
+  for (NoteRecord& record : table) {
+    std::size_t end = content.find(kRecordSeparator, start);
+    if (end == std::string_view::npos) end = content.size();
+    ParseChunk(content.substr(start, end - start), record);
+    start = end + kRecordSeparator.size();
+    if (consumed && end - reported >= kProgressStep) {
+      consumed(end);
+      reported = end;
+    }
+  }
+  return table;
+}
+
+void FormatPlainDatabase(const NotesTable& table,
+                         const std::function<void(std::string_view)>& write) {
+  std::string buffer;
+  buffer.reserve(kProgressStep + 2 * kRecordSize);
+  const std::size_t last = table.UpperBound();
+  for (std::size_t i = 0; i <= last; ++i) {
+    const NoteRecord& record = table[i];
+    if (i != 0) buffer += kRecordSeparator;
+    for (std::string_view field : {ReadField(record.Name), ReadField(record.Category),
+                                   ReadField(record.Date), ReadField(record.InView)}) {
+      buffer += field;
+      buffer += kLineEnd;
+    }
+    buffer += TrimTextEnd(RawField(record.Text));
+    if (i != last) buffer += kLineEnd;
+    if (buffer.size() >= kProgressStep) {
+      write(buffer);
+      buffer.clear();
+    }
+  }
+  if (!buffer.empty()) write(buffer);
+}
+
+std::string FormatPlainDatabase(const NotesTable& table) {
+  std::string content;
+  FormatPlainDatabase(table, [&](std::string_view piece) { content += piece; });
+  return content;
+}
+
+std::optional<PlainFormProblem> FindPlainFormProblem(const NotesTable& table) {
+  constexpr std::string_view kSeparatorLine = kRecordSeparator.substr(0, 6);
+  const std::size_t last = table.UpperBound();
+  for (std::size_t i = 0; i <= last; ++i) {
+    const NoteRecord& record = table[i];
+    const std::pair<const char*, std::string_view> lines[] = {
+        {"name", ReadField(record.Name)},
+        {"category", ReadField(record.Category)},
+        {"date stamp", ReadField(record.Date)},
+    };
+    for (const auto& [what, line] : lines) {
+      if (line.find(kLineEnd) != std::string_view::npos) {
+        return PlainFormProblem{i, std::string("its ") + what + " holds a line break"};
+      }
+      if (line.ends_with(kSeparatorLine)) {
+        return PlainFormProblem{i, std::string("its ") + what + " ends in \"++--;;\""};
+      }
+    }
+    const std::string_view text = TrimTextEnd(RawField(record.Text));
+    if (text.find(kRecordSeparator) != std::string_view::npos ||
+        (i != last && text.ends_with(kSeparatorLine))) {
+      return PlainFormProblem{i, "its text holds a line \"++--;;\""};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace vellumkit

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/notes_table.h"
+
+namespace vellumkit {
+
+// The line that stands between two records of the plain form.
+inline constexpr std::string_view kRecordSeparator = "++--;;\r\n";
+
+// How many records a plain file holds: one more than its separators. `consumed` as below.
+std::size_t CountPlainRecords(std::string_view content,
+                              const std::function<void(std::size_t)>& consumed = {});
+
+// Reads the plain form. `consumed`, when given, is told now and then how far the reading
+// has come, so the caller can release the pages of a mapped file behind it.
+NotesTable ParsePlainDatabase(std::string_view content,
+                              const std::function<void(std::size_t)>& consumed = {});
+
+// Writes the plain form piece by piece to `write`.
+void FormatPlainDatabase(const NotesTable& table,
+                         const std::function<void(std::string_view)>& write);
+std::string FormatPlainDatabase(const NotesTable& table);
+
+// A note that the next plain load would split or shift: the plain form cannot hold it.
+struct PlainFormProblem {
+  std::size_t index;
+  std::string reason;
+};
+std::optional<PlainFormProblem> FindPlainFormProblem(const NotesTable& table);
+
+}  // namespace vellumkit

@@ -1,0 +1,79 @@
+#include "store/note_record.h"
+
+#include <gtest/gtest.h>
+
+#include "store/notes_table.h"
+#include "support/notes.h"
+
+namespace vellumkit {
+namespace {
+
+using testing::MakeNote;
+using testing::TableOf;
+
+TEST(FieldRules, AssignCutsAtTheWidthAndFillsWithSpaces) {
+  NoteRecord record;
+  AssignField(record.Name, std::string(60, 'x'));
+  EXPECT_EQ(RawField(record.Name), std::string(50, 'x'));
+  AssignField(record.Text, std::string(5001, 'y'));
+  EXPECT_EQ(RawField(record.Text), std::string(5000, 'y'));
+  AssignField(record.Category, "Work");
+  EXPECT_EQ(RawField(record.Category), "Work" + std::string(46, ' '));
+}
+
+TEST(FieldRules, ReadersRemoveSpacesOnly) {
+  struct Case {
+    std::string_view stored, read;
+  } cases[] = {
+      {"  Alpha  ", "Alpha"},
+      {"", ""},
+      {"     ", ""},
+      {"\tTab\t", "\tTab\t"},
+      {" a\r\n ", "a\r\n"},
+      {std::string_view("\0x\0", 3), std::string_view("\0x\0", 3)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TrimSpaces(c.stored), c.read) << c.stored;
+}
+
+TEST(DateStamp, HasFixedWidthNumbersWithLeadingZeros) {
+  std::tm t{};
+  t.tm_year = 2013 - 1900;
+  t.tm_mon = 1;
+  t.tm_mday = 3;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  t.tm_sec = 7;
+  EXPECT_EQ(FormatDateStamp(t), "2013-02-03 09:05:07");
+  EXPECT_EQ(CDate().size(), 19u);
+}
+
+TEST(NotesTable, EmptyHoldsTheDashedPlaceholderOnly) {
+  const NotesTable table = NotesTable::Empty();
+  EXPECT_EQ(table.UpperBound(), 0u);
+  for (std::string_view field : {RawField(table[0].Name), RawField(table[0].Category),
+                                 RawField(table[0].Date), RawField(table[0].Node),
+                                 RawField(table[0].InView), RawField(table[0].Text)}) {
+    EXPECT_EQ(TrimSpaces(field), "-");
+  }
+}
+
+TEST(NotesTable, AppendedRecordHoldsNulBytes) {
+  NotesTable table = NotesTable::Empty();
+  const NoteRecord& added = table.Append();
+  EXPECT_EQ(table.UpperBound(), 1u);
+  EXPECT_EQ(testing::Bytes(added), std::string(kRecordSize, '\0'));
+}
+
+TEST(NotesTable, RemoveKeepsTheOrderOfTheRest) {
+  NotesTable table = TableOf({MakeNote("1", "", ""), MakeNote("2", "", ""),
+                              MakeNote("3", "", ""), MakeNote("4", "", ""),
+                              MakeNote("5", "", "")});
+  table.Remove({5, 3, 1, 3});
+  ASSERT_EQ(table.UpperBound(), 2u);
+  EXPECT_EQ(ReadField(table[0].Name), "-");
+  EXPECT_EQ(ReadField(table[1].Name), "2");
+  EXPECT_EQ(ReadField(table[2].Name), "4");
+}
+
+}  // namespace
+}  // namespace vellumkit

@@ -1,0 +1,174 @@
+#include "store/plain_form.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/notes.h"
+
+namespace vellumkit {
+namespace {
+
+using namespace std::string_literals;
+using testing::MakeNote;
+using testing::TableOf;
+
+TEST(PlainForm, PlaceholderAloneIsFiveDashLines) {
+  EXPECT_EQ(FormatPlainDatabase(NotesTable::Empty()), "-\r\n-\r\n-\r\n-\r\n-");
+}
+
+TEST(PlainForm, WritesRecordsBetweenSeparators) {
+  const NotesTable table =
+      TableOf({MakeNote("Alpha", "Work", "first line\r\nsecond line", "2012-01-10 10:29:00")});
+  EXPECT_EQ(FormatPlainDatabase(table),
+            "-\r\n-\r\n-\r\n-\r\n-\r\n"
+            "++--;;\r\n"
+            "Alpha\r\nWork\r\n2012-01-10 10:29:00\r\n1\r\nfirst line\r\nsecond line");
+}
+
+TEST(PlainForm, SaveLoadSaveWritesTheSameBytes) {
+  const NotesTable table = TableOf({
+      MakeNote("  Alpha", "Work ", "  indented\r\n\r\ntrailing  \r\n\r\n"),
+      MakeNote("", "", ""),
+      MakeNote("Beta", "Home", "x\r\n", "2013-02-03 09:05:07", "-"),
+  });
+  const std::string first = FormatPlainDatabase(table);
+  const NotesTable loaded = ParsePlainDatabase(first);
+  EXPECT_EQ(FormatPlainDatabase(loaded), first);
+}
+
+TEST(PlainForm, LoadKeepsWhatTheFormHoldsAndDropsOnlyEdgeBlanks) {
+  const NotesTable loaded = ParsePlainDatabase(FormatPlainDatabase(TableOf({
+      MakeNote(" Alpha", "Work", "  lead\r\nend  \r\n \r\n"),
+      MakeNote("Beta", "Home", "last  "),
+  })));
+  ASSERT_EQ(loaded.UpperBound(), 2u);
+  EXPECT_EQ(RawField(loaded[1].Name), "Alpha" + std::string(45, ' '));
+  // Every record but the last keeps the line end its writer put after the text.
+  EXPECT_EQ(RawField(loaded[1].Text).substr(0, 15), "  lead\r\nend\r\n ");
+  EXPECT_EQ(ReadField(loaded[2].Text), "last");
+  EXPECT_EQ(RawField(loaded[2].Node), std::string(15, '\0'));
+  EXPECT_EQ(ReadField(loaded[2].Date), "2012-01-10 10:29:00");
+}
+
+TEST(PlainForm, EmptyFileIsABlankPlaceholder) {
+  const NotesTable loaded = ParsePlainDatabase("");
+  ASSERT_EQ(loaded.Count(), 1u);
+  EXPECT_EQ(ReadField(loaded[0].Name), "");
+  EXPECT_EQ(ReadField(loaded[0].Text), "");
+}
+
+TEST(PlainForm, DamagedChunksFillTheFieldsTheyHave) {
+  struct Case {
+    std::string chunk;
+    std::string name, category, date, in_view, text;
+  } cases[] = {
+      {"Alpha", "Alpha", "", "", "", ""},
+      {"Alpha\r\nWork", "Alpha", "Work", "", "", ""},
+      {"A\r\nB\r\nC\r\n", "A", "B", "C", "", ""},
+      {"A\r\nB\r\nC\r\nD", "A", "B", "C", "D", ""},
+      {"A\r\nB\r\nC\r\nD\r\n", "A", "B", "C", "D", ""},
+      {"A\r\nB\r\nC\r\nD\r\nbody\r\nmore", "A", "B", "C", "D", "body\r\nmore"},
+      {"lone\rCR\r\nlone\nLF", "lone\rCR", "lone\nLF", "", "", ""},
+      {"\r\n\r\n\r\n\r\n", "", "", "", "", ""},
+      {std::string(60, 'n') + "\r\nc", std::string(50, 'n'), "c", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const NotesTable loaded = ParsePlainDatabase("-\r\n-\r\n-\r\n-\r\n-\r\n++--;;\r\n" + c.chunk);
+    ASSERT_EQ(loaded.UpperBound(), 1u) << c.chunk;
+    EXPECT_EQ(ReadField(loaded[1].Name), c.name) << c.chunk;
+    EXPECT_EQ(ReadField(loaded[1].Category), c.category) << c.chunk;
+    EXPECT_EQ(ReadField(loaded[1].Date), c.date) << c.chunk;
+    EXPECT_EQ(ReadField(loaded[1].InView), c.in_view) << c.chunk;
+    EXPECT_EQ(ReadField(loaded[1].Text), c.text) << c.chunk;
+  }
+}
+
+TEST(PlainForm, TextWithoutSeparatorIsOneRecord) {
+  const NotesTable loaded = ParsePlainDatabase("just some text\r\nfrom elsewhere");
+  EXPECT_EQ(loaded.UpperBound(), 0u);
+  EXPECT_EQ(ReadField(loaded[0].Name), "just some text");
+}
+
+TEST(PlainForm, SeparatorMatchesExactly) {
+  EXPECT_EQ(CountPlainRecords("a\r\n++--;;\r\nb"), 2u);
+  EXPECT_EQ(CountPlainRecords("a\r\n++--;;\nb\r\n++--;\r\nc\r\n++--;;\r\n++--;;\r\n"), 3u);
+}
+
+TEST(PlainFormProblems, NamesTheNoteTheNextLoadWouldSplit) {
+  struct Case {
+    const char* label;
+    NoteRecord note;
+    bool last;
+    bool problem;
+  } cases[] = {
+      {"separator line in text", MakeNote("n", "c", "a\r\n++--;;\r\nb"), true, true},
+      {"separator at text start", MakeNote("n", "c", "++--;;\r\nb"), true, true},
+      {"text ends in separator, more notes follow", MakeNote("n", "c", "a\r\n++--;;  \r\n"),
+       false, true},
+      {"text ends in separator, last note", MakeNote("n", "c", "a\r\n++--;;"), true, false},
+      {"separator without line end", MakeNote("n", "c", "a ++--;; b"), false, false},
+      {"line break in name", MakeNote("a\r\nb", "c", "t"), true, true},
+      {"line break in category", MakeNote("n", "a\r\nb", "t"), true, true},
+      {"line break in date", MakeNote("n", "c", "t", "2012\r\n01"), true, true},
+      {"name ends in separator", MakeNote("x++--;;", "c", "t"), true, true},
+      {"lone CR and LF in name", MakeNote("a\rb\n", "\nc\r", "t"), true, false},
+  };
+  for (const Case& c : cases) {
+    NotesTable table = TableOf({MakeNote("first", "c", "t"), c.note});
+    if (!c.last) table.Append() = MakeNote("after", "c", "t");
+    const auto problem = FindPlainFormProblem(table);
+    EXPECT_EQ(problem.has_value(), c.problem) << c.label;
+    if (problem) EXPECT_EQ(problem->index, 2u) << c.label;
+  }
+}
+
+// Whatever the notes hold, a table that the check lets through comes back from a plain save
+// and load with every field as the form keeps it, and one that it stops would not.
+TEST(PlainFormProblems, CheckAgreesWithWhatALoadGivesBack) {
+  std::mt19937 random(7);
+  const std::string alphabet = "ab +-;\r\n";
+  const auto random_text = [&](std::size_t max) {
+    std::string text(random() % (max + 1), ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    return text;
+  };
+  const auto lines = [](const NoteRecord& note) {
+    return std::string(ReadField(note.Name)) + "|" + std::string(ReadField(note.Category)) +
+           "|" + std::string(ReadField(note.Date)) + "|" + std::string(ReadField(note.InView)) +
+           "|";
+  };
+  // The text a load should give back: without its trailing blanks, plus the writer's line
+  // end on every note but the last.
+  const auto expected = [&](const NoteRecord& note, bool last) {
+    std::string text(RawField(note.Text));
+    text.resize(text.find_last_not_of(" \r\n") + 1);
+    return lines(note) + text + (last ? "" : "\r\n");
+  };
+  const auto actual = [&](const NoteRecord& note) {
+    std::string text(RawField(note.Text));
+    text.resize(text.find_last_not_of(' ') + 1);
+    return lines(note) + text;
+  };
+  int refused = 0;
+  for (int round = 0; round < 4000; ++round) {
+    NotesTable table = NotesTable::Empty();
+    const int notes = 1 + static_cast<int>(random() % 3);
+    for (int k = 0; k < notes; ++k) {
+      table.Append() = MakeNote(random_text(10), random_text(10), random_text(24),
+                                random_text(8), random_text(1));
+    }
+    const NotesTable loaded = ParsePlainDatabase(FormatPlainDatabase(table));
+    bool same = loaded.Count() == table.Count();
+    for (std::size_t i = 0; same && i < table.Count(); ++i) {
+      same = expected(table[i], i == table.UpperBound()) == actual(loaded[i]);
+    }
+    const bool refuses = FindPlainFormProblem(table).has_value();
+    refused += refuses;
+    ASSERT_EQ(refuses, !same) << "round " << round << ": " << FormatPlainDatabase(table);
+  }
+  EXPECT_GT(refused, 100);  // the alphabet makes the awkward cases common
+}
+
+}  // namespace
+}  // namespace vellumkit

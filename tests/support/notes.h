@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+
+#include "store/notes_table.h"
+
+namespace vellumkit::testing {
+
+// A note as this program makes one, with "-" in Node.
+inline NoteRecord MakeNote(std::string_view name, std::string_view category,
+                           std::string_view text, std::string_view date = "2012-01-10 10:29:00",
+                           std::string_view in_view = "1") {
+  NoteRecord note = DashRecord();
+  AssignField(note.Name, name);
+  AssignField(note.Category, category);
+  AssignField(note.Date, date);
+  AssignField(note.InView, in_view);
+  AssignField(note.Text, text);
+  return note;
+}
+
+inline NotesTable TableOf(std::initializer_list<NoteRecord> notes) {
+  NotesTable table = NotesTable::Empty();
+  for (const NoteRecord& note : notes) table.Append() = note;
+  return table;
+}
+
+inline std::string_view Bytes(const NoteRecord& record) {
+  return {reinterpret_cast<const char*>(&record), sizeof record};
+}
+
+}  // namespace vellumkit::testing
