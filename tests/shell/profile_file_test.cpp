@@ -1,1 +1,40 @@
+#include "shell/profile_file.h"
+
 #include <gtest/gtest.h>
+
+namespace vellumkit {
+namespace {
+
+TEST(ProfileFile, MatchesSectionsAndKeysWithoutRegardToCase) {
+  const ProfileFile file("[all]\r\nSEARCHTERM = garden \r\nquoted=\"  spaced  \"\r\n");
+  EXPECT_EQ(file.Get("All", "SearchTerm"), "garden");
+  EXPECT_EQ(file.Get("ALL", "searchterm"), "garden");
+  EXPECT_EQ(file.Get("All", "Quoted"), "  spaced  ");
+  EXPECT_EQ(file.Get("All", "Missing"), std::nullopt);
+  EXPECT_EQ(file.Get("Other", "SearchTerm"), std::nullopt);
+}
+
+TEST(ProfileFile, CommentsAndOtherSectionsAreNotKeys) {
+  const ProfileFile file("[Other]\nLeft=1\n[All]\n;Left=2\nLeft=3\nLeft=4\n");
+  EXPECT_EQ(file.Get("All", "Left"), "3");  // the first of two
+  EXPECT_EQ(file.Get("Other", "Left"), "1");
+}
+
+TEST(ProfileFile, SetReplacesOrAppendsAndKeepsEverythingElse) {
+  ProfileFile file("; my notes\n[Other]\nx=1\n\n[All]\nLeft= 10\nUnknown=keep\n\n[Last]\ny=2\n");
+  file.Set("All", "left", " 20");
+  file.Set("All", "Top", " 30");
+  file.Set("New", "k", "v");
+  EXPECT_EQ(file.Content(),
+            "; my notes\n[Other]\nx=1\n\n[All]\nleft= 20\nUnknown=keep\nTop= 30\n\n"
+            "[Last]\ny=2\n\n[New]\nk=v\n");
+}
+
+TEST(ProfileFile, EmptyFileGainsTheSection) {
+  ProfileFile file;
+  file.Set("All", "Left", " 300");
+  EXPECT_EQ(file.Content(), "[All]\nLeft= 300\n");
+}
+
+}  // namespace
+}  // namespace vellumkit

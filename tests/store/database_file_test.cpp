@@ -1,1 +1,129 @@
+#include "store/database_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "store/encrypted_form.h"
+#include "store/plain_form.h"
+#include "support/notes.h"
+#include "support/temp_folder.h"
+
+namespace vellumkit {
+namespace {
+
+using testing::Bytes;
+using testing::MakeNote;
+using testing::ReadFileBytes;
+using testing::TableOf;
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+NotesTable SampleTable() {
+  return TableOf({MakeNote("Alpha", "Work", "first\r\nsecond"),
+                  MakeNote("Beta", "Home", "x", "2013-02-03 09:05:07", "-")});
+}
+
+TEST(DatabaseFile, ProbeTellsTheFormByTheFirstByte) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("plain.txt"), "-\r\n-");
+  WriteFileBytes(folder.File("empty.txt"), "");
+  WriteFileBytes(folder.File("marked.txt"), "\x07 anything at all");
+  EXPECT_EQ(ProbeDatabaseFile(folder.File("plain.txt")).Value().form, DatabaseForm::Plain);
+  EXPECT_EQ(ProbeDatabaseFile(folder.File("empty.txt")).Value().form, DatabaseForm::Plain);
+  EXPECT_EQ(ProbeDatabaseFile(folder.File("marked.txt")).Value().form, DatabaseForm::Encrypted);
+  EXPECT_EQ(ProbeDatabaseFile(folder.File("missing.txt")).GetError().kind, ErrorKind::NotFound);
+}
+
+TEST(DatabaseFile, FolderOrDeviceCannotBeRead) {
+  TempFolder folder;
+  for (const std::string path : {folder.Path(), std::string("/dev/null")}) {
+    auto probe = ProbeDatabaseFile(path);
+    ASSERT_FALSE(probe) << path;
+    EXPECT_EQ(probe.GetError().kind, ErrorKind::ReadFailed) << path;
+  }
+}
+
+TEST(DatabaseFile, BothFormsRoundTripThroughTheDisk) {
+  TempFolder folder;
+  const NotesTable table = SampleTable();
+  const std::string plain = folder.File("plain.txt");
+  const std::string encrypted = folder.File("encrypted.txt");
+  ASSERT_TRUE(WriteDatabase(plain, table, DatabaseForm::Plain, ""));
+  ASSERT_TRUE(WriteDatabase(encrypted, table, DatabaseForm::Encrypted, "secret"));
+  EXPECT_EQ(ReadFileBytes(plain), FormatPlainDatabase(table));
+  EXPECT_EQ(ReadFileBytes(encrypted), FormatEncryptedDatabase(table, "secret"));
+
+  auto from_plain = ReadPlainDatabase(plain);
+  ASSERT_TRUE(from_plain);
+  ASSERT_TRUE(WriteDatabase(plain, from_plain.Value(), DatabaseForm::Plain, ""));
+  EXPECT_EQ(ReadFileBytes(plain), FormatPlainDatabase(table));
+
+  auto from_encrypted = ReadEncryptedDatabase(encrypted, "secret", false);
+  ASSERT_TRUE(from_encrypted);
+  ASSERT_EQ(from_encrypted.Value().Count(), table.Count());
+  for (std::size_t i = 0; i < table.Count(); ++i) {
+    EXPECT_EQ(Bytes(from_encrypted.Value()[i]), Bytes(table[i]));
+  }
+}
+
+TEST(DatabaseFile, WrongPasswordAndDamageLeaveTheFileUntouched) {
+  TempFolder folder;
+  const std::string path = folder.File("encrypted.txt");
+  ASSERT_TRUE(WriteDatabase(path, SampleTable(), DatabaseForm::Encrypted, "secret"));
+  const std::string before = ReadFileBytes(path);
+  auto wrong = ReadEncryptedDatabase(path, "secreT", false);
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.GetError().kind, ErrorKind::WrongPassword);
+  EXPECT_TRUE(ReadEncryptedDatabase(path, "secreT", true));
+  EXPECT_EQ(ReadFileBytes(path), before);
+
+  WriteFileBytes(path, before.substr(0, 2000));
+  auto damaged = ReadEncryptedDatabase(path, "secret", false);
+  ASSERT_FALSE(damaged);
+  EXPECT_EQ(damaged.GetError().kind, ErrorKind::Damaged);
+  EXPECT_EQ(ReadFileBytes(path), before.substr(0, 2000));
+}
+
+TEST(DatabaseFile, PlainSaveRefusesANoteItCannotHold) {
+  TempFolder folder;
+  const std::string path = folder.File("notes.txt");
+  WriteFileBytes(path, "old");
+  const NotesTable table =
+      TableOf({MakeNote("Shopping", "Home", "eggs\r\n++--;;\r\nmilk"), MakeNote("B", "", "")});
+  const Status status = WriteDatabase(path, table, DatabaseForm::Plain, "");
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.GetError().kind, ErrorKind::PlainFormCannotHold);
+  EXPECT_NE(status.GetError().message.find("\"Shopping\" (number 1)"), std::string::npos);
+  EXPECT_NE(status.GetError().message.find("encrypted"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(path), "old");
+
+  // The encrypted form holds it, and nothing is lost.
+  ASSERT_TRUE(WriteDatabase(path, table, DatabaseForm::Encrypted, "k"));
+  auto loaded = ReadEncryptedDatabase(path, "k", false);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(Bytes(loaded.Value()[1]), Bytes(table[1]));
+}
+
+TEST(DatabaseFile, FileFarLargerThanAnyDatabaseIsRefusedUnread) {
+  TempFolder folder;
+  const std::string huge = folder.File("huge.iso");
+  {
+    WriteFileBytes(huge, "x");
+    ASSERT_EQ(::truncate(huge.c_str(), 8'000'000'000), 0);  // sparse: takes no disk space
+  }
+  EXPECT_EQ(ProbeDatabaseFile(huge).GetError().kind, ErrorKind::TooLarge);
+  EXPECT_EQ(ReadPlainDatabase(huge).GetError().kind, ErrorKind::TooLarge);
+
+  // Small on disk, but a table of more records than the limit.
+  std::string separators;
+  separators.reserve((kMaxDatabaseRecords + 1) * 8);
+  for (std::size_t i = 0; i < kMaxDatabaseRecords; ++i) separators += "++--;;\r\n";
+  const std::string many = folder.File("many.txt");
+  WriteFileBytes(many, separators);
+  EXPECT_EQ(ReadPlainDatabase(many).GetError().kind, ErrorKind::TooLarge);
+}
+
+}  // namespace
+}  // namespace vellumkit

@@ -45,7 +45,7 @@ TEST(PlainForm, LoadKeepsWhatTheFormHoldsAndDropsOnlyEdgeBlanks) {
   ASSERT_EQ(loaded.UpperBound(), 2u);
   EXPECT_EQ(RawField(loaded[1].Name), "Alpha" + std::string(45, ' '));
   // Every record but the last keeps the line end its writer put after the text.
-  EXPECT_EQ(RawField(loaded[1].Text).substr(0, 15), "  lead\r\nend\r\n ");
+  EXPECT_EQ(RawField(loaded[1].Text).substr(0, 14), "  lead\r\nend\r\n ");
   EXPECT_EQ(ReadField(loaded[2].Text), "last");
   EXPECT_EQ(RawField(loaded[2].Node), std::string(15, '\0'));
   EXPECT_EQ(ReadField(loaded[2].Date), "2012-01-10 10:29:00");
