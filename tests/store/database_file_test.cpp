@@ -38,7 +38,7 @@ TEST(DatabaseFile, ProbeTellsTheFormByTheFirstByte) {
 
 TEST(DatabaseFile, FolderOrDeviceCannotBeRead) {
   TempFolder folder;
-  for (const std::string path : {folder.Path(), std::string("/dev/null")}) {
+  for (const std::string& path : {folder.Path(), std::string("/dev/null")}) {
     auto probe = ProbeDatabaseFile(path);
     ASSERT_FALSE(probe) << path;
     EXPECT_EQ(probe.GetError().kind, ErrorKind::ReadFailed) << path;

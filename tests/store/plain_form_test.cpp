@@ -119,7 +119,9 @@ TEST(PlainFormProblems, NamesTheNoteTheNextLoadWouldSplit) {
     if (!c.last) table.Append() = MakeNote("after", "c", "t");
     const auto problem = FindPlainFormProblem(table);
     EXPECT_EQ(problem.has_value(), c.problem) << c.label;
-    if (problem) EXPECT_EQ(problem->index, 2u) << c.label;
+    if (problem) {
+      EXPECT_EQ(problem->index, 2u) << c.label;
+    }
   }
 }
 

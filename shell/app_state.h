@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "shell/app_settings.h"
+#include "store/notes_table.h"
+
+namespace vellumkit {
+
+class Desktop;
+class MainWindow;
+
+// The state of the running program: one of it, living as long as the process.
+struct AppState {
+  NotesTable Notes = NotesTable::Empty();
+  StoreState Store;
+  AppSettings Settings;
+  // Where the settings file, the backups and "NoName.txt" live, with a trailing "/".
+  std::string ProgramFolder;
+  Desktop* desktop = nullptr;
+  MainWindow* mainWindow = nullptr;
+  // The operation entered last, named in the report of an unexpected error.
+  std::string LastOperation;
+};
+
+AppState& App();
+
+// Marks the start of one of the program's operations.
+void EnterOperation(const char* name);
+
+}  // namespace vellumkit

@@ -1,0 +1,29 @@
+#pragma once
+
+// Message-box styles and the identifiers of the buttons, with the values the program's
+// callers have always used.
+namespace vellumkit::mb {
+
+inline constexpr unsigned kOk = 0x0;
+inline constexpr unsigned kOkCancel = 0x1;
+inline constexpr unsigned kYesNoCancel = 0x3;
+inline constexpr unsigned kYesNo = 0x4;
+inline constexpr unsigned kCancelTryContinue = 0x6;
+inline constexpr unsigned kButtonsMask = 0xF;
+
+inline constexpr unsigned kIconError = 0x10;
+inline constexpr unsigned kIconQuestion = 0x20;
+inline constexpr unsigned kIconExclamation = 0x30;
+inline constexpr unsigned kIconInformation = 0x40;
+inline constexpr unsigned kIconMask = 0xF0;
+
+inline constexpr unsigned kTaskModal = 0x2000;
+
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+inline constexpr int kIdTryAgain = 10;
+inline constexpr int kIdContinue = 11;
+
+}  // namespace vellumkit::mb

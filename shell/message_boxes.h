@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include "shell/window_arithmetic.h"
+#include "store/result.h"
+
+namespace vellumkit {
+
+// The top-left corner that centres a w x h box over the main window.
+Point CenterOverMainWindow(int w, int h);
+
+// A message box placed as a 370 x 170 box centred over the main window; returns the
+// identifier of the button pressed.
+int MsgBoxX(const QString& text, unsigned style, const QString& caption);
+
+// The password prompt: caption `title` + " ... Enter password:", the current password as
+// its masked initial text. 1 when a password was entered (and stored), else 0.
+int GetPsw(const QString& title);
+
+// The one report of an unexpected failure. OK goes on; Cancel ends the process with 255.
+void ReportUntrappedError(const Error& error);
+
+}  // namespace vellumkit

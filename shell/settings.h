@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace vellumkit {
+
+inline constexpr const char* kProgramVersion = "1.2";
+
+// The settings file beside the program: "vellumkit.ini" in the program's folder.
+std::string SettingsFilePath();
+
+// "get" reads every setting (and places the main window); "save" writes them all back.
+void Settings(const std::string& action);
+
+}  // namespace vellumkit

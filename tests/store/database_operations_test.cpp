@@ -1,0 +1,192 @@
+#include "store/database_operations.h"
+
+#include <QStatusBar>
+#include <QtTest>
+
+#include "shell/message_box_style.h"
+#include "store/database_file.h"
+#include "support/app_fixture.h"
+#include "support/notes.h"
+
+namespace vellumkit {
+
+using testing::AppFixture;
+using testing::MakeNote;
+using testing::ReadFileBytes;
+using testing::ScriptedDesktop;
+using testing::TableOf;
+using testing::WriteFileBytes;
+using Asked = ScriptedDesktop::Asked;
+
+class DatabaseOperationsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<AppFixture> m_app;
+  std::string m_path;
+
+  QString StatusText() const { return m_app->window->statusBar()->currentMessage(); }
+  const std::vector<Asked>& AskedSoFar() const { return m_app->desktop.asked(); }
+
+  void WriteEncrypted(const char* password) {
+    const NotesTable table = TableOf({MakeNote("Alpha", "Work", "text")});
+    QVERIFY(WriteDatabase(m_path, table, DatabaseForm::Encrypted, password));
+  }
+
+  void VerifyEmptyDatabase() {
+    QCOMPARE(App().Notes.UpperBound(), 0u);
+    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
+    QCOMPARE(StatusText(), QString("Empty dataBase created ..."));
+    QVERIFY(!App().Store.IsDirty);
+  }
+
+ private slots:
+  void init() {
+    m_app = std::make_unique<AppFixture>();
+    m_path = m_app->folder.File("notes.txt");
+    App().Store.CurrentFilePath = m_path;
+  }
+  void cleanup() {
+    QVERIFY(m_app->desktop.AllAnswersUsed());
+    m_app.reset();
+  }
+
+  void missingFileGivesAnEmptyDatabase() {
+    LoadData();
+    VerifyEmptyDatabase();
+    QVERIFY(AskedSoFar().empty());
+  }
+
+  void plainFileLoadsWithoutQuestions() {
+    WriteFileBytes(m_path, "-\r\n-\r\n-\r\n-\r\n-\r\n++--;;\r\nAlpha\r\nWork\r\nd\r\n1\r\nbody");
+    LoadData();
+    QCOMPARE(App().Notes.UpperBound(), 1u);
+    QCOMPARE(App().Store.CurrentFilePath, m_path);
+    QVERIFY(AskedSoFar().empty());
+  }
+
+  void encryptedFileAsksForThePasswordOverTheWindow() {
+    WriteEncrypted("secret");
+    App().Store.Password.Assign("previous");
+    m_app->desktop.AnswerNextPassword("secret");
+    LoadData();
+    QCOMPARE(App().Notes.UpperBound(), 1u);
+    QCOMPARE(AskedSoFar().size(), 1u);
+    QCOMPARE(AskedSoFar()[0].kind, Asked::kPassword);
+    QCOMPARE(AskedSoFar()[0].caption, QString("Open File ... Enter password:"));
+    QCOMPARE(AskedSoFar()[0].text, QString("previous"));
+    QCOMPARE(AskedSoFar()[0].top_left, QPoint(580, 455));
+    QCOMPARE(App().Store.Password.View(), std::string_view("secret"));
+  }
+
+  void cancelledPasswordBeepsAndGivesAnEmptyDatabase() {
+    WriteEncrypted("secret");
+    const std::string before = ReadFileBytes(m_path);
+    App().Store.Password.Assign("kept");
+    m_app->desktop.AnswerNextPassword("");
+    LoadData();
+    VerifyEmptyDatabase();
+    QCOMPARE(m_app->desktop.beeps(), 1);
+    QCOMPARE(App().Store.Password.View(), std::string_view("kept"));
+    QCOMPARE(ReadFileBytes(m_path), before);
+  }
+
+  void wrongPasswordOffersToTryAgain() {
+    WriteEncrypted("secret");
+    m_app->desktop.AnswerNextPassword("secreT");
+    m_app->desktop.AnswerNextMessage(mb::kIdTryAgain);
+    m_app->desktop.AnswerNextPassword("secret");
+    LoadData();
+    QCOMPARE(App().Notes.UpperBound(), 1u);
+    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("Alpha"));
+    QCOMPARE(AskedSoFar().size(), 3u);
+    QVERIFY(AskedSoFar()[1].text.startsWith("Wrong password?"));
+    QCOMPARE(AskedSoFar()[1].caption, QString("Open File"));
+    QCOMPARE(AskedSoFar()[1].style, mb::kCancelTryContinue | mb::kIconQuestion);
+    QCOMPARE(AskedSoFar()[1].top_left, QPoint(545, 415));
+    QCOMPARE(AskedSoFar()[2].text, QString("secreT"));  // the prompt offers what was typed
+  }
+
+  void wrongPasswordCanBeOpenedAnyway() {
+    WriteEncrypted("secret");
+    m_app->desktop.AnswerNextPassword("secreT");
+    m_app->desktop.AnswerNextMessage(mb::kIdContinue);
+    LoadData();
+    QCOMPARE(App().Notes.UpperBound(), 1u);
+    QVERIFY(ReadField(App().Notes[1].Name) != std::string_view("Alpha"));
+    QCOMPARE(App().Store.CurrentFilePath, m_path);
+  }
+
+  void wrongPasswordCancelledIsACancelledPrompt() {
+    WriteEncrypted("secret");
+    const std::string before = ReadFileBytes(m_path);
+    m_app->desktop.AnswerNextPassword("secreT");
+    m_app->desktop.AnswerNextMessage(mb::kIdCancel);
+    LoadData();
+    VerifyEmptyDatabase();
+    QCOMPARE(m_app->desktop.beeps(), 1);
+    QCOMPARE(ReadFileBytes(m_path), before);
+  }
+
+  void damagedFileOpensEmptyUnderAnotherName() {
+    WriteFileBytes(m_path, "\x07 too short");
+    m_app->desktop.AnswerNextPassword("secret");
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    LoadData();
+    QCOMPARE(App().Notes.UpperBound(), 0u);
+    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
+    QVERIFY(AskedSoFar().back().text.contains("damaged"));
+    QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);
+    QCOMPARE(ReadFileBytes(m_path), std::string("\x07 too short"));
+  }
+
+  void saveWritesTheChosenFormAndCleansTheState() {
+    App().Notes = TableOf({MakeNote("Alpha", "Work", "text")});
+    App().Store.IsDirty = true;
+    App().Store.SaveEncrypted = true;
+    App().Store.Password.Assign("pw");
+    QVERIFY(SaveDataToFile());
+    QVERIFY(!App().Store.IsDirty);
+    QVERIFY(!m_app->window->isWindowModified());
+    QVERIFY(ReadEncryptedDatabase(m_path, "pw", false));
+  }
+
+  void refusedPlainSaveSaysWhichNoteAndKeepsTheFile() {
+    WriteFileBytes(m_path, "old");
+    App().Notes = TableOf({MakeNote("Recipe", "", "a\r\n++--;;\r\nb")});
+    App().Store.IsDirty = true;
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    QVERIFY(!SaveDataToFile());
+    QVERIFY(App().Store.IsDirty);
+    QVERIFY(AskedSoFar().back().text.contains("\"Recipe\""));
+    QCOMPARE(ReadFileBytes(m_path), std::string("old"));
+  }
+
+  void failedWriteIsReportedAsAnUntrappedError() {
+    App().Store.CurrentFilePath = m_app->folder.File("gone/notes.txt");
+    App().Store.IsDirty = true;
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    QVERIFY(!SaveDataToFile());
+    QVERIFY(App().Store.IsDirty);
+    const auto& report = AskedSoFar().back();
+    QCOMPARE(report.caption, QString("Error"));
+    QCOMPARE(report.style, mb::kOkCancel | mb::kIconExclamation);
+    QVERIFY(report.text.startsWith("Untrapped Error #2 ("));
+    QVERIFY(report.text.endsWith(
+        "has occurred following execution of SaveDataToFile\r\n\r\n"
+        "Press OK to continue, Cancel to terminate"));
+  }
+
+  void dirtyIndicatorFollowsIsDirty() {
+    App().Store.IsDirty = true;
+    SetDirty();
+    QVERIFY(m_app->window->isWindowModified());
+    App().Store.IsDirty = false;
+    SetDirty();
+    QVERIFY(!m_app->window->isWindowModified());
+  }
+};
+
+}  // namespace vellumkit
+
+QTEST_MAIN(vellumkit::DatabaseOperationsTest)
+#include "database_operations_test.moc"

@@ -1,0 +1,27 @@
+#include "support/scripted_desktop.h"
+
+#include <stdexcept>
+
+namespace vellumkit::testing {
+
+int ScriptedDesktop::ShowMessageBox(const QString& text, const QString& caption, unsigned style,
+                                    QPoint top_left) {
+  m_asked.push_back({Asked::kMessage, text, caption, style, top_left});
+  if (m_message_answers.empty()) {
+    throw std::logic_error("unexpected message box: " + text.toStdString());
+  }
+  const int answer = m_message_answers.front();
+  m_message_answers.pop_front();
+  return answer;
+}
+
+QString ScriptedDesktop::AskPassword(const QString& caption, const QString& initial,
+                                     QPoint top_left) {
+  m_asked.push_back({Asked::kPassword, initial, caption, 0, top_left});
+  if (m_password_answers.empty()) throw std::logic_error("unexpected password prompt");
+  const QString answer = m_password_answers.front();
+  m_password_answers.pop_front();
+  return answer;
+}
+
+}  // namespace vellumkit::testing
