@@ -58,7 +58,7 @@ bool WriteAll(int fd, std::string_view data) {
 void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);  // makes the rename itself durable; a folder that refuses is no reason to fail
+  SystemCalls().fsync(fd);  // makes the rename durable; a folder that refuses is no failure
   ::close(fd);
 }
 

@@ -11,6 +11,7 @@
 #include "store/atomic_file.h"
 #include "store/encrypted_form.h"
 #include "store/plain_form.h"
+#include "store/text_cipher.h"
 #include "store/windows1252.h"
 
 namespace vellumkit {
@@ -20,6 +21,8 @@ namespace {
 // A plain record can hold a little more than its fields, in its line ends and separator.
 constexpr std::uint64_t kMaxPlainFileSize = kMaxDatabaseRecords * (kRecordSize + 16);
 constexpr std::uint64_t kMaxEncryptedFileSize = 1 + kMaxDatabaseRecords * kRecordSize;
+// An encrypted file is read and deciphered in pieces of this size.
+constexpr std::size_t kReadPiece = 256u << 10;
 
 Error ReadError(const std::string& path, int error_number) {
   return Error{ErrorKind::ReadFailed,
@@ -145,15 +148,20 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
   const std::uint64_t image_size = size == 0 ? 0 : size - 1;
   const std::size_t count = EncryptedRecordCount(image_size);
   if (count == 0) return DamagedFileError("\"" + path + "\"");
-  // The records lie in the file exactly as in memory: read them straight into the table.
+  // The records lie in the file exactly as in memory: read them straight into the table,
+  // deciphering each piece while it is still in the cache.
   NotesTable table = NotesTable::Uninitialised(count);
   const auto present = static_cast<std::size_t>(std::min<std::uint64_t>(
       image_size, std::uint64_t{count} * kRecordSize));
-  if (::lseek(file.fd(), 1, SEEK_SET) != 1 ||
-      !ReadAll(file.fd(), reinterpret_cast<char*>(table.begin()), present)) {
-    return ReadError(path, errno);
+  if (::lseek(file.fd(), 1, SEEK_SET) != 1) return ReadError(path, errno);
+  char* bytes = reinterpret_cast<char*>(table.begin());
+  for (std::size_t done = 0; done < present;) {
+    const std::size_t piece = std::min(kReadPiece, present - done);
+    if (!ReadAll(file.fd(), bytes + done, piece)) return ReadError(path, errno);
+    EncryptInPlace(bytes + done, piece, key, done + 1);
+    done += piece;
   }
-  if (Status status = FinishEncryptedLoad(table, image_size, key, open_anyway); !status) {
+  if (Status status = CompleteEncryptedLoad(table, image_size, open_anyway); !status) {
     return status.GetError();
   }
   return table;

@@ -88,13 +88,11 @@ Error DamagedFileError(std::string_view name) {
                                        " is damaged: it is too short to hold a database."};
 }
 
-Status FinishEncryptedLoad(NotesTable& table, std::uint64_t image_size, std::string_view key,
-                           bool open_anyway) {
+Status CompleteEncryptedLoad(NotesTable& table, std::uint64_t image_size, bool open_anyway) {
   if (table.Count() == 0) return DamagedFileError("The file");
   const std::uint64_t table_bytes = std::uint64_t{table.Count()} * kRecordSize;
   const auto present = static_cast<std::size_t>(std::min(image_size, table_bytes));
   char* bytes = reinterpret_cast<char*>(table.begin());
-  EncryptInPlace(bytes, present, key);
   std::memset(bytes + present, ' ', static_cast<std::size_t>(table_bytes - present));
   if (!open_anyway) {
     if (auto index = FindMisshapenRecord(table, present)) {
@@ -111,7 +109,8 @@ Result<NotesTable> DecodeEncryptedDatabase(std::string_view image, std::string_v
   NotesTable table = NotesTable::Uninitialised(EncryptedRecordCount(image.size()));
   const std::size_t n = std::min<std::size_t>(image.size(), table.Count() * kRecordSize);
   image.copy(reinterpret_cast<char*>(table.begin()), n);
-  if (Status status = FinishEncryptedLoad(table, image.size(), key, open_anyway); !status) {
+  EncryptInPlace(reinterpret_cast<char*>(table.begin()), n, key);
+  if (Status status = CompleteEncryptedLoad(table, image.size(), open_anyway); !status) {
     return status.GetError();
   }
   return table;

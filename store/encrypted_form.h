@@ -21,14 +21,13 @@ std::size_t EncryptedRecordCount(std::uint64_t image_size);
 // The error for a file too short to hold even the placeholder; `name` says which file.
 Error DamagedFileError(std::string_view name);
 
-// Turns a table whose bytes hold the first `image_size` bytes of an enciphered image into
-// the deciphered notes: the bytes are deciphered in place and whatever the image lacks of
-// the last record becomes spaces. An empty table means a damaged file. Unless `open_anyway`, records that this program could
-// never have written give ErrorKind::WrongPassword.
-Status FinishEncryptedLoad(NotesTable& table, std::uint64_t image_size, std::string_view key,
-                           bool open_anyway);
+// Completes a table whose bytes hold the first `image_size` deciphered bytes of an image:
+// whatever the image lacks of the last record becomes spaces. An empty table means a damaged
+// file. Unless `open_anyway`, records that this program could never have written give
+// ErrorKind::WrongPassword.
+Status CompleteEncryptedLoad(NotesTable& table, std::uint64_t image_size, bool open_anyway);
 
-// The same for an image already in memory.
+// The whole load of an image already in memory.
 Result<NotesTable> DecodeEncryptedDatabase(std::string_view image, std::string_view key,
                                            bool open_anyway);
 

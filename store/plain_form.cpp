@@ -1,5 +1,6 @@
 #include "store/plain_form.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace vellumkit {
@@ -10,10 +11,19 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Reports progress to `consumed` after about this many bytes.
 constexpr std::size_t kProgressStep = 16u << 20;
 
-// Text without its trailing spaces, CR and LF.
+// Text without its trailing spaces, CR and LF. A text field is mostly the spaces that fill
+// it, so those are skipped eight at a time.
 std::string_view TrimTextEnd(std::string_view text) {
-  const auto last = text.find_last_not_of(" \r\n");
-  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+  constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+  std::size_t end = text.size();
+  for (std::uint64_t word; end >= 8; end -= 8) {
+    std::memcpy(&word, text.data() + end - 8, 8);
+    if (word != kEightSpaces) break;
+  }
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n')) {
+    --end;
+  }
+  return text.substr(0, end);
 }
 
 void ParseChunk(std::string_view chunk, NoteRecord& record) {

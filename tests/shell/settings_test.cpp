@@ -1,0 +1,68 @@
+#include "shell/settings.h"
+
+#include <QtTest>
+
+#include "shell/profile_file.h"
+#include "support/app_fixture.h"
+
+namespace vellumkit {
+
+using testing::AppFixture;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<AppFixture> m_app;
+
+ private slots:
+  void init() { m_app = std::make_unique<AppFixture>(); }
+  void cleanup() { m_app.reset(); }
+
+  void getWithoutAFilePlacesTheWindowAtItsDefaults() {
+    m_app->window->move(10, 10);
+    Settings("get");
+    QCOMPARE(m_app->window->frameGeometry(), QRect(300, 300, 860, 400));
+    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.Path() + "noname.txt");
+    QVERIFY(!App().Store.SaveEncrypted);
+  }
+
+  void getReadsTheStoredPlaceAndTheStoreState() {
+    WriteFileBytes(SettingsFilePath(),
+                   "[All]\nLeft= 40\nTop= 50\nWidth= 700\nHeight= 500\nFileName=/x/db.txt\n"
+                   "SaveEncrypted= 1\n");
+    Settings("get");
+    QCOMPARE(m_app->window->frameGeometry(), QRect(40, 50, 700, 500));
+    QCOMPARE(App().Store.CurrentFilePath, std::string("/x/db.txt"));
+    QVERIFY(App().Store.SaveEncrypted);
+  }
+
+  void saveWritesThePlaceOfANormalWindowOnly() {
+    Settings("get");
+    m_app->window->move(120, 130);
+    App().Store.CurrentFilePath = "/x/other.txt";
+    Settings("save");
+    ProfileFile file(ReadFileBytes(SettingsFilePath()));
+    QCOMPARE(file.Get("All", "Left"), std::optional<std::string>("120"));
+    QCOMPARE(file.Get("All", "FileName"), std::optional<std::string>("/x/other.txt"));
+
+    m_app->window->showMaximized();
+    QVERIFY(m_app->window->isMaximized());
+    Settings("save");
+    file = ProfileFile(ReadFileBytes(SettingsFilePath()));
+    QCOMPARE(file.Get("All", "Left"), std::optional<std::string>("120"));
+    QCOMPARE(file.Get("All", "Width"), std::optional<std::string>("860"));
+  }
+
+  void otherActionsDoNothing() {
+    Settings("Get");
+    Settings("SAVE");
+    QVERIFY(!QFile::exists(QString::fromStdString(SettingsFilePath())));
+  }
+};
+
+}  // namespace vellumkit
+
+QTEST_MAIN(vellumkit::SettingsTest)
+#include "settings_test.moc"
