@@ -139,6 +139,7 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path) {
 
 Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_view key,
                                          bool open_anyway) {
+  if (key.empty()) return Error{ErrorKind::WrongPassword, "No password was given."};
   OpenFile file(path);
   if (file.fd() < 0) return ReadError(path, errno);
   auto info = StatRegularFile(file.fd(), path);
@@ -169,6 +170,9 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
 
 Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
                      std::string_view key) {
+  if (form == DatabaseForm::Encrypted && key.empty()) {
+    return Error{ErrorKind::WriteFailed, "An encrypted save needs a password."};
+  }
   if (form == DatabaseForm::Encrypted) {
     return WriteFileAtomically(
         path, [&](const auto& write) { FormatEncryptedDatabase(table, key, write); });

@@ -106,6 +106,7 @@ Status CompleteEncryptedLoad(NotesTable& table, std::uint64_t image_size, bool o
 
 Result<NotesTable> DecodeEncryptedDatabase(std::string_view image, std::string_view key,
                                            bool open_anyway) {
+  if (key.empty()) return Error{ErrorKind::WrongPassword, "No password was given."};
   NotesTable table = NotesTable::Uninitialised(EncryptedRecordCount(image.size()));
   const std::size_t n = std::min<std::size_t>(image.size(), table.Count() * kRecordSize);
   image.copy(reinterpret_cast<char*>(table.begin()), n);

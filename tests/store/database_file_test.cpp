@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "store/encrypted_form.h"
 #include "store/plain_form.h"
 #include "support/notes.h"
@@ -84,6 +86,15 @@ TEST(DatabaseFile, WrongPasswordAndDamageLeaveTheFileUntouched) {
   ASSERT_FALSE(damaged);
   EXPECT_EQ(damaged.GetError().kind, ErrorKind::Damaged);
   EXPECT_EQ(ReadFileBytes(path), before.substr(0, 2000));
+}
+
+TEST(DatabaseFile, EncryptedFormNeedsAPassword) {
+  TempFolder folder;
+  const std::string path = folder.File("notes.txt");
+  EXPECT_FALSE(WriteDatabase(path, SampleTable(), DatabaseForm::Encrypted, ""));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_TRUE(WriteDatabase(path, SampleTable(), DatabaseForm::Encrypted, "k"));
+  EXPECT_EQ(ReadEncryptedDatabase(path, "", true).GetError().kind, ErrorKind::WrongPassword);
 }
 
 TEST(DatabaseFile, PlainSaveRefusesANoteItCannotHold) {
