@@ -7,6 +7,4 @@ AppState& App() {
   return state;
 }
 
-void EnterOperation(const char* name) { App().LastOperation = name; }
-
 }  // namespace vellumkit

@@ -21,11 +21,10 @@ struct AppState {
   MainWindow* mainWindow = nullptr;
   // The operation entered last, named in the report of an unexpected error.
   std::string LastOperation;
+  // Set by the online update when the user accepts installing a downloaded version.
+  bool RestartPending = false;
 };
 
 AppState& App();
-
-// Marks the start of one of the program's operations.
-void EnterOperation(const char* name);
 
 }  // namespace vellumkit

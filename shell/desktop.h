@@ -2,8 +2,19 @@
 
 #include <QPoint>
 #include <QString>
+#include <QUrl>
+#include <optional>
 
 namespace vellumkit {
+
+// A font as the settings keep it: face name, points and the style bits 1 bold, 2 italic,
+// 4 underline, 8 strike-out.
+struct FontChoice {
+  QString name;
+  int points;
+  int attributes;
+  friend bool operator==(const FontChoice&, const FontChoice&) = default;
+};
 
 // Everything that waits for a person or touches the desktop. The program uses the Qt
 // implementation; tests script the answers and read back what was asked.
@@ -18,6 +29,12 @@ class Desktop {
   // The masked password entry; an empty text when cancelled.
   virtual QString AskPassword(const QString& caption, const QString& initial,
                               QPoint top_left) = 0;
+  // The font dialog at `top_left`, starting from `current`; nothing when cancelled.
+  virtual std::optional<FontChoice> ChooseFont(const FontChoice& current, QPoint top_left) = 0;
+  // Hands an address to the user's browser (or mail program).
+  virtual void OpenAddress(const QUrl& address) = 0;
+  virtual QString ClipboardText() = 0;
+  virtual void SetClipboardText(const QString& text) = 0;
   virtual void Beep() = 0;
 };
 

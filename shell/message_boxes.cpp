@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <QPlainTextEdit>
+#include <QTreeView>
 #include <QWidget>
 
 #include "shell/app_state.h"
+#include "shell/debug_trace.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 #include "shell/message_box_style.h"
+#include "shell/qt_desktop.h"
 #include "shell/text_conversion.h"
 
 namespace vellumkit {
@@ -34,6 +38,32 @@ int GetPsw(const QString& title) {
   if (entry.isEmpty()) return 0;
   store.Password.Assign(ToDatabaseText(entry));
   return 1;
+}
+
+void SelectMainFont() {
+  EnterOperation("SelectMainFont");
+  AppSettings& settings = App().Settings;
+  const FontChoice current{QString::fromStdString(settings.FontName), settings.FontSize,
+                           settings.FontAttr};
+  const auto chosen = App().desktop->ChooseFont(current, QPoint(100, 100));
+  if (!chosen || chosen->name.isEmpty()) return;
+  settings.FontName = chosen->name.toStdString();
+  settings.FontSize = chosen->points;
+  settings.FontAttr = chosen->attributes;
+  ApplyNoteFont();
+}
+
+void ApplyNoteFont() {
+  MainWindow* window = App().mainWindow;
+  if (!window) return;
+  const AppSettings& settings = App().Settings;
+  window->noteFont = FontOf({QString::fromStdString(settings.FontName), settings.FontSize,
+                             settings.FontAttr});
+  for (QWidget* control : {static_cast<QWidget*>(window->controls.list),
+                           static_cast<QWidget*>(window->controls.tree),
+                           static_cast<QWidget*>(window->controls.editor)}) {
+    if (control) control->setFont(window->noteFont);
+  }
 }
 
 void ReportUntrappedError(const Error& error) {

@@ -18,6 +18,12 @@ int MsgBoxX(const QString& text, unsigned style, const QString& caption);
 // its masked initial text. 1 when a password was entered (and stored), else 0.
 int GetPsw(const QString& title);
 
+// "Select Font": lets the user choose the font of the note list, the tree and the editor.
+void SelectMainFont();
+
+// Gives the note font made from the settings to the note list, the tree and the editor.
+void ApplyNoteFont();
+
 // The one report of an unexpected failure. OK goes on; Cancel ends the process with 255.
 void ReportUntrappedError(const Error& error);
 

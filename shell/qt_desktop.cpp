@@ -1,6 +1,9 @@
 #include "shell/qt_desktop.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFontDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -83,6 +86,36 @@ QString QtDesktop::AskPassword(const QString& caption, const QString& initial,
   return dialog.exec() == QDialog::Accepted ? entry->text() : QString();
 }
 
+std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& current, QPoint top_left) {
+  QFontDialog dialog(FontOf(current));
+  dialog.setOption(QFontDialog::ScalableFonts, false);
+  dialog.move(top_left);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFont().family().isEmpty()) {
+    return std::nullopt;
+  }
+  const QFont font = dialog.selectedFont();
+  return FontChoice{font.family(), font.pointSize(),
+                    (font.weight() >= QFont::Bold ? 1 : 0) | (font.italic() ? 2 : 0) |
+                        (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0)};
+}
+
+void QtDesktop::OpenAddress(const QUrl& address) { QDesktopServices::openUrl(address); }
+
+QString QtDesktop::ClipboardText() { return QGuiApplication::clipboard()->text(); }
+
+void QtDesktop::SetClipboardText(const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+}
+
 void QtDesktop::Beep() { QApplication::beep(); }
+
+QFont FontOf(const FontChoice& choice) {
+  QFont font(choice.name, choice.points);
+  font.setBold(choice.attributes & 1);
+  font.setItalic(choice.attributes & 2);
+  font.setUnderline(choice.attributes & 4);
+  font.setStrikeOut(choice.attributes & 8);
+  return font;
+}
 
 }  // namespace vellumkit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 #include "shell/desktop.h"
 
 namespace vellumkit {
@@ -9,7 +11,14 @@ class QtDesktop final : public Desktop {
   int ShowMessageBox(const QString& text, const QString& caption, unsigned style,
                      QPoint top_left) override;
   QString AskPassword(const QString& caption, const QString& initial, QPoint top_left) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& current, QPoint top_left) override;
+  void OpenAddress(const QUrl& address) override;
+  QString ClipboardText() override;
+  void SetClipboardText(const QString& text) override;
   void Beep() override;
 };
+
+// The Qt font of a font choice.
+QFont FontOf(const FontChoice& choice);
 
 }  // namespace vellumkit

@@ -1,5 +1,7 @@
 #include "shell/settings.h"
 
+#include <QWindow>
+
 #include "shell/app_state.h"
 #include "shell/main_window.h"
 
@@ -15,8 +17,12 @@ void Settings(const std::string& action) {
     app.Store.CurrentFilePath = app.Settings.FileName;
     app.Store.SaveEncrypted = app.Settings.SaveEncrypted != 0;
     if (window) {
+      // The stored size is the outer one, frame included; Qt sizes the inside.
+      const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins()
+                                                    : QMargins();
       window->move(app.Settings.Left, app.Settings.Top);
-      window->resize(app.Settings.Width, app.Settings.Height);
+      window->resize(app.Settings.Width - frame.left() - frame.right(),
+                     app.Settings.Height - frame.top() - frame.bottom());
     }
   } else if (action == "save") {
     app.Settings.FileName = app.Store.CurrentFilePath;

@@ -4,8 +4,6 @@
 
 namespace vellumkit {
 
-inline constexpr const char* kProgramVersion = "1.2";
-
 // The settings file beside the program: "vellumkit.ini" in the program's folder.
 std::string SettingsFilePath();
 

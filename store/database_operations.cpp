@@ -1,6 +1,7 @@
 #include "store/database_operations.h"
 
 #include "shell/app_state.h"
+#include "shell/debug_trace.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 #include "shell/message_box_style.h"

@@ -48,11 +48,20 @@ std::string FormatDateStamp(const std::tm& t) {
   return text;
 }
 
-std::string CDate() {
+std::string FormatSaveTime(const std::tm& t) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d  %02d:%02d:%02d", t.tm_mon + 1, t.tm_mday,
+                t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+  return text;
+}
+
+std::tm LocalTimeNow() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&now, &local);
-  return FormatDateStamp(local);
+  return local;
 }
+
+std::string CDate() { return FormatDateStamp(LocalTimeNow()); }
 
 }  // namespace vellumkit

@@ -71,5 +71,9 @@ struct StoreState {
 std::string FormatDateStamp(const std::tm& localTime);
 // The date stamp of this moment, in local time.
 std::string CDate();
+// "12-21-2026  09:05:07": month-day-year, two spaces and the time, as a save reports it.
+std::string FormatSaveTime(const std::tm& localTime);
+// This moment in local time.
+std::tm LocalTimeNow();
 
 }  // namespace vellumkit

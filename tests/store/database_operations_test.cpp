@@ -3,6 +3,10 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <QToolButton>
+
+#include "shell/commands.h"
+#include "shell/icons.h"
 #include "shell/message_box_style.h"
 #include "store/database_file.h"
 #include "support/app_fixture.h"
@@ -24,13 +28,18 @@ class DatabaseOperationsTest : public QObject {
   std::unique_ptr<AppFixture> m_app;
   std::string m_path;
 
-  QString StatusText() const { return m_app->window->statusBar()->currentMessage(); }
+  QString StatusText() const { return m_app->window->StatusText(); }
   const std::vector<Asked>& AskedSoFar() const { return m_app->desktop.asked(); }
 
   void WriteEncrypted(const char* password) {
     const NotesTable table = TableOf({MakeNote("Alpha", "Work", "text")});
     QVERIFY(WriteDatabase(m_path, table, DatabaseForm::Encrypted, password));
   }
+
+  QImage FileButtonImage() const {
+    return m_app->window->toolButtons.value(kCmdOpen)->icon().pixmap(24).toImage();
+  }
+  static QImage IconImage(const char* name) { return ResourceIcon(name, 24).pixmap(24).toImage(); }
 
   void VerifyEmptyDatabase() {
     QCOMPARE(App().Notes.UpperBound(), 0u);
@@ -146,7 +155,7 @@ class DatabaseOperationsTest : public QObject {
     App().Store.Password.Assign("pw");
     QVERIFY(SaveDataToFile());
     QVERIFY(!App().Store.IsDirty);
-    QVERIFY(!m_app->window->isWindowModified());
+    QCOMPARE(FileButtonImage(), IconImage("xclean"));
     QVERIFY(ReadEncryptedDatabase(m_path, "pw", false));
   }
 
@@ -179,10 +188,10 @@ class DatabaseOperationsTest : public QObject {
   void dirtyIndicatorFollowsIsDirty() {
     App().Store.IsDirty = true;
     SetDirty();
-    QVERIFY(m_app->window->isWindowModified());
+    QCOMPARE(FileButtonImage(), IconImage("xdirty"));
     App().Store.IsDirty = false;
     SetDirty();
-    QVERIFY(!m_app->window->isWindowModified());
+    QCOMPARE(FileButtonImage(), IconImage("xclean"));
   }
 };
 

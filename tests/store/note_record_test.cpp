@@ -44,6 +44,7 @@ TEST(DateStamp, HasFixedWidthNumbersWithLeadingZeros) {
   t.tm_min = 5;
   t.tm_sec = 7;
   EXPECT_EQ(FormatDateStamp(t), "2013-02-03 09:05:07");
+  EXPECT_EQ(FormatSaveTime(t), "02-03-2013  09:05:07");
   EXPECT_EQ(CDate().size(), 19u);
 }
 

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 #include <deque>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "shell/desktop.h"
@@ -24,19 +26,34 @@ class ScriptedDesktop final : public Desktop {
   void AnswerNextMessage(int id) { m_message_answers.push_back(id); }
   // The next password prompt is answered with `entry` (empty: cancelled).
   void AnswerNextPassword(const QString& entry) { m_password_answers.push_back(entry); }
+  // The next font dialog is answered with `choice` (nothing: cancelled).
+  void AnswerNextFont(std::optional<FontChoice> choice) { m_font_answers.push_back(choice); }
+
+  const std::vector<QUrl>& opened() const { return m_opened; }
+  const std::vector<std::pair<FontChoice, QPoint>>& fontsAsked() const { return m_fonts_asked; }
+  QString clipboard;
 
   const std::vector<Asked>& asked() const { return m_asked; }
   int beeps() const { return m_beeps; }
-  bool AllAnswersUsed() const { return m_message_answers.empty() && m_password_answers.empty(); }
+  bool AllAnswersUsed() const {
+    return m_message_answers.empty() && m_password_answers.empty() && m_font_answers.empty();
+  }
 
   int ShowMessageBox(const QString& text, const QString& caption, unsigned style,
                      QPoint top_left) override;
   QString AskPassword(const QString& caption, const QString& initial, QPoint top_left) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& current, QPoint top_left) override;
+  void OpenAddress(const QUrl& address) override { m_opened.push_back(address); }
+  QString ClipboardText() override { return clipboard; }
+  void SetClipboardText(const QString& text) override { clipboard = text; }
   void Beep() override { ++m_beeps; }
 
  private:
   std::deque<int> m_message_answers;
   std::deque<QString> m_password_answers;
+  std::deque<std::optional<FontChoice>> m_font_answers;
+  std::vector<std::pair<FontChoice, QPoint>> m_fonts_asked;
+  std::vector<QUrl> m_opened;
   std::vector<Asked> m_asked;
   int m_beeps = 0;
 };

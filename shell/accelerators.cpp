@@ -1,0 +1,49 @@
+#include "shell/accelerators.h"
+
+#include <QShortcut>
+
+#include "shell/commands.h"
+#include "shell/debug_trace.h"
+#include "shell/dispatch.h"
+#include "shell/main_window.h"
+
+namespace vellumkit {
+
+namespace {
+
+struct Accelerator {
+  QKeyCombination key;
+  int command;
+};
+
+const Accelerator kAccelerators[] = {
+    {Qt::Key_F1, kCmdHelp},
+    {Qt::Key_F3, kCmdFind},
+    {Qt::CTRL | Qt::Key_D, kCmdDelete},
+    {Qt::CTRL | Qt::Key_F, kCmdFind},
+    {Qt::CTRL | Qt::Key_G, kCmdFocusSearchBox},
+    {Qt::CTRL | Qt::Key_L, kCmdViewAll},
+    {Qt::CTRL | Qt::Key_W, kCmdCloseViewWindows},
+    {Qt::CTRL | Qt::Key_M, kCmdWideControls},
+    {Qt::CTRL | Qt::Key_N, kCmdAddNote},
+    {Qt::CTRL | Qt::Key_P, kCmdPrint},
+    {Qt::CTRL | Qt::Key_R, kCmdCategoryCounts},
+    {Qt::CTRL | Qt::Key_S, kCmdSave},
+    {Qt::CTRL | Qt::Key_T, kCmdSampleDatabase},
+    {Qt::CTRL | Qt::Key_Y, kCmdDebugTrace},
+};
+
+}  // namespace
+
+void BuildAccelerators(MainWindow& window) {
+  EnterOperation("BuildAccelerators");
+  for (const Accelerator& accelerator : kAccelerators) {
+    auto* shortcut = new QShortcut(QKeySequence(accelerator.key), &window);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    const int command = accelerator.command;
+    QObject::connect(shortcut, &QShortcut::activated, &window,
+                     [command] { MainWindowCommand(command); });
+  }
+}
+
+}  // namespace vellumkit

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace vellumkit {
+
+class MainWindow;
+
+// The whole life of the program; returns the process's exit code.
+int RunMainProcedure(int argc, char** argv);
+
+// Makes the main window's frame, not yet shown: place, marker, icon, the label, the
+// toolbar and the status bar.
+void CreateMainWindow(MainWindow& window);
+
+// The window's initialisation, in order: settings, title, menus, controls, fonts, keys,
+// the database and the views; then it posts the completion of the start-up.
+void InitialiseMainWindow();
+
+// Completes the start-up once the window is shown: the last selection, the optional
+// event report, the focus, the dirty indicator and the collapsed tree.
+void CompleteStartup();
+
+// Whether a close may go ahead: saves first (or asks) when there are unsaved changes.
+bool CloseDecision();
+
+// The window's end: takes the last selection, the column widths and the term history
+// into the settings and writes the settings file.
+void DestroyMainWindow();
+
+// Puts the downloaded version in place and starts it.
+void RestartAfterUpdate();
+
+}  // namespace vellumkit

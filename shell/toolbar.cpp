@@ -1,0 +1,104 @@
+#include "shell/toolbar.h"
+
+#include <QToolBar>
+#include <QToolButton>
+
+#include "shell/commands.h"
+#include "shell/dispatch.h"
+#include "shell/icons.h"
+#include "shell/main_window.h"
+
+namespace vellumkit {
+
+namespace {
+
+enum class ButtonKind { kPlain, kDropDown, kCheck };
+
+struct ToolbarButton {
+  const char* text;  // null for a separator
+  int command;
+  const char* icon;
+  ButtonKind kind;
+  QMenu* Menus::*menu;
+  const char* tooltip;
+};
+
+constexpr ToolbarButton kButtons[] = {
+    {"File", kCmdOpen, "xopen", ButtonKind::kDropDown, &Menus::mnuFile,
+     "Open Existing Database File"},
+    {nullptr, 0, nullptr, ButtonKind::kPlain, nullptr, nullptr},
+    {"New", kCmdAddNote, "xadd", ButtonKind::kPlain, nullptr, "Add New Note"},
+    {"Delete", kCmdDelete, "xdelete", ButtonKind::kPlain, nullptr,
+     "Delete Checked or Selected Notes"},
+    {"View", kCmdViewNote, "xview", ButtonKind::kPlain, nullptr, "View selected Notes"},
+    {nullptr, 0, nullptr, ButtonKind::kPlain, nullptr, nullptr},
+    {"Collapse", kCmdCollapse, "xcollapse", ButtonKind::kPlain, nullptr,
+     "Collapse All Categories"},
+    {"View All", kCmdViewAll, "xviewall", ButtonKind::kPlain, nullptr,
+     "View All Notes in ListView"},
+    {"Find", kCmdFind, "xsearch", ButtonKind::kPlain, nullptr, "Open Find Dialog"},
+    {nullptr, 0, nullptr, ButtonKind::kPlain, nullptr, nullptr},
+    {"Copy", kCmdCopySelection, "xcopy", ButtonKind::kPlain, nullptr,
+     "Copy Editor Selection (All If No Selection)"},
+    {"Print", kCmdPrintSelection, "xxprint", ButtonKind::kPlain, nullptr,
+     "Print Editor Selection (All if No Selection)"},
+    {"Email", kCmdEmail, "xemail", ButtonKind::kPlain, nullptr, "Send Email"},
+    {"Bookmark", kCmdAddBookmark, "xbookmark", ButtonKind::kDropDown, &Menus::mnuBookmark, ""},
+    {"Events", kCmdEventReport, "xdate", ButtonKind::kDropDown, &Menus::mnuEvents,
+     "Show Event Report"},
+    {"Actions", kCmdCloseViewWindowsButton, "xactions", ButtonKind::kDropDown,
+     &Menus::mnuActions, "Send Text Message"},
+    {nullptr, 0, nullptr, ButtonKind::kPlain, nullptr, nullptr},
+    {"Encrypt", kCmdEncrypt, "xkey", ButtonKind::kCheck, nullptr, "Encrypt File on Save"},
+    {"Settings", kCmdOnTopButton, "xsettings", ButtonKind::kDropDown, &Menus::mnuSettings,
+     "On Top"},
+    {"Help", kCmdHelp, "xhelp", ButtonKind::kDropDown, &Menus::mnuHelp, "Open Help dialog"},
+};
+
+}  // namespace
+
+QString TooltipText(int command) {
+  for (const ToolbarButton& button : kButtons) {
+    if (button.text && button.command == command) return button.tooltip;
+  }
+  return {};
+}
+
+void BuildToolbar(MainWindow& window) {
+  auto* toolbar = new QToolBar(&window);
+  MainWindow::SetControlId(toolbar, kToolbar);
+  toolbar->setIconSize(QSize(24, 24));
+  toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  toolbar->setMovable(false);
+  toolbar->setFloatable(false);
+  for (const ToolbarButton& spec : kButtons) {
+    if (!spec.text) {
+      toolbar->addSeparator();
+      continue;
+    }
+    auto* button = new QToolButton(toolbar);
+    button->setText(spec.text);
+    button->setIcon(ResourceIcon(spec.icon, 24));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setToolTip(TooltipText(spec.command));
+    button->setCheckable(spec.kind == ButtonKind::kCheck);
+    // The body sends the command; the arrow of a drop-down button opens its menu, which
+    // the menus attach once they are made.
+    if (spec.kind == ButtonKind::kDropDown) button->setPopupMode(QToolButton::MenuButtonPopup);
+    const int command = spec.command;
+    QObject::connect(button, &QToolButton::clicked, &window,
+                     [command] { MainWindowCommand(command); });
+    toolbar->addWidget(button);
+    window.toolButtons.insert(spec.command, button);
+  }
+  window.controls.toolbar = toolbar;
+}
+
+void AttachDropDownMenus(MainWindow& window) {
+  for (const ToolbarButton& spec : kButtons) {
+    if (spec.menu) window.toolButtons.value(spec.command)->setMenu(window.menus.*spec.menu);
+  }
+}
+
+}  // namespace vellumkit

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "store/result.h"
+
+namespace vellumkit {
+
+// Puts a downloaded version in place of the program file: the program file becomes
+// `program_file` + ".old" (an older one is deleted first), and the download, the program
+// file's path without its extension + ".new", becomes the program file. Every step is
+// tried; each one that fails is handed to `on_failure`.
+void SwapInUpdate(const std::string& program_file,
+                  const std::function<void(const Error&)>& on_failure);
+
+}  // namespace vellumkit
