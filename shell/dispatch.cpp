@@ -46,6 +46,7 @@ void OpenHelpPage() {
 // The edit commands act on whichever edit field has the keyboard focus.
 void EditFocusedField(int command) {
   QWidget* focused = QApplication::focusWidget();
+  if (auto* box = qobject_cast<QComboBox*>(focused)) focused = box->lineEdit();
   Desktop& desktop = *App().desktop;
   if (auto* line = qobject_cast<QLineEdit*>(focused)) {
     if (line->isReadOnly() && command != kCmdCopy) return;

@@ -40,7 +40,12 @@ namespace vellumkit {
 
 namespace {
 
-QFont ControlFont() { return QFont("Tahoma", 10); }
+// Tahoma, or where it is missing the closest narrow sans-serif face this desktop has.
+QFont ControlFont() {
+  QFont font("Tahoma", 10);
+  font.setFamilies({"Tahoma", "Liberation Sans", "Arial", "DejaVu Sans Condensed"});
+  return font;
+}
 
 void CreateLabel(MainWindow& window) {
   auto* label = new QLabel("Search Terms:", &window);

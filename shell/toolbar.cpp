@@ -1,5 +1,6 @@
 #include "shell/toolbar.h"
 
+#include <QProxyStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -55,6 +56,38 @@ constexpr ToolbarButton kButtons[] = {
     {"Help", kCmdHelp, "xhelp", ButtonKind::kDropDown, &Menus::mnuHelp, "Open Help dialog"},
 };
 
+// Win32 toolbar proportions: 4-pixel separators and buttons no wider than their text.
+class ToolbarStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    switch (metric) {
+      case PM_ToolBarSeparatorExtent: return 4;
+      case PM_ToolBarItemSpacing:
+      case PM_ToolBarItemMargin:
+      case PM_ToolBarFrameWidth: return 0;
+      case PM_MenuButtonIndicator: return 11;
+      case PM_ButtonMargin: return 3;
+      default: return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+};
+
+// A button as wide as its text or image, with a few pixels to spare: Qt's own adds the
+// width of two blanks to every text, which would push the last buttons off a window of the
+// standard width.
+class ToolbarButtonWidget : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+  QSize sizeHint() const override {
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+    int width = std::max(iconSize().width(), text.width()) + 8;
+    if (popupMode() == MenuButtonPopup) width += style()->pixelMetric(QStyle::PM_MenuButtonIndicator);
+    return {width, iconSize().height() + text.height() + 16};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 }  // namespace
 
 QString TooltipText(int command) {
@@ -71,12 +104,16 @@ void BuildToolbar(MainWindow& window) {
   toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   toolbar->setMovable(false);
   toolbar->setFloatable(false);
+  auto* style = new ToolbarStyle;
+  style->setParent(toolbar);
+  toolbar->setStyle(style);
   for (const ToolbarButton& spec : kButtons) {
     if (!spec.text) {
       toolbar->addSeparator();
       continue;
     }
-    auto* button = new QToolButton(toolbar);
+    auto* button = new ToolbarButtonWidget(toolbar);
+    button->setStyle(style);
     button->setText(spec.text);
     button->setIcon(ResourceIcon(spec.icon, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -1,0 +1,388 @@
+#include "shell/main_window.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+#include "shell/commands.h"
+#include "shell/debug_trace.h"
+#include "shell/dispatch.h"
+#include "shell/menus.h"
+#include "shell/message_box_style.h"
+#include "shell/message_boxes.h"
+#include "shell/toolbar.h"
+#include "support/app_fixture.h"
+
+namespace vellumkit {
+
+using testing::AppFixture;
+using testing::WriteFileBytes;
+
+namespace {
+
+QStringList Captions(const QMenu* menu) {
+  QStringList captions;
+  for (const QAction* action : menu->actions()) {
+    captions << (action->isSeparator() ? QString("-")
+                                       : action->text() + " " + action->data().toString());
+  }
+  return captions;
+}
+
+QRect Geometry(int id) { return App().mainWindow->Control(id)->geometry(); }
+
+// Writes a picture of `widget` when VELLUMKIT_SCREENSHOT_DIR names a folder.
+void Screenshot(QWidget* widget, const QString& name) {
+  const QString folder = qEnvironmentVariable("VELLUMKIT_SCREENSHOT_DIR");
+  if (!folder.isEmpty()) widget->grab().save(folder + "/" + name + ".png");
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<AppFixture> m_app;
+  MainWindow& Window() { return *m_app->window; }
+  const MainControls& Controls() { return m_app->window->controls; }
+  QAction* SettingsItem(int command) { return MenuItem(Window().menus.mnuSettings, command); }
+
+ private slots:
+  void init() { m_app = std::make_unique<AppFixture>(); }
+  void cleanup() {
+    QVERIFY(m_app->desktop.AllAnswersUsed());
+    if (DebugTraceOn()) ToggleDebugTrace();
+    m_app.reset();
+  }
+
+  void startupRunsItsStepsInOrder() {
+    m_app.reset();
+    m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
+    ToggleDebugTrace();
+    m_app->Start();
+    const QStringList lines = DebugWindow()->toPlainText().split('\n');
+    const QStringList steps = {"InitialiseMainWindow", "SetWindowTitle", "BuildMenus",
+                               "CreateCombo",          "CreateTree",     "CreateList",
+                               "CreateEditor",         "BuildAccelerators", "LoadData",
+                               "SetMenus",             "WM_USER + 500",  "CompleteStartup",
+                               "SetDirty"};
+    qsizetype at = -1;
+    for (const QString& step : steps) {
+      const qsizetype found = lines.indexOf(step, at + 1);
+      QVERIFY2(found > at, qPrintable(step + " missing or out of order in:\n" + lines.join('\n')));
+      at = found;
+    }
+    QCOMPARE(QApplication::focusWidget(), Controls().searchBox);
+  }
+
+  void controlsCarryTheirIdentifiersAndFirstPlaces() {
+    for (int id = 500; id <= 507; ++id) QVERIFY2(Window().Control(id), qPrintable(QString::number(id)));
+    QCOMPARE(Geometry(kSearchLabel), QRect(10, 60, 90, 25));
+    QCOMPARE(Controls().label->text(), QString("Search Terms:"));
+    QCOMPARE(Geometry(kSearchBox).topLeft(), QPoint(100, 60));
+    QCOMPARE(Geometry(kCategoryTree).topLeft(), QPoint(10, 90));
+    QCOMPARE(Controls().searchButton->text(), QString("Search"));
+    QCOMPARE(Controls().searchBox->currentText(), QString("Tamsel"));
+    QCOMPARE(Controls().searchBox->count(), 3);
+    QCOMPARE(Controls().searchButton->font().family(), QString("Tahoma"));
+    QCOMPARE(Controls().editor->font().pointSize(), 10);
+    QCOMPARE(Window().windowTitle(), QString("Vellumkit 1.2         noname.txt"));
+  }
+
+  void layoutRulesPlaceTheControls() {
+    Window().resize(860, 400);  // the client area
+    // WideControls is on by default.
+    QCOMPARE(Geometry(kNoteEditor), QRect(480, 60, 370, 310));
+    QCOMPARE(Geometry(kCategoryTree), QRect(10, 90, 225, 280));
+    QCOMPARE(Geometry(kNoteList), QRect(245, 90, 225, 280));
+    QCOMPARE(Controls().list->header()->sectionSize(0), 220);
+
+    QTest::keyClick(&Window(), Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(App().Settings.WideControls, 0);
+    QCOMPARE(Geometry(kNoteEditor), QRect(330, 60, 520, 310));
+    QCOMPARE(Geometry(kCategoryTree), QRect(10, 90, 150, 280));
+    QCOMPARE(Geometry(kNoteList), QRect(170, 90, 150, 280));
+    QCOMPARE(Geometry(kSearchButton).topLeft(), QPoint(270, 60));
+    QCOMPARE(Geometry(kSearchBox).width(), 160);
+    QCOMPARE(Controls().list->header()->sectionSize(0), 145);
+
+    QTest::keyClick(&Window(), Qt::Key_M, Qt::ControlModifier);
+    MenuItem(Window().menus.mnuSettings, kCmdResizeAll)->trigger();
+    QCOMPARE(Geometry(kSearchButton).topLeft(), QPoint(377, 60));
+    QCOMPARE(Geometry(kSearchBox).width(), 270);
+    QCOMPARE(Geometry(kCategoryTree).size(), QSize(205, 280));
+    QCOMPARE(Geometry(kNoteList), QRect(225, 90, 205, 280));
+    QCOMPARE(Geometry(kNoteEditor), QRect(440, 60, 410, 310));
+    QCOMPARE(Controls().list->header()->sectionSize(0), 200);
+
+    // Turning EqualSize off while WideControls is on gives the wide rule at once.
+    MenuItem(Window().menus.mnuSettings, kCmdResizeAll)->trigger();
+    QCOMPARE(Geometry(kNoteEditor), QRect(480, 60, 370, 310));
+    QCOMPARE(Geometry(kSearchLabel).topLeft(), QPoint(10, 60));
+    QCOMPARE(Geometry(kSearchBox).topLeft(), QPoint(100, 60));
+    QCOMPARE(Geometry(kCategoryTree).topLeft(), QPoint(10, 90));
+  }
+
+  void toolbarHasItsButtonsInOrder() {
+    QStringList texts;
+    for (QAction* action : Controls().toolbar->actions()) {
+      auto* button = qobject_cast<QToolButton*>(Controls().toolbar->widgetForAction(action));
+      texts << (action->isSeparator() ? QString("|") : button->text());
+    }
+    QCOMPARE(texts, QStringList({"File", "|", "New", "Delete", "View", "|", "Collapse",
+                                 "View All", "Find", "|", "Copy", "Print", "Email", "Bookmark",
+                                 "Events", "Actions", "|", "Encrypt", "Settings", "Help"}));
+    const QList<int> drop_downs = {kCmdOpen, kCmdAddBookmark, kCmdEventReport,
+                                   kCmdCloseViewWindowsButton, kCmdOnTopButton, kCmdHelp};
+    for (int command : Window().toolButtons.keys()) {
+      QToolButton* button = Window().toolButtons.value(command);
+      QCOMPARE(button->popupMode() == QToolButton::MenuButtonPopup, drop_downs.contains(command));
+      QCOMPARE(button->toolTip(), TooltipText(command));
+    }
+    QVERIFY(Window().toolButtons.value(kCmdEncrypt)->isCheckable());
+    QCOMPARE(Window().toolButtons.value(kCmdOpen)->menu(), Window().menus.mnuFile);
+    QCOMPARE(Window().toolButtons.value(kCmdOnTopButton)->menu(), Window().menus.mnuSettings);
+    QCOMPARE(TooltipText(kCmdCloseViewWindowsButton), QString("Send Text Message"));
+    QCOMPARE(TooltipText(kCmdAddBookmark), QString());
+    QCOMPARE(TooltipText(999), QString());
+  }
+
+  void menusListTheirItemsInOrder() {
+    const Menus& m = Window().menus;
+    QCOMPARE(Captions(m.mnuFile), QStringList({"New 555", "Save 556", "Save As 557", "-", "Back Up 545"}));
+    QCOMPARE(Captions(m.mnuActions),
+             QStringList({"Select Font 558", "-", "Display Event Report 551",
+                          "Display Node Count Report 552", "-", "Close View Dialogs 553",
+                          "Clear File History 574", "Clear Search Term History 575"}));
+    QCOMPARE(Captions(m.mnuSettings),
+             QStringList({"Confirm Delete 536", "AutoSave On Exit 535", "FileName In Title 540",
+                          "On Top 572", "Resize All Controls 585", "Event Report on Startup 571",
+                          "AutoPosition View Dialogs 539", "-", "Case Sensitive Search 569",
+                          "Whole Word Search 570", "Allow AND/OR Search 584", "-",
+                          "Search As String 581", "Search Any Term 583", "Search All Terms 582"}));
+    QCOMPARE(Captions(m.mnuTree),
+             QStringList({"Expand All Categories 543", "Collapse All Categories 541", "-",
+                          "Collapse All Other Categories 542", "-", "Copy 544", "Print 550"}));
+    QCOMPARE(Captions(m.mnuList),
+             QStringList({"Check All 546", "UnCheck All 547", "-", "Copy 544", "Print 550"}));
+    QCOMPARE(Captions(m.mnuEditor),
+             QStringList({"Copy 562", "Cut 561", "Paste 563", "-", "Delete 564", "-",
+                          "Open Selection AS URL 565", "Send Selection As Email 566", "-",
+                          "Search For Selection 567"}));
+    QCOMPARE(Captions(m.mnuViewWindow),
+             QStringList({"Copy 562", "-", "Close Window 559", "Close All Windows 553",
+                          "Use As First Position 560", "-", "Open Selection AS URL 565",
+                          "Send Selection As Email 566"}));
+    QCOMPARE(Captions(m.mnuFindBox), Captions(m.mnuSearchBox));
+    QCOMPARE(Captions(m.mnuHelp), QStringList({"Online Update 568"}));
+    QCOMPARE(Captions(m.mnuEvents), QStringList({"Show All Events 554"}));
+    QCOMPARE(Captions(m.mnuBookmark), QStringList({"Clear All Bookmarks 549", "Show All Bookmarks 548"}));
+  }
+
+  void optionCommandsFlipTheirCheckMarks_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("expected");  // the check mark after the command
+    QTest::newRow("Confirm Delete") << int(kCmdConfirmDelete) << 0;
+    QTest::newRow("AutoSave") << int(kCmdAutoSave) << 0;
+    QTest::newRow("FileName In Title") << int(kCmdFileInTitle) << 0;
+    QTest::newRow("On Top") << int(kCmdOnTop) << 1;
+    QTest::newRow("Resize All Controls") << int(kCmdResizeAll) << 1;
+    QTest::newRow("Event Report on Startup") << int(kCmdEventReportOnStartup) << 1;
+    QTest::newRow("AutoPosition") << int(kCmdAutoPosition) << 0;
+    QTest::newRow("Case Sensitive") << int(kCmdCaseSensitive) << 1;
+    QTest::newRow("Whole Word") << int(kCmdWholeWords) << 1;
+    QTest::newRow("Allow AND/OR") << int(kCmdAllowAndOr) << 0;
+  }
+  void optionCommandsFlipTheirCheckMarks() {
+    QFETCH(int, command);
+    QFETCH(int, expected);
+    QCOMPARE(SettingsItem(command)->isChecked(), expected == 0);
+    SettingsItem(command)->trigger();
+    QCOMPARE(SettingsItem(command)->isChecked(), expected == 1);
+    MainWindowCommand(command);
+    QCOMPARE(SettingsItem(command)->isChecked(), expected == 0);
+  }
+
+  void searchModeChecksExactlyOneItem() {
+    QVERIFY(SettingsItem(kCmdSearchAsString)->isChecked());
+    SettingsItem(kCmdSearchAnyTerm)->trigger();
+    QCOMPARE(App().Settings.SearchMode, 1);
+    QVERIFY(SettingsItem(kCmdSearchAnyTerm)->isChecked());
+    QVERIFY(!SettingsItem(kCmdSearchAsString)->isChecked());
+    QVERIFY(!SettingsItem(kCmdSearchAllTerms)->isChecked());
+    App().Settings.SearchMode = 7;
+    SetMenus();
+    for (int command : {kCmdSearchAsString, kCmdSearchAnyTerm, kCmdSearchAllTerms}) {
+      QVERIFY(!SettingsItem(command)->isChecked());
+    }
+  }
+
+  void settingsButtonBodyTogglesOnTop() {
+    QTest::mouseClick(Window().toolButtons.value(kCmdOnTopButton), Qt::LeftButton, {},
+                      QPoint(5, 5));
+    QCOMPARE(App().Settings.OnTop, 1);
+    QVERIFY(SettingsItem(kCmdOnTop)->isChecked());
+    QVERIFY(Window().windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(Window().isVisible());
+    MainWindowCommand(kCmdOnTop);
+    QVERIFY(!(Window().windowFlags() & Qt::WindowStaysOnTopHint));
+  }
+
+  void encryptButtonFlipsTheFormAndMarksChanges() {
+    QTest::mouseClick(Window().toolButtons.value(kCmdEncrypt), Qt::LeftButton);
+    QVERIFY(App().Store.SaveEncrypted);
+    QVERIFY(App().Store.IsDirty);
+    QVERIFY(Window().toolButtons.value(kCmdEncrypt)->isChecked());
+    MainWindowCommand(kCmdEncrypt);
+    QVERIFY(!Window().toolButtons.value(kCmdEncrypt)->isChecked());
+  }
+
+  void titleFollowsFileNameInTitle() {
+    App().Store.CurrentFilePath = "/data/family.txt";
+    SettingsItem(kCmdFileInTitle)->trigger();
+    QCOMPARE(Window().windowTitle(), QString("Vellumkit 1.2"));
+    SettingsItem(kCmdFileInTitle)->trigger();
+    QCOMPARE(Window().windowTitle(), QString("Vellumkit 1.2         family.txt"));
+  }
+
+  void saveReportsInTheStatusBar() {
+    App().Store.IsDirty = true;
+    QTest::keyClick(&Window(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!App().Store.IsDirty);
+    QVERIFY(QFile::exists(QString::fromStdString(m_app->folder.File("NoName.txt"))));
+    QVERIFY(QRegularExpression("^Database saved \\.\\.\\. \\d\\d-\\d\\d-\\d{4}  \\d\\d:\\d\\d:\\d\\d$")
+                .match(Window().StatusText()).hasMatch());
+  }
+
+  void encryptedSaveAsksForThePasswordFirst() {
+    App().Store.SaveEncrypted = true;
+    m_app->desktop.AnswerNextPassword("");
+    MainWindowCommand(kCmdSave);
+    QCOMPARE(m_app->desktop.asked().back().caption, QString("Save File ... Enter password:"));
+    QVERIFY(!QFile::exists(QString::fromStdString(m_app->folder.File("NoName.txt"))));
+  }
+
+  void helpOpensTheHelpPage() {
+    QTest::keyClick(&Window(), Qt::Key_F1);
+    QCOMPARE(m_app->desktop.opened().size(), 1u);
+    QCOMPARE(m_app->desktop.opened()[0].scheme(), QString("http"));
+    QCOMPARE(m_app->desktop.opened()[0].path(), QString("/sw/vellumkit.htm"));
+  }
+
+  void editCommandsActOnTheFocusedField() {
+    QLineEdit* field = Controls().searchBox->lineEdit();
+    field->setFocus();
+    field->setText("garden party");
+    field->setSelection(0, 7);
+    MainWindowCommand(kCmdCopy);
+    QCOMPARE(m_app->desktop.clipboard, QString("garden "));
+    // Ctrl+D outside the list deletes the selection of the focused field, not notes.
+    QTest::keyClick(field, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString("party"));
+    field->setCursorPosition(0);
+    MainWindowCommand(kCmdPaste);
+    QCOMPARE(field->text(), QString("garden party"));
+
+    Controls().editor->setFocus();
+    Controls().editor->selectAll();
+    MainWindowCommand(kCmdCut);
+    QCOMPARE(m_app->desktop.clipboard, QString("-"));
+    QCOMPARE(Controls().editor->toPlainText(), QString());
+  }
+
+  void ctrlGFocusesTheSearchBox() {
+    Controls().editor->setFocus();
+    QTest::keyClick(Controls().editor, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), Controls().searchBox);
+  }
+
+  void clearSearchTermHistoryEmptiesTheBox() {
+    MenuItem(Window().menus.mnuActions, kCmdClearSearchHistory)->trigger();
+    QCOMPARE(Controls().searchBox->count(), 0);
+    QCOMPARE(Controls().searchBox->currentText(), QString());
+  }
+
+  void selectFontChangesTheNoteFontOnly() {
+    const FontChoice chosen{"DejaVu Serif", 14, 1 | 2};
+    m_app->desktop.AnswerNextFont(chosen);
+    MenuItem(Window().menus.mnuActions, kCmdSelectFont)->trigger();
+    QCOMPARE(m_app->desktop.fontsAsked().back().first, (FontChoice{"Tahoma", 10, 0}));
+    QCOMPARE(App().Settings.FontName, std::string("DejaVu Serif"));
+    QCOMPARE(App().Settings.FontAttr, 3);
+    QCOMPARE(Controls().editor->font().pointSize(), 14);
+    QVERIFY(Controls().tree->font().bold() && Controls().list->font().italic());
+    QCOMPARE(Controls().searchBox->font().pointSize(), 10);
+
+    m_app->desktop.AnswerNextFont(std::nullopt);
+    MainWindowCommand(kCmdSelectFont);
+    QCOMPARE(App().Settings.FontSize, 14);
+  }
+
+  void debugTraceOpensAndCloses() {
+    QTest::keyClick(&Window(), Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(DebugTraceOn());
+    QCOMPARE(DebugWindow()->windowTitle(), QString("Debug"));
+    QCOMPARE(DebugWindow()->pos(), QPoint(300, 300));
+    MainWindowCommand(kCmdFileInTitle);
+    QVERIFY(DebugWindow()->toPlainText().contains("SetWindowTitle"));
+    QTest::keyClick(&Window(), Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(!DebugTraceOn());
+  }
+
+  void messageBoxesSitOverTheMainWindow() {
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    QCOMPARE(MsgBoxX("text", mb::kOk | mb::kIconInformation, "caption"), int(mb::kIdOk));
+    QCOMPARE(m_app->desktop.asked().back().top_left, QPoint(545, 415));
+    Window().move(-400, 300);  // partly off the screen: the box follows
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    MsgBoxX("text", mb::kOk, "caption");
+    QCOMPARE(m_app->desktop.asked().back().top_left, QPoint(-155, 415));
+  }
+
+  void passwordPromptKeepsThePasswordUnlessOneIsEntered() {
+    App().Store.Password.Assign("first");
+    m_app->desktop.AnswerNextPassword("");
+    QCOMPARE(GetPsw("Open File"), 0);
+    QCOMPARE(App().Store.Password.View(), std::string_view("first"));
+    m_app->desktop.AnswerNextPassword("first");
+    QCOMPARE(GetPsw("Open File"), 1);
+    QCOMPARE(m_app->desktop.asked().back().text, QString("first"));
+    QCOMPARE(m_app->desktop.asked().back().top_left, QPoint(580, 455));
+  }
+
+  void viewMenusNeedASelectedRow() {
+    ShowViewContextMenu(Controls().list, QPoint(10, 10));
+    ShowViewContextMenu(Controls().tree, QPoint(10, 10));
+    QVERIFY(!Window().menus.mnuList->isVisible());
+    QVERIFY(!Window().menus.mnuTree->isVisible());
+  }
+
+  void screenshots() {
+    Screenshot(&Window(), "main-window");
+    const Menus& m = Window().menus;
+    const std::pair<QMenu*, const char*> menus[] = {
+        {m.mnuFile, "menu-file"},         {m.mnuBookmark, "menu-bookmark"},
+        {m.mnuEvents, "menu-events"},     {m.mnuActions, "menu-actions"},
+        {m.mnuSettings, "menu-settings"}, {m.mnuHelp, "menu-help"},
+    };
+    for (const auto& [menu, name] : menus) {
+      menu->popup(Window().mapToGlobal(QPoint(0, 0)));
+      Screenshot(menu, name);
+      menu->hide();
+    }
+  }
+};
+
+}  // namespace vellumkit
+
+QTEST_MAIN(vellumkit::MainWindowTest)
+#include "main_window_test.moc"
