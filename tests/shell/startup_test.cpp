@@ -1,0 +1,227 @@
+#include "shell/startup.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QProcess>
+#include <QTreeView>
+#include <QtTest>
+
+#include "shell/message_box_style.h"
+#include "shell/message_boxes.h"
+#include "shell/profile_file.h"
+#include "shell/settings.h"
+#include "shell/single_instance.h"
+#include "store/database_file.h"
+#include "support/app_fixture.h"
+#include "support/notes.h"
+
+#ifndef VELLUMKIT_PROGRAM
+#error "VELLUMKIT_PROGRAM names the program under test"
+#endif
+
+namespace vellumkit {
+
+using testing::AppFixture;
+using testing::MakeNote;
+using testing::ReadFileBytes;
+using testing::TableOf;
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+namespace {
+
+enum Answer { kNone, kYes, kNo, kCancel };
+
+// The program copied into a folder of its own, so that its settings file is the test's.
+struct ProgramCopy {
+  TempFolder folder;
+  QString program = QString::fromStdString(folder.File("vellumkit"));
+  QString runtime = QString::fromStdString(folder.File("run"));
+  ProgramCopy() {
+    QFile::copy(VELLUMKIT_PROGRAM, program);
+    QDir().mkdir(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    return environment;
+  }
+  void Start(QProcess& process) const {
+    process.setProcessEnvironment(Environment());
+    process.start(program, {});
+  }
+  // Waits for the running copy's socket, while this process serves its own events.
+  bool WaitForRunningCopy() const {
+    return QTest::qWaitFor([&] { return QFile::exists(runtime + "/Vellumkit"); }, 10000);
+  }
+};
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<AppFixture> m_app;
+
+ private slots:
+  void init() { m_app = std::make_unique<AppFixture>(); }
+  void cleanup() {
+    QVERIFY(m_app->desktop.AllAnswersUsed());
+    m_app.reset();
+  }
+
+  void closeDecision_data() {
+    QTest::addColumn<bool>("dirty");
+    QTest::addColumn<int>("autoSave");
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<int>("answer");       // to "Save changes?"
+    QTest::addColumn<QString>("password");  // to the prompt, when it comes
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("clean: no question, no save") << false << 0 << false << int(kNone) << "" << true << false;
+    QTest::newRow("AutoSave: silent save") << true << 1 << false << int(kNone) << "" << true << true;
+    QTest::newRow("AutoSave encrypted: prompt, save") << true << 1 << true << int(kNone) << "pw" << true << true;
+    QTest::newRow("AutoSave encrypted, prompt cancelled: stays") << true << 1 << true << int(kNone) << "" << false << false;
+    QTest::newRow("asked, Yes: save") << true << 0 << false << int(kYes) << "" << true << true;
+    QTest::newRow("asked, Yes, encrypted: prompt, save") << true << 0 << true << int(kYes) << "pw" << true << true;
+    QTest::newRow("asked, Yes, prompt cancelled: stays") << true << 0 << true << int(kYes) << "" << false << false;
+    QTest::newRow("asked, No: closes unsaved") << true << 0 << false << int(kNo) << "" << true << false;
+    QTest::newRow("asked, Cancel: stays") << true << 0 << false << int(kCancel) << "" << false << false;
+  }
+  void closeDecision() {
+    QFETCH(bool, dirty);
+    QFETCH(int, autoSave);
+    QFETCH(bool, encrypted);
+    QFETCH(int, answer);
+    QFETCH(QString, password);
+    QFETCH(bool, closes);
+    QFETCH(bool, saves);
+    const std::string database = m_app->folder.File("notes.txt");
+    App().Store.CurrentFilePath = database;
+    App().Notes = TableOf({MakeNote("Alpha", "Work", "text")});
+    App().Store.IsDirty = dirty;
+    App().Store.SaveEncrypted = encrypted;
+    App().Settings.AutoSave = autoSave;
+    const int ids[] = {0, mb::kIdYes, mb::kIdNo, mb::kIdCancel};
+    if (answer != kNone) m_app->desktop.AnswerNextMessage(ids[answer]);
+    const bool prompted = encrypted && dirty && answer != kNo && answer != kCancel;
+    if (prompted) m_app->desktop.AnswerNextPassword(password);
+
+    QCOMPARE(m_app->window->close(), closes);
+    QCOMPARE(QFile::exists(QString::fromStdString(database)), saves);
+    QCOMPARE(App().Store.IsDirty, dirty && !saves);
+    if (answer != kNone) {
+      const auto& asked = m_app->desktop.asked().front();
+      QCOMPARE(asked.text, QString("Save changes?"));
+      QCOMPARE(asked.caption, QString("Close Application"));
+      QCOMPARE(asked.style, 0x2023u);
+    }
+    if (prompted) QCOMPARE(m_app->desktop.asked().back().caption, QString("Save File ... Enter password:"));
+    QCOMPARE(m_app->window->StatusText().startsWith("Database saved"), false);
+  }
+
+  void closingWritesTheViewsStateIntoTheSettings() {
+    m_app->window->controls.list->header()->resizeSection(0, 123);
+    m_app->window->controls.searchBox->insertItem(0, "garden");
+    QVERIFY(m_app->window->close());
+    const ProfileFile file(ReadFileBytes(SettingsFilePath()));
+    QCOMPARE(file.Get("All", "LastSel"), std::optional<std::string>("0"));
+    QCOMPARE(file.Get("All", "wCol1"), std::optional<std::string>("123"));
+    QCOMPARE(file.Get("All", "TermMRU1"), std::optional<std::string>("garden"));
+    QCOMPARE(file.Get("All", "TermMRU4"), std::optional<std::string>("Quorra"));
+    QCOMPARE(file.Get("All", "TermMRU5"), std::optional<std::string>(""));
+  }
+
+  void settingsSurviveARestart() {
+    App().Settings.ConfirmDelete = 0;
+    App().Settings.OnTop = 1;
+    QVERIFY(m_app->window->close());
+    const std::string written = ReadFileBytes(SettingsFilePath());
+    m_app.reset();
+    m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
+    WriteFileBytes(SettingsFilePath(), written);
+    m_app->Start();
+    QCOMPARE(App().Settings.ConfirmDelete, 0);
+    QVERIFY(m_app->window->windowFlags() & Qt::WindowStaysOnTopHint);
+  }
+
+  void encryptedDatabaseAtStartupAsksForThePassword() {
+    m_app.reset();
+    m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
+    const std::string database = m_app->folder.File("secret.txt");
+    QVERIFY(WriteDatabase(database, TableOf({MakeNote("Alpha", "Work", "t")}),
+                          DatabaseForm::Encrypted, "pw"));
+    WriteFileBytes(SettingsFilePath(), "[All]\nFileName=" + database + "\n");
+    m_app->desktop.AnswerNextPassword("pw");
+    m_app->Start();
+    QCOMPARE(App().Notes.UpperBound(), 1u);
+    QCOMPARE(App().Store.CurrentFilePath, database);
+  }
+
+  void cancelOnTheErrorReportEndsTheProcessWith255() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      m_app->desktop.AnswerNextMessage(mb::kIdCancel);
+      ReportUntrappedError(Error{ErrorKind::ReadFailed, "Cannot read", EIO});
+      ::_exit(0);  // not reached when Cancel ends the process
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 255);
+
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    ReportUntrappedError(Error{ErrorKind::ReadFailed, "Cannot read", EIO});  // OK goes on
+    QCOMPARE(m_app->desktop.asked().back().text,
+             QString("Untrapped Error #5 (Cannot read)\r\nhas occurred following execution of "
+                     "%1\r\n\r\nPress OK to continue, Cancel to terminate")
+                 .arg(QString::fromStdString(App().LastOperation)));
+  }
+
+  void secondCopyRaisesTheFirstAndEnds() {
+    ProgramCopy copy;
+    qputenv("XDG_RUNTIME_DIR", copy.runtime.toUtf8());
+    QVERIFY(IsFirstInstance());  // this test plays the running copy
+    m_app->window->showMinimized();
+    const QString settings = QFileInfo(copy.program).absolutePath() + "/vellumkit.ini";
+    WriteFileBytes(settings.toStdString(), "[All]\nLeft= 5\n");
+    const QDateTime written = QFileInfo(settings).lastModified();
+
+    QProcess second;
+    copy.Start(second);
+    QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(!m_app->window->isMinimized());
+    QCOMPARE(ReadFileBytes(settings.toStdString()), std::string("[All]\nLeft= 5\n"));
+    QCOMPARE(QFileInfo(settings).lastModified(), written);
+    QVERIFY(!QFile::exists(QFileInfo(copy.program).absolutePath() + "/NoName.txt"));
+    ReleaseInstance();
+    qunsetenv("XDG_RUNTIME_DIR");
+  }
+
+  void copyThatCrashedDoesNotBlockTheNextStart() {
+    ProgramCopy copy;
+    QProcess crashed;
+    copy.Start(crashed);
+    QVERIFY(copy.WaitForRunningCopy());
+    crashed.kill();  // SIGKILL: no clean-up at all
+    QVERIFY(crashed.waitForFinished(5000));
+
+    QProcess next;
+    copy.Start(next);
+    QVERIFY(!next.waitForFinished(1500));  // it runs as the first copy, not a second one
+    next.kill();
+    next.waitForFinished(5000);
+  }
+};
+
+}  // namespace vellumkit
+
+QTEST_MAIN(vellumkit::StartupTest)
+#include "startup_test.moc"
