@@ -117,12 +117,13 @@ void VisitPlacement(const Visitor& visit, Settings& s) {
 std::optional<std::string> ReadSmallFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string content(kMaxSettingsFileSize + 1, '\0');
-  in.read(content.data(), static_cast<std::streamsize>(content.size()));
-  if (in.bad() || static_cast<std::size_t>(in.gcount()) > kMaxSettingsFileSize) {
-    return std::nullopt;
+  std::string content;
+  char piece[8192];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    content.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (content.size() > kMaxSettingsFileSize) return std::nullopt;
   }
-  content.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
   return content;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/icons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -30,7 +31,13 @@ QPixmap Render(const QString& name, int size) {
 
 }  // namespace
 
-QIcon ResourceIcon(const QString& name, int size) { return QIcon(Render(name, size)); }
+QIcon ResourceIcon(const QString& name, int size) {
+  static QHash<QString, QIcon> drawn;  // the "File" button swaps its two images often
+  const QString key = name + "@" + QString::number(size);
+  auto found = drawn.constFind(key);
+  if (found == drawn.constEnd()) found = drawn.insert(key, QIcon(Render(name, size)));
+  return *found;
+}
 
 QIcon LogoIcon() {
   QIcon icon;
