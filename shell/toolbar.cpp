@@ -114,6 +114,7 @@ void BuildToolbar(MainWindow& window) {
     }
     auto* button = new ToolbarButtonWidget(toolbar);
     button->setStyle(style);
+    button->setFocusPolicy(Qt::NoFocus);  // the toolbar is no stop of the Tab key
     button->setText(spec.text);
     button->setIcon(ResourceIcon(spec.icon, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

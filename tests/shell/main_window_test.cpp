@@ -299,6 +299,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(Controls().editor->toPlainText(), QString());
   }
 
+  void tabVisitsTheControlsInCreationOrder() {
+    Controls().searchBox->setFocus();
+    QList<QWidget*> visited;
+    for (int i = 0; i < 5; ++i) {
+      QWidget* focused = QApplication::focusWidget();
+      visited << (focused == Controls().searchBox->lineEdit() ? Controls().searchBox : focused);
+      QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(visited, (QList<QWidget*>{Controls().searchBox, Controls().searchButton,
+                                      Controls().tree, Controls().list, Controls().editor}));
+  }
+
   void ctrlGFocusesTheSearchBox() {
     Controls().editor->setFocus();
     QTest::keyClick(Controls().editor, Qt::Key_G, Qt::ControlModifier);
