@@ -167,7 +167,7 @@ void RestartAfterUpdate() {
   }
 }
 
-int RunMainProcedure(int argc, char** argv) {
+int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_shown) {
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
   QtDesktop desktop;
@@ -183,6 +183,7 @@ int RunMainProcedure(int argc, char** argv) {
   InitialiseMainWindow();
   ResizeWindow();
   window.show();
+  if (when_shown) QMetaObject::invokeMethod(&window, when_shown, Qt::QueuedConnection);
   // The session ending takes the same close decision as the window's close button.
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                    [&window](QSessionManager& manager) {

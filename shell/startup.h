@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
+
 namespace vellumkit {
 
 class MainWindow;
 
-// The whole life of the program; returns the process's exit code.
-int RunMainProcedure(int argc, char** argv);
+// The whole life of the program; returns the process's exit code. `when_shown`, when
+// given, runs once the start-up is complete and the window shown (a benchmark ends there).
+int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_shown = {});
 
 // Makes the main window's frame, not yet shown: place, marker, icon, the label, the
 // toolbar and the status bar.
