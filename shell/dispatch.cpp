@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTreeView>
 #include <QUrl>
 
@@ -18,6 +19,9 @@
 #include "shell/window_layout.h"
 #include "store/database_operations.h"
 #include "store/file_commands.h"
+#include "views/category_tree.h"
+#include "views/note_editing.h"
+#include "views/note_list.h"
 
 #ifndef VELLUMKIT_WEB_HOST
 #error "VELLUMKIT_WEB_HOST names the program's web site; the build sets it"
@@ -95,9 +99,15 @@ void MainWindowCommand(int command) {
   if (!window) return;
   AppSettings& options = app.Settings;
   switch (command) {
-    case kCmdDelete:
-      if (!ListHasFocus()) EditFocusedField(kCmdClear);
-      return;
+    case kCmdEditorChanged: return ApplyChanges();
+    case kCmdAddNote: return AddNewRecord();
+    case kCmdDelete: return ListHasFocus() ? DeleteChecked() : EditFocusedField(kCmdClear);
+    case kCmdCollapse:
+    case kCmdCollapseAll: return CollapseAllCategories();
+    case kCmdCollapseOthers: return CollapseOtherCategories();
+    case kCmdExpandAll: return ExpandAllCategories();
+    case kCmdCheckAll: return CheckAll();
+    case kCmdUncheckAll: return UncheckAll();
     case kCmdEncrypt:
       app.Store.SaveEncrypted = !app.Store.SaveEncrypted;
       app.Store.IsDirty = true;

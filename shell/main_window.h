@@ -13,9 +13,13 @@ class QPushButton;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class QTableView;
 class QTreeView;
 
 namespace vellumkit {
+
+class CategoryTreeModel;
+class NoteListModel;
 
 // The eight controls of the main window, made one by one during start-up.
 struct MainControls {
@@ -26,8 +30,10 @@ struct MainControls {
   QComboBox* searchBox = nullptr;    // 506
   QPushButton* searchButton = nullptr;  // 507
   QTreeView* tree = nullptr;         // 504
-  QTreeView* list = nullptr;         // 500
+  QTableView* list = nullptr;        // 500
   QPlainTextEdit* editor = nullptr;  // 503
+  NoteListModel* listModel = nullptr;
+  CategoryTreeModel* treeModel = nullptr;
 };
 
 // The twelve pop-up menus.

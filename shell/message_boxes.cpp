@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTreeView>
 #include <QWidget>
 

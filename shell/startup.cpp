@@ -10,6 +10,7 @@
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTableView>
 #include <QTreeView>
 #include <cstdlib>
 
@@ -34,7 +35,9 @@
 #include "store/database_operations.h"
 #include "views/category_tree.h"
 #include "views/note_editor.h"
+#include "views/note_editing.h"
 #include "views/note_list.h"
+#include "views/note_list_model.h"
 
 namespace vellumkit {
 
@@ -72,16 +75,6 @@ void SetControlFonts(MainWindow& window) {
   for (QWidget* control : controls) control->setFont(window.controlFont);
 }
 
-// Selects row `row` (counted from 0) of the note list, when it exists.
-void SelectListRow(QTreeView* list, int row) {
-  QAbstractItemModel* model = list->model();
-  if (row < 0 || row >= model->rowCount()) return;
-  const QModelIndex index = model->index(row, 0);
-  list->scrollTo(index);
-  list->selectionModel()->setCurrentIndex(
-      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 }  // namespace
 
 void CreateMainWindow(MainWindow& window) {
@@ -109,6 +102,10 @@ void InitialiseMainWindow() {
   SetControlFonts(window);
   BuildAccelerators(window);
   LoadData();
+  LoadList();
+  SetHeaderArrows(0);
+  LoadTree();
+  LoadText();
   SetMenus();
   ApplyNoteFont();
   QMetaObject::invokeMethod(&window, &CompleteStartup, Qt::QueuedConnection);
@@ -118,10 +115,21 @@ void CompleteStartup() {
   TraceLine("WM_USER + 500");
   EnterOperation("CompleteStartup");
   MainWindow& window = *App().mainWindow;
-  SelectListRow(window.controls.list, App().Settings.LastSel - 1);
+  const int last_row = App().Settings.LastSel - 1;
+  SelectRow(last_row);
+  ShowSelection();
+  // The tree follows the row's "Node" column; a row that does not exist leaves it empty.
+  const bool row_exists = last_row >= 0 && last_row < window.controls.listModel->rowCount();
+  if (row_exists) {
+    SelectTreeNode();
+  } else {
+    window.controls.tree->selectionModel()->clear();
+  }
   window.controls.list->setFocus();
   window.controls.searchBox->setFocus();
   SetDirty();
+  SetHeaderCount();
+  CollapseAllCategories();
 }
 
 bool CloseDecision() {
@@ -146,9 +154,9 @@ void DestroyMainWindow() {
   const MainControls& c = app.mainWindow->controls;
   const QModelIndexList selected = c.list->selectionModel()->selectedRows();
   app.Settings.LastSel = selected.isEmpty() ? 0 : selected.front().row() + 1;
-  app.Settings.wCol1 = c.list->header()->sectionSize(0);
-  app.Settings.wCol2 = c.list->header()->sectionSize(1);
-  app.Settings.wCol3 = c.list->header()->sectionSize(2);
+  app.Settings.wCol1 = c.list->horizontalHeader()->sectionSize(0);
+  app.Settings.wCol2 = c.list->horizontalHeader()->sectionSize(1);
+  app.Settings.wCol3 = c.list->horizontalHeader()->sectionSize(2);
   for (int i = 0; i < 5; ++i) {
     app.Settings.TermMRU[i] = i < c.searchBox->count() ? c.searchBox->itemText(i).toStdString() : "";
   }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTableView>
 #include <QTreeView>
 
 #include "shell/app_state.h"
@@ -40,7 +41,7 @@ void ResizeWindow() {
   if (c.tree) c.tree->resize(layout.tree.width, layout.tree.height);
   if (c.list) {
     c.list->setGeometry(layout.list.left, layout.list.top, layout.list.width, layout.list.height);
-    c.list->header()->resizeSection(0, layout.name_column_width);
+    c.list->horizontalHeader()->resizeSection(0, layout.name_column_width);
   }
 }
 

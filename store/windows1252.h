@@ -10,4 +10,9 @@ std::string Windows1252ToUtf8(std::string_view text);
 // Characters that Windows-1252 cannot hold become "?".
 std::string Utf8ToWindows1252(std::string_view text);
 
+// The lower-case letter of a Windows-1252 byte, as the system maps 8-bit text: A-Z, the
+// accented capitals from 0xC0 to 0xDE (not 0xD7), and Š, Œ, Ž, Ÿ.
+char LowerCase1252(char c);
+std::string LowerCase1252(std::string_view text);
+
 }  // namespace vellumkit

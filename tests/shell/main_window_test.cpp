@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTableView>
 #include <QTreeView>
 #include <QtTest>
 
@@ -104,7 +105,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Geometry(kNoteEditor), QRect(480, 60, 370, 310));
     QCOMPARE(Geometry(kCategoryTree), QRect(10, 90, 225, 280));
     QCOMPARE(Geometry(kNoteList), QRect(245, 90, 225, 280));
-    QCOMPARE(Controls().list->header()->sectionSize(0), 220);
+    QCOMPARE(Controls().list->horizontalHeader()->sectionSize(0), 220);
 
     QTest::keyClick(&Window(), Qt::Key_M, Qt::ControlModifier);
     QCOMPARE(App().Settings.WideControls, 0);
@@ -113,7 +114,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Geometry(kNoteList), QRect(170, 90, 150, 280));
     QCOMPARE(Geometry(kSearchButton).topLeft(), QPoint(270, 60));
     QCOMPARE(Geometry(kSearchBox).width(), 160);
-    QCOMPARE(Controls().list->header()->sectionSize(0), 145);
+    QCOMPARE(Controls().list->horizontalHeader()->sectionSize(0), 145);
 
     QTest::keyClick(&Window(), Qt::Key_M, Qt::ControlModifier);
     MenuItem(Window().menus.mnuSettings, kCmdResizeAll)->trigger();
@@ -122,7 +123,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Geometry(kCategoryTree).size(), QSize(205, 280));
     QCOMPARE(Geometry(kNoteList), QRect(225, 90, 205, 280));
     QCOMPARE(Geometry(kNoteEditor), QRect(440, 60, 410, 310));
-    QCOMPARE(Controls().list->header()->sectionSize(0), 200);
+    QCOMPARE(Controls().list->horizontalHeader()->sectionSize(0), 200);
 
     // Turning EqualSize off while WideControls is on gives the wide rule at once.
     MenuItem(Window().menus.mnuSettings, kCmdResizeAll)->trigger();
@@ -292,11 +293,13 @@ class MainWindowTest : public QObject {
     MainWindowCommand(kCmdPaste);
     QCOMPARE(field->text(), QString("garden party"));
 
+    MainWindowCommand(kCmdAddNote);
     Controls().editor->setFocus();
     Controls().editor->selectAll();
     MainWindowCommand(kCmdCut);
-    QCOMPARE(m_app->desktop.clipboard, QString("-"));
+    QCOMPARE(m_app->desktop.clipboard, QString("<new name>\n-\n-"));
     QCOMPARE(Controls().editor->toPlainText(), QString());
+    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view());  // the cut is an edit
   }
 
   void tabVisitsTheControlsInCreationOrder() {

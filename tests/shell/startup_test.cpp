@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QProcess>
+#include <QTableView>
 #include <QTreeView>
 #include <QtTest>
 
@@ -126,7 +127,7 @@ class StartupTest : public QObject {
   }
 
   void closingWritesTheViewsStateIntoTheSettings() {
-    m_app->window->controls.list->header()->resizeSection(0, 123);
+    m_app->window->controls.list->horizontalHeader()->resizeSection(0, 123);
     m_app->window->controls.searchBox->insertItem(0, "garden");
     QVERIFY(m_app->window->close());
     const ProfileFile file(ReadFileBytes(SettingsFilePath()));

@@ -23,5 +23,10 @@ TEST(Windows1252, WhatItCannotHoldBecomesAQuestionMark) {
   EXPECT_EQ(Utf8ToWindows1252("stray \x80 byte"), "stray ? byte");
 }
 
+TEST(Windows1252, LowerCaseFollowsTheSystemMapping) {
+  EXPECT_EQ(LowerCase1252("WORK \xC9t\xC9 \x8A\x8C\x8E\x9F \xD7 \xDF 1"),
+            "work \xE9t\xE9 \x9A\x9C\x9E\xFF \xD7 \xDF 1");
+}
+
 }  // namespace
 }  // namespace vellumkit

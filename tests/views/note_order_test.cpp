@@ -1,0 +1,59 @@
+#include "views/note_order.h"
+
+#include <gtest/gtest.h>
+
+#include "support/notes.h"
+#include "views/category_groups.h"
+
+namespace vellumkit {
+namespace {
+
+using testing::MakeNote;
+using testing::TableOf;
+
+std::vector<std::string> Names(const NotesTable& table) {
+  std::vector<std::string> names;
+  for (std::size_t i = 1; i <= table.UpperBound(); ++i) names.emplace_back(ReadField(table[i].Name));
+  return names;
+}
+
+TEST(NoteOrder, ComparesWholeLowerCaseNames) {
+  const NoteRecord ab = MakeNote("ab", "", ""), ab1 = MakeNote("ab1", "", ""),
+                   big = MakeNote("AB", "", ""), tab = MakeNote("ab\t", "", "");
+  EXPECT_EQ(CompareNamesAscending(ab, ab1), -1);
+  EXPECT_EQ(CompareNamesAscending(ab1, ab), 1);
+  EXPECT_EQ(CompareNamesDescending(ab, ab1), 1);
+  EXPECT_EQ(CompareNamesAscending(ab, big), 1);  // equal names never compare as 0
+  EXPECT_EQ(CompareNamesAscending(tab, ab), -1);  // TAB is below the filling blank
+}
+
+TEST(NoteOrder, SortMovesRecordsAndFollowsTheCurrentNote) {
+  NotesTable table = TableOf({MakeNote("delta", "d", "4"), MakeNote("Alpha", "a", "1"),
+                              MakeNote("charlie", "c", "3"), MakeNote("bravo", "b", "2")});
+  EXPECT_EQ(SortNotesByName(table, false, 3), 3u);  // charlie stays third
+  EXPECT_EQ(Names(table), (std::vector<std::string>{"Alpha", "bravo", "charlie", "delta"}));
+  EXPECT_EQ(ReadField(table[2].Text), "2");  // the whole record moved
+  EXPECT_EQ(ReadField(table[0].Name), "-");
+  EXPECT_EQ(SortNotesByName(table, true, 1), 4u);  // Alpha goes last
+  EXPECT_EQ(Names(table), (std::vector<std::string>{"delta", "charlie", "bravo", "Alpha"}));
+  EXPECT_EQ(SortNotesByName(table, false, 0), 0u);
+}
+
+TEST(CategoryGroups, OneGroupPerCategoryInAnyCase) {
+  const NotesTable table = TableOf({MakeNote("1", "Work", ""), MakeNote("2", "beta", ""),
+                                    MakeNote("3", "work", ""), MakeNote("4", "", ""),
+                                    MakeNote("5", " WORK ", ""), MakeNote("6", "Alpha", ""),
+                                    MakeNote("7", "gamma", "")});
+  const auto groups = GroupByCategory(table, {1, 2, 3, 4, 5, 6, 7});
+  ASSERT_EQ(groups.size(), 5u);
+  EXPECT_EQ(groups[0].text, "");
+  EXPECT_EQ(groups[1].text, "Alpha");
+  EXPECT_EQ(groups[2].text, "beta");
+  EXPECT_EQ(groups[3].text, "gamma");
+  EXPECT_EQ(groups[4].text, "Work");
+  EXPECT_EQ(groups[4].rows, (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(groups[0].rows, (std::vector<int>{4}));
+}
+
+}  // namespace
+}  // namespace vellumkit
