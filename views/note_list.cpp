@@ -34,7 +34,10 @@ class SortArrowHeader : public QHeaderView {
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+    painter->save();
     QHeaderView::paintSection(painter, rect, section);
+    painter->restore();
+
     if (section < 0 || section > 2 || m_arrows[section].isNull()) return;
     const QString text = model()->headerData(section, Qt::Horizontal).toString();
     const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
@@ -157,6 +160,10 @@ void SetHeaderArrows(int column) {
   auto* header = static_cast<SortArrowHeader*>(window->controls.list->horizontalHeader());
   const QIcon& arrow = window->sortArrowImages[App().Settings.SortDirection == 0 ? 0 : 1];
   for (int k = 0; k < 3; ++k) header->SetArrow(k, k == column ? arrow : QIcon());
+}
+
+QIcon HeaderArrow(int column) {
+  return static_cast<SortArrowHeader*>(List()->horizontalHeader())->Arrow(column);
 }
 
 void SetHeaderCount() {

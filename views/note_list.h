@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <cstddef>
 
 namespace vellumkit {
@@ -19,6 +20,8 @@ void UncheckAll();
 void SortByName(int column);
 // Shows the arrow of the sort direction beside the header text of `column` only.
 void SetHeaderArrows(int column);
+// The arrow shown beside the header text of `column`; null for none.
+QIcon HeaderArrow(int column);
 // "Name   (12)  ", or "Name   (*12)  " while a search hides notes.
 void SetHeaderCount();
 

@@ -1,0 +1,303 @@
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTableView>
+#include <QTreeView>
+#include <QtTest>
+
+#include "shell/commands.h"
+#include "shell/dispatch.h"
+#include "shell/message_box_style.h"
+#include "shell/settings.h"
+#include "store/database_file.h"
+#include "support/app_fixture.h"
+#include "support/notes.h"
+#include "views/category_tree.h"
+#include "views/category_tree_model.h"
+#include "views/note_editing.h"
+#include "views/note_list.h"
+#include "views/note_list_model.h"
+
+namespace vellumkit {
+
+using testing::AppFixture;
+using testing::MakeNote;
+using testing::TableOf;
+using testing::WriteFileBytes;
+
+namespace {
+
+void Screenshot(QWidget* widget, const QString& name) {
+  const QString folder = qEnvironmentVariable("VELLUMKIT_SCREENSHOT_DIR");
+  if (!folder.isEmpty()) widget->grab().save(folder + "/" + name + ".png");
+}
+
+}  // namespace
+
+class NavigationTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<AppFixture> m_app;
+  MainControls& C() { return m_app->window->controls; }
+
+  // Starts the program over a database of these notes.
+  void StartWith(NotesTable table) {
+    m_app.reset();
+    m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
+    const std::string path = m_app->folder.File("notes.txt");
+    QVERIFY(WriteDatabase(path, table, DatabaseForm::Encrypted, "k"));
+    WriteFileBytes(SettingsFilePath(), "[All]\nFileName=" + path + "\nWideControls= 0\n");
+    m_app->desktop.AnswerNextPassword("k");
+    m_app->Start();
+  }
+  NotesTable FiveNotes() {
+    return TableOf({MakeNote("one", "Work", "1"), MakeNote("two", "Home", "2"),
+                    MakeNote("three", "Work", "3"), MakeNote("four", "Home", "4"),
+                    MakeNote("five", "Travel", "5")});
+  }
+
+  QStringList ListNames() {
+    QStringList names;
+    for (int r = 0; r < C().listModel->rowCount(); ++r) {
+      names << C().listModel->index(r, 0).data().toString();
+    }
+    return names;
+  }
+  QStringList TreeTexts() {
+    QStringList texts;
+    for (int g = 0; g < C().treeModel->rowCount(); ++g) {
+      const QModelIndex category = C().treeModel->index(g, 0);
+      QStringList notes;
+      for (int k = 0; k < C().treeModel->rowCount(category); ++k) {
+        notes << C().treeModel->index(k, 0, category).data().toString();
+      }
+      texts << category.data().toString() + ": " + notes.join(",");
+    }
+    return texts;
+  }
+  QString Header() { return C().listModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(); }
+  void ClickTreeNode(const QModelIndex& node) {
+    C().tree->setFocus();
+    C().tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+  }
+  void TypeInEditor(int line, const QString& text) {
+    C().editor->setFocus();
+    QTextCursor cursor(C().editor->document()->findBlockByLineNumber(line));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    C().editor->setTextCursor(cursor);
+    QTest::keyClicks(C().editor, text);
+  }
+
+ private slots:
+  void init() { StartWith(FiveNotes()); }
+  void cleanup() {
+    QVERIFY(m_app->desktop.AllAnswersUsed());
+    m_app.reset();
+  }
+
+  void listShowsTheNotesInViewInTableOrder() {
+    NotesTable table = FiveNotes();
+    AssignField(table[2].InView, "-");
+    StartWith(std::move(table));
+    QCOMPARE(ListNames(), QStringList({"one", "three", "four", "five"}));
+    QCOMPARE(C().listModel->index(1, NoteListModel::kPos).data().toString(), QString("3"));
+    QCOMPARE(C().list->horizontalHeader()->sectionSize(1), 0);
+    QCOMPARE(Header(), QString("Name   (*4)  "));
+    MainWindowCommand(kCmdCheckAll);
+    QVERIFY(C().listModel->IsChecked(0) && C().listModel->IsChecked(3));
+    MainWindowCommand(kCmdUncheckAll);
+    QVERIFY(!C().listModel->IsChecked(0));
+  }
+
+  void treeGroupsCategoriesWithoutRegardToCase() {
+    StartWith(TableOf({MakeNote("a", "Work", ""), MakeNote("b", "beta", ""),
+                       MakeNote("c", "work", ""), MakeNote("d", "", ""),
+                       MakeNote("e", " WORK ", ""), MakeNote("f", "Alpha", ""),
+                       MakeNote("g", "gamma", ""), MakeNote("g", "gamma", "")}));
+    QCOMPARE(TreeTexts(), QStringList({": d", "Alpha: f", "beta: b", "gamma: g,g", "Work: a,c,e"}));
+    QCOMPARE(Header(), QString("Name   (8)  "));
+    // Each row names its note node, and each note node knows its row.
+    for (int r = 0; r < C().listModel->rowCount(); ++r) {
+      const int node = C().listModel->index(r, NoteListModel::kNode).data().toString().toInt();
+      QCOMPARE(C().treeModel->RowOfNode(C().treeModel->NodeOfRow(node)), r + 1);
+    }
+    QCOMPARE(C().treeModel->RowOfNode(C().treeModel->index(0, 0)), 0);  // a category
+  }
+
+  void startupSelectsTheLastRowAndCollapsesTheTree() {
+    QCOMPARE(SelectedRow(), 0);  // LastSel 1
+    for (int g = 0; g < C().treeModel->rowCount(); ++g) {
+      QVERIFY(!C().tree->isExpanded(C().treeModel->index(g, 0)));
+    }
+    QCOMPARE(m_app->window->StatusText(), QString("one  :  Work  :  2012-01-10 10:29:00"));
+    QCOMPARE(C().editor->toPlainText(), QString("one\nWork\n1"));
+  }
+
+  void sortAlternatesAndKeepsTheCurrentNote() {
+    QCOMPARE(HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[0].cacheKey());
+    SelectRow(2);  // three
+    C().list->horizontalHeader()->sectionClicked(0);
+    QCOMPARE(App().Settings.SortDirection, 1);
+    QCOMPARE(HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[1].cacheKey());
+    QVERIFY(HeaderArrow(1).isNull());
+    QCOMPARE(ListNames(), QStringList({"two", "three", "one", "four", "five"}));
+    QCOMPARE(C().listModel->index(SelectedRow(), 0).data().toString(), QString("three"));
+    QCOMPARE(C().editor->toPlainText(), QString("three\nWork\n3"));
+    QVERIFY(App().Store.IsDirty);
+    QCOMPARE(TreeTexts(), QStringList({"Home: two,four", "Travel: five", "Work: three,one"}));
+    C().list->horizontalHeader()->sectionClicked(0);
+    QCOMPARE(ListNames(), QStringList({"five", "four", "one", "three", "two"}));
+    QCOMPARE(HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[0].cacheKey());
+    // Another column flips the direction without sorting.
+    C().list->horizontalHeader()->sectionClicked(1);
+    QCOMPARE(App().Settings.SortDirection, 1);
+    QCOMPARE(ListNames(), QStringList({"five", "four", "one", "three", "two"}));
+  }
+
+  void treeAndListFollowTheViewThatHasTheFocus() {
+    const QModelIndex home = C().treeModel->index(0, 0);
+    const QModelIndex four = C().treeModel->index(1, 0, home);
+    ClickTreeNode(four);
+    QCOMPARE(C().listModel->index(SelectedRow(), 0).data().toString(), QString("four"));
+    QCOMPARE(C().editor->toPlainText(), QString("four\nHome\n4"));
+    ClickTreeNode(home);  // a category leaves the list where it was
+    QCOMPARE(C().listModel->index(SelectedRow(), 0).data().toString(), QString("four"));
+
+    C().list->setFocus();
+    SelectRow(4);
+    QCOMPARE(C().treeModel->RowOfNode(C().tree->currentIndex()), 5);
+    QVERIFY(C().tree->isExpanded(C().tree->currentIndex().parent()));
+    QCOMPARE(C().editor->toPlainText(), QString("five\nTravel\n5"));
+
+    C().editor->setFocus();  // without the focus the list only describes its selection
+    SelectRow(0);
+    QCOMPARE(m_app->window->StatusText(), QString("one  :  Work  :  2012-01-10 10:29:00"));
+    QCOMPARE(C().editor->toPlainText(), QString("five\nTravel\n5"));
+  }
+
+  void collapseCommands() {
+    MainWindowCommand(kCmdExpandAll);
+    for (int g = 0; g < 3; ++g) QVERIFY(C().tree->isExpanded(C().treeModel->index(g, 0)));
+    SelectRow(0);
+    SelectTreeNode();  // "one", under Work
+    MainWindowCommand(kCmdCollapseOthers);
+    QVERIFY(!C().tree->isExpanded(C().treeModel->index(0, 0)));
+    QVERIFY(C().tree->isExpanded(C().treeModel->index(2, 0)));
+    MainWindowCommand(kCmdCollapse);
+    QVERIFY(!C().tree->isExpanded(C().treeModel->index(2, 0)));
+    QTest::mouseClick(m_app->window.get(), Qt::LeftButton, {}, QPoint(20, 200));
+    QVERIFY(C().tree->isExpanded(C().treeModel->index(1, 0)));
+    QTest::mouseClick(m_app->window.get(), Qt::LeftButton, {}, QPoint(20, 70));
+    QVERIFY(!C().tree->isExpanded(C().treeModel->index(1, 0)));
+  }
+
+  void typingInTheNameRenamesInPlace() {
+    QSignalSpy rebuilt(C().treeModel, &QAbstractItemModel::modelReset);
+    TypeInEditor(0, "X");
+    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("oneX"));
+    QCOMPARE(ListNames().front(), QString("oneX"));
+    QCOMPARE(C().treeModel->NodeOfRow(1).data().toString(), QString("oneX"));
+    QCOMPARE(rebuilt.count(), 0);
+    QVERIFY(App().Store.IsDirty);
+    QVERIFY(ReadField(App().Notes[1].Date) != std::string_view("2012-01-10 10:29:00"));
+    QCOMPARE(m_app->window->StatusText().left(14), QString("oneX  :  Work "));
+  }
+
+  void changingTheCategoryRebuildsTheTree() {
+    QSignalSpy rebuilt(C().treeModel, &QAbstractItemModel::modelReset);
+    // Work -> work: only the letter case changes, which still counts.
+    C().editor->setFocus();
+    QTextCursor cursor(C().editor->document()->findBlockByLineNumber(1));
+    cursor.deleteChar();
+    cursor.insertText("w");
+    QCOMPARE(rebuilt.count(), 2);  // one edit removes the W, one inserts the w
+    QCOMPARE(ReadField(App().Notes[1].Category), std::string_view("work"));
+    QCOMPARE(TreeTexts(), QStringList({"Home: two,four", "Travel: five", "work: one,three"}));
+    QVERIFY(C().tree->currentIndex().isValid());
+  }
+
+  void editorTextSplitsIntoNameCategoryAndBody() {
+    C().editor->setFocus();
+    C().editor->setPlainText("only a name");  // as a paste over everything would
+    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("only a name"));
+    QCOMPARE(ReadField(App().Notes[1].Category), std::string_view(""));
+    QCOMPARE(ReadField(App().Notes[1].Text), std::string_view(""));
+    C().editor->setPlainText("n\nc\nline 1\nline 2");
+    QCOMPARE(ReadField(App().Notes[1].Text), std::string_view("line 1\r\nline 2"));
+  }
+
+  void addingANoteUsesTheCurrentCategory() {
+    SelectRow(4);  // five, Travel
+    QTest::keyClick(C().list, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(App().Notes.UpperBound(), 6u);
+    QCOMPARE(ReadField(App().Notes[6].Category), std::string_view("Travel"));
+    QCOMPARE(SelectedRow(), 5);
+    QCOMPARE(C().editor->toPlainText(), QString("<new name>\nTravel\n-"));
+    QCOMPARE(C().treeModel->RowOfNode(C().tree->currentIndex()), 6);
+    QVERIFY(App().Store.IsDirty);
+  }
+
+  void deletingTicksAndTheSelection() {
+    SelectRow(2);
+    C().listModel->setData(C().listModel->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    C().listModel->setData(C().listModel->index(4, 0), Qt::Checked, Qt::CheckStateRole);
+    C().list->setFocus();
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    QTest::keyClick(C().list, Qt::Key_D, Qt::ControlModifier);
+    const auto& asked = m_app->desktop.asked().back();
+    QCOMPARE(asked.text, QString("Delete  3 checked/selected Notes?"));
+    QCOMPARE(asked.caption, QString("Delete"));
+    QCOMPARE(asked.style, 0x21u);
+    QCOMPARE(ListNames(), QStringList({"two", "four"}));
+    QCOMPARE(SelectedRow(), 1);  // the former note 4
+    QCOMPARE(C().editor->toPlainText(), QString("four\nHome\n4"));
+  }
+
+  void deleteAsksOnlyWhenToldAndCanBeCancelled() {
+    C().list->setFocus();
+    m_app->desktop.AnswerNextMessage(mb::kIdCancel);
+    MainWindowCommand(kCmdDelete);
+    QCOMPARE(m_app->window->StatusText(), QString("Delete cancelled ..."));
+    QCOMPARE(m_app->desktop.beeps(), 1);
+    QCOMPARE(App().Notes.UpperBound(), 5u);
+    MainWindowCommand(kCmdConfirmDelete);
+    MainWindowCommand(kCmdDelete);
+    QCOMPARE(App().Notes.UpperBound(), 4u);
+    C().editor->setFocus();  // outside the list the command deletes no note
+    MainWindowCommand(kCmdDelete);
+    QCOMPARE(App().Notes.UpperBound(), 4u);
+  }
+
+  void statusDescribesTheNote() {
+    StartWith(TableOf({MakeNote("", "", "", "2013-02-03 09:05:07"), MakeNote("n", "c", "")}));
+    QCOMPARE(m_app->window->StatusText(), QString("<no name>  :  <no category>  :  2013-02-03 09:05:07"));
+    AssignField(App().Notes[2].Date, "");  // as a note read from a plain file can have
+    SelectRow(1);
+    QCOMPARE(m_app->window->StatusText(), QString("n  :  c"));
+  }
+
+  void emptyDatabaseLeavesNothingToEdit() {
+    StartWith(NotesTable::Empty());
+    QCOMPARE(m_app->window->StatusText(), QString("Database is empty!"));
+    QVERIFY(C().editor->isReadOnly());
+    QTest::keyClicks(C().editor, "typed");
+    QCOMPARE(ReadField(App().Notes[0].Name), std::string_view("-"));
+    QVERIFY(!App().Store.IsDirty);
+    C().list->setFocus();
+    MainWindowCommand(kCmdDelete);
+    QCOMPARE(m_app->window->StatusText(), QString("No Notes checked/selected ..."));
+    MainWindowCommand(kCmdAddNote);
+    QVERIFY(!C().editor->isReadOnly());
+    QCOMPARE(C().editor->toPlainText(), QString("<new name>\n-\n-"));
+  }
+
+  void screenshotOfAPopulatedWindow() {
+    MainWindowCommand(kCmdExpandAll);
+    Screenshot(m_app->window.get(), "populated-window");
+  }
+};
+
+}  // namespace vellumkit
+
+QTEST_MAIN(vellumkit::NavigationTest)
+#include "navigation_test.moc"
