@@ -12,15 +12,24 @@ std::vector<CategoryGroup> GroupByCategory(const NotesTable& table,
   std::vector<CategoryGroup> groups;
   std::vector<std::string> keys;  // each group's lower-case text
   std::unordered_map<std::string, std::size_t> group_of;
+  // Most notes share a few categories: the stored field, looked up as it is, finds the
+  // group without trimming or lower-casing it again.
+  std::unordered_map<std::string_view, std::size_t> group_of_field;
   std::vector<std::size_t> row_group(row_notes.size());
   for (std::size_t r = 0; r < row_notes.size(); ++r) {
-    const std::string_view category = ReadField(table[row_notes[r]].Category);
+    const std::string_view field = RawField(table[row_notes[r]].Category);
+    if (const auto known = group_of_field.find(field); known != group_of_field.end()) {
+      row_group[r] = known->second;
+      continue;
+    }
+    const std::string_view category = TrimSpaces(field);
     std::string key = LowerCase1252(category);
     auto [found, added] = group_of.try_emplace(key, groups.size());
     if (added) {
       groups.push_back({std::string(category), {}});
       keys.push_back(std::move(key));
     }
+    group_of_field.emplace(field, found->second);
     row_group[r] = found->second;
   }
   // Sort the groups once, before any note is placed in them.
