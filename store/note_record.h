@@ -50,6 +50,7 @@ std::string_view RawField(const char (&field)[Width]) {
 
 // Removes leading and trailing spaces only: NUL, TAB, CR and LF stay.
 std::string_view TrimSpaces(std::string_view text);
+std::string_view TrimTrailingSpaces(std::string_view text);
 
 // The field as displays and comparisons see it.
 template <std::size_t Width>

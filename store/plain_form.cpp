@@ -1,6 +1,5 @@
 #include "store/plain_form.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace vellumkit {
@@ -11,15 +10,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Reports progress to `consumed` after about this many bytes.
 constexpr std::size_t kProgressStep = 16u << 20;
 
-// Text without its trailing spaces, CR and LF. A text field is mostly the spaces that fill
-// it, so those are skipped eight at a time.
+// Text without its trailing spaces, CR and LF.
 std::string_view TrimTextEnd(std::string_view text) {
-  constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
-  std::size_t end = text.size();
-  for (std::uint64_t word; end >= 8; end -= 8) {
-    std::memcpy(&word, text.data() + end - 8, 8);
-    if (word != kEightSpaces) break;
-  }
+  std::size_t end = TrimTrailingSpaces(text).size();
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n')) {
     --end;
   }

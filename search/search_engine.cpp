@@ -1,0 +1,125 @@
+#include "search/search_engine.h"
+
+#include "store/windows1252.h"
+
+namespace vellumkit {
+
+namespace {
+
+// Replaces every " and " (in any letter case) by one blank; true when there was one.
+bool TakeOutConnective(std::string& term, std::string_view connective) {
+  const std::string lower = LowerCase1252(term);
+  if (lower.find(connective) == std::string::npos) return false;
+  std::string result;
+  std::size_t from = 0;
+  for (std::size_t at = lower.find(connective); at != std::string::npos;
+       at = lower.find(connective, from)) {
+    result.append(term, from, at - from);
+    result += ' ';
+    from = at + connective.size();
+  }
+  result.append(term, from);
+  term = std::move(result);
+  return true;
+}
+
+std::vector<std::string> SplitAtBlanks(std::string_view term) {
+  std::vector<std::string> terms;
+  for (std::size_t at = 0; at < term.size();) {
+    const std::size_t start = term.find_first_not_of(' ', at);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = std::min(term.find(' ', start), term.size());
+    terms.emplace_back(term.substr(start, end - start));
+    at = end;
+  }
+  if (terms.empty()) terms.emplace_back();  // nothing but blanks: one empty term
+  return terms;
+}
+
+void Append(std::string& text, std::string_view field) {
+  if (field.empty()) return;
+  text += ' ';
+  text += field;
+}
+
+}  // namespace
+
+WordCharacters::WordCharacters(std::string_view characters) {
+  for (char c : characters) m_in_word[static_cast<unsigned char>(c)] = true;
+}
+
+SearchQuery PrepareQuery(std::string_view term, const SearchOptions& options) {
+  std::string q = options.case_sensitive ? std::string(term) : LowerCase1252(term);
+  int mode = options.mode;
+  if (options.allow_and_or) {
+    if (TakeOutConnective(q, " and ")) mode = 2;
+    if (TakeOutConnective(q, " or ")) mode = 1;
+  }
+  if (mode == 3) return {mode, {std::move(q)}};
+  return {mode, SplitAtBlanks(q)};
+}
+
+std::string RecordText(const NotesTable& table, std::size_t index, std::string_view separator) {
+  const NoteRecord& record = table[index];
+  std::string text(ReadField(record.Name));
+  Append(text, ReadField(record.Category));
+  Append(text, ReadField(record.Date));
+  Append(text, ReadField(record.Text));
+  text += separator;
+  text += std::to_string(index);
+  return text;
+}
+
+std::size_t INSTRW(std::string_view text, std::string_view term, bool whole_words,
+                   const WordCharacters& word_characters) {
+  if (term.empty()) return text.empty() ? 0 : 1;
+  for (std::size_t at = text.find(term); at != std::string_view::npos;
+       at = text.find(term, at + term.size())) {
+    if (!whole_words) return at + 1;
+    const bool left = at == 0 || !word_characters.Contains(text[at - 1]);
+    const std::size_t after = at + term.size();
+    const bool right = after == text.size() || !word_characters.Contains(text[after]);
+    if (left && right) return at + 1;
+  }
+  return 0;
+}
+
+bool NoteMatches(std::string_view record_text, const SearchQuery& query, bool whole_words,
+                 const WordCharacters& word_characters) {
+  const auto found = [&](const std::string& term) {
+    return INSTRW(record_text, term, whole_words, word_characters) != 0;
+  };
+  switch (query.mode) {
+    case 3:
+    case 2:
+      for (const std::string& term : query.terms) {
+        if (!found(term)) return false;
+      }
+      return true;
+    case 1:
+      for (const std::string& term : query.terms) {
+        if (found(term)) return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
+                              const SearchOptions& options,
+                              const WordCharacters& word_characters) {
+  std::size_t in_view = 0;
+  std::string text;
+  for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
+    text = RecordText(table, i, " ");
+    if (!options.case_sensitive) {
+      for (char& c : text) c = LowerCase1252(c);
+    }
+    const bool match = NoteMatches(text, query, options.whole_words, word_characters);
+    table[i].InView[0] = match ? '1' : '-';
+    in_view += match;
+  }
+  return in_view;
+}
+
+}  // namespace vellumkit
