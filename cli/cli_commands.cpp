@@ -3,9 +3,12 @@
 #include <charconv>
 #include <fstream>
 #include <istream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <ostream>
 
+#include "search/search_engine.h"
 #include "store/database_file.h"
 #include "store/secret_text.h"
 #include "store/windows1252.h"
@@ -28,6 +31,10 @@ Commands:
   convert IN OUT --to plain|encrypted
                      Writes the database IN to OUT in the chosen form. A note that the
                      plain form cannot hold is refused (save it encrypted instead).
+  search DB TERM     The numbers of the notes that match TERM, one per line, in table
+                     order, as the program's search finds them: in name, category, date
+                     stamp, text and number. " and " / " or " inside the term switch to
+                     all terms / any term unless --no-andor.
 
 Options (before or after the arguments):
   --password-file FILE      The password of an encrypted database: the first line of FILE
@@ -39,6 +46,13 @@ Options (before or after the arguments):
   --to plain|encrypted      The form that convert writes.
   --open-anyway             Open an encrypted database even when its notes do not look
                             right with the password given.
+  --mode string|all|any     For search: the whole term as one string (the default), all of
+                            its words, or any of them.
+  --whole-words             For search: match whole words only.
+  --case-sensitive          For search: letters must match in case.
+  --no-andor                For search: " and " and " or " are ordinary words.
+  --word-chars CHARS        For search: the characters that make up words (default: digits,
+                            letters and the underscore).
   --help                    This text.
 
 Exit status: 0 on success, 1 for a missing, damaged or unwritable file, 2 for bad
@@ -53,12 +67,16 @@ struct CliFailure {
 struct Arguments {
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;
-  bool open_anyway = false;
+  std::set<std::string> switches;
   bool help = false;
+  bool Has(const std::string& name) const { return switches.count(name) != 0; }
 };
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
-  static const char* const kValued[] = {"--password-file", "--new-password-file", "--to"};
+  static const char* const kValued[] = {"--password-file", "--new-password-file", "--to",
+                                        "--mode", "--word-chars"};
+  static const char* const kSwitches[] = {"--open-anyway", "--whole-words", "--case-sensitive",
+                                          "--no-andor"};
   Arguments parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -68,8 +86,8 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
     }
     if (arg == "--help" || arg == "-h") {
       parsed.help = true;
-    } else if (arg == "--open-anyway") {
-      parsed.open_anyway = true;
+    } else if (std::find(std::begin(kSwitches), std::end(kSwitches), arg) != std::end(kSwitches)) {
+      parsed.switches.insert(arg);
     } else if (arg.starts_with("--")) {
       std::string value;
       const auto equals = arg.find('=');
@@ -158,7 +176,7 @@ OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
     return {std::move(table.Value()), DatabaseForm::Plain, SecretText()};
   }
   SecretText password = passwords.Get(Option(args, "--password-file"), "Password: ");
-  auto table = ReadEncryptedDatabase(path, password.View(), args.open_anyway);
+  auto table = ReadEncryptedDatabase(path, password.View(), args.Has("--open-anyway"));
   if (!table) {
     std::string message = table.GetError().message;
     if (table.GetError().kind == ErrorKind::WrongPassword) {
@@ -264,6 +282,29 @@ int Convert(const Arguments& args, CliIo& io) {
   return kCliOk;
 }
 
+int Search(const Arguments& args, CliIo& io) {
+  Expect(args, 3, "search DB TERM");
+  static const std::map<std::string, int> kModes = {{"string", 3}, {"all", 2}, {"any", 1}};
+  const auto mode = kModes.find(Option(args, "--mode").value_or("string"));
+  if (mode == kModes.end()) throw CliFailure{kCliBadArguments, "--mode is string, all or any"};
+  PasswordSource passwords(io);
+  OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
+  const SearchOptions options{.case_sensitive = args.Has("--case-sensitive"),
+                              .whole_words = args.Has("--whole-words"),
+                              .allow_and_or = !args.Has("--no-andor"),
+                              .mode = mode->second};
+  const SearchQuery query = PrepareQuery(Utf8ToWindows1252(args.positional[2]), options);
+  SearchOptions run = options;
+  run.mode = query.mode;
+  const std::string word_characters =
+      Utf8ToWindows1252(Option(args, "--word-chars").value_or(std::string(kDefaultWordCharacters)));
+  MarkMatchingNotes(db.table, query, run, WordCharacters(word_characters));
+  for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) {
+    if (IsInView(db.table[i])) io.out << i << '\n';
+  }
+  return kCliOk;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, CliIo& io) {
@@ -278,6 +319,7 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
     if (command == "list") return List(parsed, io);
     if (command == "show") return Show(parsed, io);
     if (command == "convert") return Convert(parsed, io);
+    if (command == "search") return Search(parsed, io);
     throw CliFailure{kCliBadArguments, "unknown command " + command};
   } catch (const CliFailure& failure) {
     io.err << "vellumkit-cli: " << failure.message;

@@ -1,10 +1,13 @@
 #include "search/search_term_box.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "search/find_search_term.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
 #include "shell/debug_trace.h"
@@ -48,6 +51,44 @@ void CreateCombo(MainWindow& window) {
 
   window.controls.searchBox = box;
   window.controls.searchButton = button;
+}
+
+void AddTermToHistory() {
+  EnterOperation("AddTermToHistory");
+  QComboBox* box = App().mainWindow->controls.searchBox;
+  const QString term = box->currentText();
+  if (term.isEmpty()) {
+    if (box->count() > 0) box->setCurrentIndex(0);
+    return;
+  }
+  box->insertItem(0, term);
+  for (int i = 1; i < box->count(); ++i) {
+    if (box->itemText(i).compare(term, Qt::CaseInsensitive) == 0) {
+      box->removeItem(i);
+      break;
+    }
+  }
+  while (box->count() > 5) box->removeItem(5);
+  box->setCurrentIndex(0);
+}
+
+std::string SearchBoxText() {
+  return App().mainWindow->controls.searchBox->currentText().toStdString();
+}
+
+void OpenSearch() {
+  EnterOperation("OpenSearch");
+  QWidget* focused = QApplication::focusWidget();
+  QString selected;
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(focused)) {
+    selected = edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, "\r\n");
+  } else if (auto* line = qobject_cast<QLineEdit*>(focused)) {
+    selected = line->selectedText();
+  }
+  if (selected.isEmpty()) return;
+  App().Settings.SearchTerm = selected.toStdString();
+  App().mainWindow->controls.searchBox->setEditText(selected);
+  FindSearchTerm();
 }
 
 }  // namespace vellumkit

@@ -9,6 +9,9 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "search/find_dialog.h"
+#include "search/find_search_term.h"
+#include "search/search_term_box.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
 #include "shell/debug_trace.h"
@@ -86,6 +89,11 @@ void EditFocusedField(int command) {
   }
 }
 
+void SearchFor(const std::string& term) {
+  App().Settings.SearchTerm = term;
+  FindSearchTerm();
+}
+
 bool ListHasFocus() {
   const MainWindow* window = App().mainWindow;
   return window->controls.list && window->controls.list->hasFocus();
@@ -99,7 +107,19 @@ void MainWindowCommand(int command) {
   if (!window) return;
   AppSettings& options = app.Settings;
   switch (command) {
+    case kCmdEnter:
+      if (window->controls.searchBox->hasFocus()) {
+        AddTermToHistory();
+        return SearchFor(SearchBoxText());
+      }
+      return;
+    case kCmdEscape: return EndFindDialog();
     case kCmdEditorChanged: return ApplyChanges();
+    case kCmdSearchBoxPicked:
+    case kCmdSearch: return SearchFor(SearchBoxText());
+    case kCmdViewAll: return ViewAllRecords();
+    case kCmdFind: return DisplayFind();
+    case kCmdSearchForSelection: return OpenSearch();
     case kCmdAddNote: return AddNewRecord();
     case kCmdDelete: return ListHasFocus() ? DeleteChecked() : EditFocusedField(kCmdClear);
     case kCmdCollapse:

@@ -167,10 +167,37 @@ TEST_F(CliTest, StatusTellsWhatWentWrong) {
   EXPECT_EQ(Cli({"list", encrypted, "--password-file", PasswordFile("k")}).status, kCliFailed);
 }
 
+TEST_F(CliTest, SearchPrintsTheMatchingNumbers) {
+  const NotesTable notes = TableOf({MakeNote("red and blue", "", ""), MakeNote("blue", "", "red"),
+                                    MakeNote("cats", "", ""), MakeNote("a Cat", "", "")});
+  const std::string db = folder.File("search.txt");
+  ASSERT_TRUE(WriteDatabase(db, notes, DatabaseForm::Plain, ""));
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"search", db, "red and blue"}, "1\n2\n"},
+      {{"search", db, "red and blue", "--no-andor"}, "1\n"},
+      {{"search", db, "red or cats"}, "1\n2\n3\n"},
+      {{"--mode", "any", "search", db, "cat"}, "3\n4\n"},
+      {{"search", db, "cat", "--whole-words"}, "4\n"},
+      {{"search", db, "cat", "--whole-words", "--word-chars", ""}, "3\n4\n"},
+      {{"search", db, "Cat", "--case-sensitive"}, "4\n"},
+      {{"search", db, "nothing"}, ""},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.out) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_EQ(Cli({"search", db, "x", "--mode", "some"}).status, kCliBadArguments);
+}
+
 TEST_F(CliTest, HelpExplainsEveryCommand) {
   const CliRun run = Cli({"--help"});
   EXPECT_EQ(run.status, 0);
-  for (const char* word : {"list DB", "show DB NUMBER", "convert IN OUT", "--password-file",
+  for (const char* word : {"list DB", "show DB NUMBER", "convert IN OUT", "search DB TERM",
+                           "--mode", "--whole-words", "--no-andor", "--word-chars", "--password-file",
                            "--new-password-file", "--open-anyway", "Exit status"}) {
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   }
