@@ -1,0 +1,227 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "search/find_dialog.h"
+#include "search/find_search_term.h"
+#include "search/search_term_box.h"
+#include "shell/commands.h"
+#include "shell/dispatch.h"
+#include "shell/menus.h"
+#include "shell/settings.h"
+#include "store/database_file.h"
+#include "support/app_fixture.h"
+#include "support/notes.h"
+#include "views/note_list.h"
+#include "views/note_list_model.h"
+
+namespace vellumkit {
+
+using testing::AppFixture;
+using testing::MakeNote;
+using testing::TableOf;
+using testing::WriteFileBytes;
+
+class SearchUiTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<AppFixture> m_app;
+  MainControls& C() { return m_app->window->controls; }
+
+  QStringList Listed() {
+    QStringList names;
+    for (int r = 0; r < C().listModel->rowCount(); ++r) names << C().listModel->index(r, 0).data().toString();
+    return names;
+  }
+  QStringList History() {
+    QStringList entries;
+    for (int i = 0; i < C().searchBox->count(); ++i) entries << C().searchBox->itemText(i);
+    return entries;
+  }
+  void EnterInSearchBox(const QString& text) {
+    C().searchBox->setFocus();
+    C().searchBox->setEditText(text);
+    QTest::keyClick(C().searchBox->lineEdit(), Qt::Key_Return);
+  }
+  QDialog* FindDialogWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->windowTitle() == "Find" && top->isVisible()) return static_cast<QDialog*>(top);
+    }
+    return nullptr;
+  }
+  template <typename T>
+  T* FindControl(int id) {
+    for (QWidget* child : FindDialogWindow()->findChildren<QWidget*>()) {
+      if (MainWindow::ControlIdOf(child) == id) return qobject_cast<T*>(child);
+    }
+    return nullptr;
+  }
+
+ private slots:
+  void init() {
+    m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
+    const std::string path = m_app->folder.File("notes.txt");
+    QVERIFY(WriteDatabase(path,
+                          TableOf({MakeNote("Garden party", "Home", "roses"),
+                                   MakeNote("Shopping", "Home", "red and blue paint"),
+                                   MakeNote("GARDEN tools", "Work", "spade"),
+                                   MakeNote("Budget", "Work", "a cat.")}),
+                          DatabaseForm::Encrypted, "k"));
+    WriteFileBytes(SettingsFilePath(), "[All]\nFileName=" + path +
+                                           "\nTermMRU1=blue\nTermMRU2=Red\nTermMRU3=green\n");
+    m_app->desktop.AnswerNextPassword("k");
+    m_app->Start();
+  }
+  void cleanup() {
+    EndFindDialog();
+    QVERIFY(m_app->desktop.AllAnswersUsed());
+    m_app.reset();
+  }
+
+  void enterInTheBoxRecordsTheTermAndSearches() {
+    EnterInSearchBox("red");
+    QCOMPARE(History(), QStringList({"red", "blue", "green"}));
+    QCOMPARE(App().Settings.SearchTerm, std::string("red"));
+    QCOMPARE(Listed(), QStringList({"Shopping"}));
+    QCOMPARE(m_app->window->StatusText(), QString("Matching Notes:  1"));
+    QCOMPARE(C().listModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QString("Name   (*1)  "));
+    QCOMPARE(C().editor->toPlainText(), QString("Shopping\nHome\nred and blue paint"));
+    QVERIFY(App().Store.IsDirty);
+  }
+
+  void historyKeepsFiveDistinctTerms() {
+    for (const char* term : {"one", "two", "three"}) EnterInSearchBox(term);
+    QCOMPARE(History(), QStringList({"three", "two", "one", "blue", "Red"}));
+    EnterInSearchBox("four");
+    QCOMPARE(History(), QStringList({"four", "three", "two", "one", "blue"}));
+    C().searchBox->setEditText("");
+    QTest::keyClick(C().searchBox->lineEdit(), Qt::Key_Return);  // empty: the latest term
+    QCOMPARE(App().Settings.SearchTerm, std::string("four"));
+  }
+
+  void pickingAnEntrySearchesWithoutReordering() {
+    C().searchBox->activated(2);  // as a pick from the drop-down list does
+    C().searchBox->setCurrentIndex(2);
+    MainWindowCommand(kCmdSearchBoxPicked);
+    QCOMPARE(App().Settings.SearchTerm, std::string("green"));
+    QCOMPARE(History(), QStringList({"blue", "Red", "green"}));
+  }
+
+  void garden() {
+    EnterInSearchBox("Garden");
+    QCOMPARE(Listed(), QStringList({"Garden party", "GARDEN tools"}));
+  }
+
+  void viewAllMarksChangesOnlyWhenNotesWereHidden() {
+    QTest::keyClick(m_app->window.get(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(!App().Store.IsDirty);
+    EnterInSearchBox("..all");
+    QVERIFY(!App().Store.IsDirty);
+    EnterInSearchBox("..ALL");  // an ordinary search for those characters
+    QCOMPARE(Listed(), QStringList());
+    QCOMPARE(m_app->window->StatusText(), QString("Matching Notes:  0"));
+    QVERIFY(C().editor->toPlainText().isEmpty());
+    App().Store.IsDirty = false;
+    MainWindowCommand(kCmdViewAll);
+    QVERIFY(App().Store.IsDirty);
+    QCOMPARE(Listed().size(), 4);
+    QCOMPARE(C().listModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QString("Name   (4)  "));
+  }
+
+  void connectivesSwitchTheModeAndItsMarks() {
+    EnterInSearchBox("red and blue");
+    QCOMPARE(App().Settings.SearchMode, 2);
+    QVERIFY(MenuItem(m_app->window->menus.mnuSettings, kCmdSearchAllTerms)->isChecked());
+    QCOMPARE(Listed(), QStringList({"Shopping"}));
+    EnterInSearchBox("roses or spade");
+    QCOMPARE(App().Settings.SearchMode, 1);
+    QCOMPARE(Listed(), QStringList({"Garden party", "GARDEN tools"}));
+  }
+
+  void findDialogHasItsControlsAndOpensOnce() {
+    QTest::keyClick(m_app->window.get(), Qt::Key_F3);
+    QDialog* dialog = FindDialogWindow();
+    QVERIFY(dialog);
+    QVERIFY(FindDialogOpen());
+    QCOMPARE(dialog->size(), QSize(330, 85));
+    QCOMPARE(dialog->pos(), m_app->window->mapToGlobal(QPoint(0, 0)) + QPoint(100, -100));
+    QCOMPARE(FindControl<QLabel>(513)->geometry(), QRect(5, 10, 60, 20));
+    QCOMPARE(FindControl<QLineEdit>(512)->geometry(), QRect(65, 10, 180, 20));
+    QCOMPARE(FindControl<QLineEdit>(512)->text(), QString("Tamsel"));
+    QCOMPARE(FindControl<QPushButton>(511)->geometry(), QRect(260, 10, 56, 25));
+    QCOMPARE(FindControl<QCheckBox>(510)->geometry(), QRect(10, 35, 125, 25));
+    QCOMPARE(FindControl<QCheckBox>(517)->geometry(), QRect(10, 55, 125, 25));
+    QCOMPARE(FindControl<QRadioButton>(515)->geometry(), QRect(140, 45, 50, 25));
+    QCOMPARE(FindControl<QRadioButton>(516)->geometry(), QRect(190, 45, 40, 25));
+    QCOMPARE(FindControl<QRadioButton>(514)->geometry(), QRect(240, 45, 60, 25));
+    QVERIFY(FindControl<QRadioButton>(514)->isChecked());
+    MainWindowCommand(kCmdFind);  // open already: nothing
+    int open = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) open += top->windowTitle() == "Find" && top->isVisible();
+    QCOMPARE(open, 1);
+    QTest::keyClick(FindControl<QLineEdit>(512), Qt::Key_Escape);
+    QVERIFY(!FindDialogOpen());
+  }
+
+  void findDialogSearchesWithItsOwnOptions() {
+    MainWindowCommand(kCmdFind);
+    FindControl<QLineEdit>(512)->setText("  cat  ");
+    FindControl<QCheckBox>(517)->setChecked(true);
+    FindControl<QRadioButton>(515)->setChecked(true);
+    QTest::mouseClick(FindControl<QPushButton>(511), Qt::LeftButton);
+    QCOMPARE(App().Settings.SearchTerm, std::string("cat"));
+    QCOMPARE(App().Settings.WholeWords, 1);
+    QCOMPARE(App().Settings.SearchMode, 2);
+    QCOMPARE(Listed(), QStringList({"Budget"}));
+    QCOMPARE(History(), QStringList({"blue", "Red", "green"}));  // the history stays
+    QVERIFY(FindDialogOpen());
+    // A double click on "Find This:" shows every note and leaves the dialog open.
+    QTest::mouseDClick(FindControl<QLabel>(513), Qt::LeftButton);
+    QCOMPARE(Listed().size(), 4);
+    QVERIFY(FindDialogOpen());
+  }
+
+  void optionsChosenInTheDialogOutliveIt() {
+    MainWindowCommand(kCmdFind);
+    FindControl<QCheckBox>(517)->setChecked(true);
+    FindControl<QCheckBox>(510)->setChecked(true);
+    FindControl<QRadioButton>(516)->setChecked(true);
+    FindDialogWindow()->close();  // the close box
+    QVERIFY(!FindDialogOpen());
+    QCOMPARE(App().Settings.WholeWords, 1);
+    QCOMPARE(App().Settings.CaseSensitive, 1);
+    QCOMPARE(App().Settings.SearchMode, 1);
+    QCOMPARE(QApplication::focusWidget(), C().list);
+    MainWindowCommand(kCmdFind);  // a new dialog shows the options now in force
+    QVERIFY(FindControl<QCheckBox>(517)->isChecked());
+    QVERIFY(FindControl<QRadioButton>(516)->isChecked());
+  }
+
+  void searchForSelectionKeepsItsBlanks() {
+    C().editor->setFocus();
+    C().editor->setPlainText("x cat y");  // an edit of the current note, as typing would be
+    QTextCursor cursor = C().editor->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    C().editor->setTextCursor(cursor);
+    MenuItem(m_app->window->menus.mnuEditor, kCmdSearchForSelection)->trigger();
+    QCOMPARE(App().Settings.SearchTerm, std::string(" cat "));
+    QCOMPARE(C().searchBox->currentText(), QString(" cat "));
+    QCOMPARE(History(), QStringList({"blue", "Red", "green"}));
+    QCOMPARE(Listed(), QStringList({"x cat y"}));
+  }
+};
+
+}  // namespace vellumkit
+
+QTEST_MAIN(vellumkit::SearchUiTest)
+#include "search_ui_test.moc"
