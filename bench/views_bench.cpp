@@ -14,14 +14,9 @@
 #include <functional>
 #include <random>
 
+#include "bench/bench_app.h"
 #include "shell/app_state.h"
-#include "shell/desktop.h"
 #include "shell/main_window.h"
-#include "shell/message_box_style.h"
-#include "shell/settings.h"
-#include "shell/startup.h"
-#include "shell/window_layout.h"
-#include "store/database_file.h"
 #include "views/category_tree.h"
 #include "views/note_editing.h"
 #include "views/note_list.h"
@@ -29,43 +24,6 @@
 using namespace vellumkit;
 
 namespace {
-
-// Nothing in these runs asks a question; should one come, it is answered OK.
-class SilentDesktop final : public Desktop {
- public:
-  int ShowMessageBox(const QString&, const QString&, unsigned, QPoint) override { return mb::kIdOk; }
-  QString AskPassword(const QString&, const QString&, QPoint) override { return {}; }
-  std::optional<FontChoice> ChooseFont(const FontChoice&, QPoint) override { return {}; }
-  void OpenAddress(const QUrl&) override {}
-  QString ClipboardText() override { return {}; }
-  void SetClipboardText(const QString&) override {}
-  void Beep() override {}
-};
-
-double BestOf(int runs, const std::function<void()>& work) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
-NotesTable MakeTable(int notes) {
-  std::mt19937 random(1);
-  NotesTable table = NotesTable::Empty();
-  for (int i = 0; i < notes; ++i) {
-    NoteRecord& note = table.Append();
-    AssignField(note.Name, "Name " + std::to_string(1 + random() % 100000));
-    AssignField(note.Category, "Category " + std::to_string(1 + random() % 50));
-    AssignField(note.Date, "2012-01-10 10:29:00");
-    AssignField(note.Node, "-");
-    AssignField(note.InView, "1");
-    AssignField(note.Text, "Blog " + std::to_string(i) + "\r\nsecond line of the note");
-  }
-  return table;
-}
 
 // One keystroke at the end of line `line` of the editor.
 void Keystroke(QPlainTextEdit* editor, int line) {
@@ -79,21 +37,9 @@ void Keystroke(QPlainTextEdit* editor, int line) {
 }
 
 void Bench(int notes, const std::filesystem::path& folder) {
-  AppState& app = App();
-  app = AppState();
-  static SilentDesktop desktop;
-  app.desktop = &desktop;
-  app.ProgramFolder = folder.string() + "/";
-  const std::string database = (folder / "notes.txt").string();
-  if (!WriteDatabase(database, MakeTable(notes), DatabaseForm::Plain, "")) std::abort();
-  std::ofstream(SettingsFilePath()) << "[All]\nFileName=" << database << "\nConfirmDelete= 0\n";
   MainWindow window;
-  app.mainWindow = &window;
-  CreateMainWindow(window);
-  InitialiseMainWindow();
-  ResizeWindow();
-  window.show();
-  QCoreApplication::processEvents();
+  StartProgramOver(MakeBenchTable(notes), folder, window, "ConfirmDelete= 0\n");
+  AppState& app = App();
 
   const int runs = notes >= 100000 ? 5 : 20;
   volatile unsigned sink = 0;

@@ -1,7 +1,10 @@
 #include "search/find_search_term.h"
 
+#include <utility>
+
 #include "search/find_dialog.h"
 #include "search/search_engine.h"
+#include "search/search_texts.h"
 #include "shell/app_state.h"
 #include "shell/debug_trace.h"
 #include "shell/main_window.h"
@@ -43,7 +46,8 @@ void FindSearchTerm() {
   }
   options.mode = query.mode;
   const std::size_t in_view = MarkMatchingNotes(
-      app.Notes, query, options, WordCharacters(Utf8ToWindows1252(settings.ValidWordCharacters)));
+      app.Notes, query, options, WordCharacters(Utf8ToWindows1252(settings.ValidWordCharacters)),
+      &app.SearchTexts.For(app.Notes, !options.case_sensitive));
   RefreshViews();
   app.Store.IsDirty = true;
   SetDirty();
@@ -56,8 +60,8 @@ void ViewAllRecords() {
   EnterOperation("ViewAllRecords");
   AppState& app = App();
   for (std::size_t i = 1; i <= app.Notes.UpperBound(); ++i) {
-    if (IsInView(app.Notes[i])) continue;
-    app.Notes[i].InView[0] = '1';
+    if (IsInView(std::as_const(app.Notes)[i])) continue;
+    app.Notes.SetInView(i, true);
     app.Store.IsDirty = true;
     SetDirty();
   }

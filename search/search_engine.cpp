@@ -1,5 +1,8 @@
 #include "search/search_engine.h"
 
+#include <string.h>
+
+#include "search/search_texts.h"
 #include "store/windows1252.h"
 
 namespace vellumkit {
@@ -105,19 +108,76 @@ bool NoteMatches(std::string_view record_text, const SearchQuery& query, bool wh
   }
 }
 
+namespace {
+
+// The next occurrence of `term` in `text` at or after `from`: glibc's memmem is far faster
+// over a long text than a search by first character.
+std::size_t FindIn(std::string_view text, std::string_view term, std::size_t from) {
+  if (from >= text.size()) return std::string_view::npos;
+  const void* found = ::memmem(text.data() + from, text.size() - from, term.data(), term.size());
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+               : std::string_view::npos;
+}
+
+// Which notes hold `term` as INSTRW accepts it: one pass over all the texts, starting over
+// at each note that a match would leave.
+std::vector<bool> NotesHolding(const SearchTexts& texts, std::string_view term, bool whole_words,
+                               const WordCharacters& word_characters) {
+  const std::size_t notes = texts.starts.size() - 1;
+  std::vector<bool> holding(notes, term.empty());
+  if (term.empty()) return holding;  // found in every text, none of which is empty
+  const std::string_view all(texts.buffer);
+  std::size_t note = 0;
+  for (std::size_t at = FindIn(all, term, 0); at != std::string_view::npos;) {
+    while (texts.starts[note + 1] <= at) ++note;
+    const std::size_t start = texts.starts[note];
+    const std::size_t end = texts.starts[note + 1] - 1;  // the separator
+    const std::size_t after = at + term.size();
+    if (after > end) {
+      at = FindIn(all, term, end + 1);
+      continue;
+    }
+    const bool left = at == start || !word_characters.Contains(all[at - 1]);
+    const bool right = after == end || !word_characters.Contains(all[after]);
+    if (whole_words && !(left && right)) {
+      at = FindIn(all, term, after);
+      continue;
+    }
+    holding[note] = true;
+    at = FindIn(all, term, end + 1);
+  }
+  return holding;
+}
+
+}  // namespace
+
 std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
                               const SearchOptions& options,
-                              const WordCharacters& word_characters) {
-  std::size_t in_view = 0;
-  std::string text;
-  for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
-    text = RecordText(table, i, " ");
-    if (!options.case_sensitive) {
-      for (char& c : text) c = LowerCase1252(c);
+                              const WordCharacters& word_characters, const SearchTexts* texts) {
+  SearchTexts own;
+  if (!texts) {
+    own = BuildSearchTexts(table, !options.case_sensitive);
+    texts = &own;
+  }
+  const std::size_t notes = table.UpperBound();
+  // Mode 3 and mode 2 want every term, mode 1 any; other modes match nothing.
+  const bool all_terms = query.mode == 3 || query.mode == 2;
+  std::vector<bool> match(notes, all_terms);
+  if (query.mode == 1 || all_terms) {
+    for (const std::string& term : query.terms) {
+      const std::vector<bool> holding =
+          NotesHolding(*texts, term, options.whole_words, word_characters);
+      for (std::size_t i = 0; i < notes; ++i) {
+        match[i] = all_terms ? match[i] && holding[i] : match[i] || holding[i];
+      }
     }
-    const bool match = NoteMatches(text, query, options.whole_words, word_characters);
-    table[i].InView[0] = match ? '1' : '-';
-    in_view += match;
+  } else {
+    match.assign(notes, false);
+  }
+  std::size_t in_view = 0;
+  for (std::size_t i = 0; i < notes; ++i) {
+    table.SetInView(i + 1, match[i]);
+    in_view += match[i];
   }
   return in_view;
 }

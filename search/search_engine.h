@@ -52,10 +52,14 @@ std::size_t INSTRW(std::string_view text, std::string_view term, bool whole_word
 bool NoteMatches(std::string_view record_text, const SearchQuery& query, bool whole_words,
                  const WordCharacters& word_characters);
 
+struct SearchTexts;
+
 // Marks every note (1 to the upper bound) in view ("1") or out of it ("-"), and returns how
-// many are in view. The text of each note is folded unless `options.case_sensitive`.
+// many are in view. `texts` are the table's searchable texts, folded unless the search is
+// case sensitive; without them they are made for this one search.
 std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
                               const SearchOptions& options,
-                              const WordCharacters& word_characters);
+                              const WordCharacters& word_characters,
+                              const SearchTexts* texts = nullptr);
 
 }  // namespace vellumkit

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "search/search_texts.h"
 #include "shell/app_settings.h"
 #include "store/notes_table.h"
 
@@ -13,6 +14,8 @@ class MainWindow;
 // The state of the running program: one of it, living as long as the process.
 struct AppState {
   NotesTable Notes = NotesTable::Empty();
+  // The notes' searchable texts, kept from one search to the next while the notes stay.
+  SearchTextCache SearchTexts;
   StoreState Store;
   AppSettings Settings;
   // Where the settings file, the backups and "NoName.txt" live, with a trailing "/".

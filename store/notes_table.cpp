@@ -1,6 +1,7 @@
 #include "store/notes_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,13 +20,20 @@ NotesTable NotesTable::Uninitialised(std::size_t count) {
   return table;
 }
 
+void NotesTable::Touch() {
+  static std::atomic<std::uint64_t> next{1};
+  m_revision = next.fetch_add(1, std::memory_order_relaxed);
+}
+
 NoteRecord& NotesTable::Append() {
+  Touch();
   NoteRecord& record = m_records.emplace_back();
   std::memset(&record, 0, sizeof record);
   return record;
 }
 
 void NotesTable::Remove(std::vector<std::size_t> indices) {
+  Touch();
   std::sort(indices.begin(), indices.end());
   indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
   std::size_t kept = 0;

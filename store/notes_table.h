@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -34,6 +35,7 @@ struct UninitialisedAllocator : std::allocator<T> {
 // The open database: index 0 is the placeholder, the notes are 1 to UpperBound().
 class NotesTable {
  public:
+  NotesTable() { Touch(); }
   // A table holding only the placeholder with "-" in every field.
   static NotesTable Empty();
   // `count` records whose bytes are left for the caller to fill.
@@ -43,10 +45,18 @@ class NotesTable {
   // The index of the last note; 0 when the database holds no notes.
   std::size_t UpperBound() const { return m_records.empty() ? 0 : m_records.size() - 1; }
 
-  NoteRecord& operator[](std::size_t index) { return m_records[index]; }
+  // Any note reached through a writable reference may change, so the table counts as
+  // changed; readers use the const forms.
+  NoteRecord& operator[](std::size_t index) {
+    Touch();
+    return m_records[index];
+  }
   const NoteRecord& operator[](std::size_t index) const { return m_records[index]; }
-  NoteRecord* begin() { return m_records.data(); }
-  NoteRecord* end() { return m_records.data() + m_records.size(); }
+  NoteRecord* begin() {
+    Touch();
+    return m_records.data();
+  }
+  NoteRecord* end() { return begin() + m_records.size(); }
   const NoteRecord* begin() const { return m_records.data(); }
   const NoteRecord* end() const { return m_records.data() + m_records.size(); }
 
@@ -55,7 +65,17 @@ class NotesTable {
   // Removes the records at the given indices (each once, any order); the rest keep their order.
   void Remove(std::vector<std::size_t> indices);
 
+  // Marks a note in or out of view. The view mark is no part of what a search looks at, so
+  // this does not count as a change of the notes.
+  void SetInView(std::size_t index, bool in_view) { m_records[index].InView[0] = in_view ? '1' : '-'; }
+
+  // Changes whenever the notes may have changed; no two tables share a revision.
+  std::uint64_t Revision() const { return m_revision; }
+
  private:
+  void Touch();
+
+  std::uint64_t m_revision = 0;
   std::vector<NoteRecord, UninitialisedAllocator<NoteRecord>> m_records;
 };
 

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <utility>
 
 #include "shell/app_state.h"
 #include "shell/debug_trace.h"
@@ -46,7 +47,7 @@ void LoadText() {
     editor->setReadOnly(true);
     return;
   }
-  const NoteRecord& record = App().Notes[note];
+  const NoteRecord& record = std::as_const(App().Notes)[note];
   const std::string text = std::string(ReadField(record.Name)) + "\r\n" +
                            std::string(ReadField(record.Category)) + "\r\n" +
                            std::string(ReadField(record.Text));
@@ -92,7 +93,7 @@ void ApplyChanges() {
 void AddNewRecord() {
   EnterOperation("AddNewRecord");
   NotesTable& notes = App().Notes;
-  const NoteRecord& current = notes[CurrentNote()];
+  const NoteRecord& current = std::as_const(notes)[CurrentNote()];
   char category[NoteRecord::kCategoryWidth];
   std::copy(std::begin(current.Category), std::end(current.Category), category);
   NoteRecord& added = notes.Append();
@@ -158,7 +159,7 @@ void ShowSelection() {
   EnterOperation("ShowSelection");
   if (Controls().listModel->rowCount() == 0) return SetStatusText("Database is empty!");
   if (SelectedRow() < 0) return SetStatusText(QString());
-  const NoteRecord& note = App().Notes[CurrentNote()];
+  const NoteRecord& note = std::as_const(App().Notes)[CurrentNote()];
   const std::string_view name = ReadField(note.Name);
   const std::string_view category = ReadField(note.Category);
   const std::string_view date = ReadField(note.Date);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "store/windows1252.h"
 #include "support/notes.h"
 
 namespace vellumkit {
@@ -109,6 +112,36 @@ TEST(SearchEngine, EmptyTermEndsAndMatchesEveryNote) {
     EXPECT_EQ(Matches(table, "   ", {.whole_words = true, .mode = mode}).size(),
               mode == 3 ? 0u : 2u)
         << mode;
+  }
+}
+
+// The one-pass search over all texts finds exactly the notes that searching each note's own
+// text with INSTRW finds.
+TEST(SearchEngine, OnePassAgreesWithNoteByNote) {
+  std::mt19937 random(11);
+  const std::string alphabet = "ab A_-\r\n";
+  const auto text = [&](std::size_t max) {
+    std::string t(random() % (max + 1), ' ');
+    for (char& c : t) c = alphabet[random() % alphabet.size()];
+    return t;
+  };
+  for (int round = 0; round < 300; ++round) {
+    NotesTable table = NotesTable::Empty();
+    for (int k = 0; k < 12; ++k) table.Append() = MakeNote(text(6), text(4), text(12), "");
+    for (int mode : {1, 2, 3}) {
+      for (bool whole : {false, true}) {
+        const SearchOptions options{.whole_words = whole, .allow_and_or = false, .mode = mode};
+        const SearchQuery query = PrepareQuery(text(3), options);
+        NotesTable marked = table;
+        MarkMatchingNotes(marked, query, options, kWords);
+        for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
+          std::string record = RecordText(table, i, " ");
+          for (char& c : record) c = LowerCase1252(c);
+          ASSERT_EQ(IsInView(marked[i]), NoteMatches(record, query, whole, kWords))
+              << "note " << i << " term \"" << query.terms.front() << "\" mode " << mode;
+        }
+      }
+    }
   }
 }
 
