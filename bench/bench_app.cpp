@@ -24,6 +24,10 @@ class SilentDesktop final : public Desktop {
   int ShowMessageBox(const QString&, const QString&, unsigned, QPoint) override { return mb::kIdOk; }
   QString AskPassword(const QString&, const QString&, QPoint) override { return {}; }
   std::optional<FontChoice> ChooseFont(const FontChoice&, QPoint) override { return {}; }
+  QString ChooseFileToOpen(const QString&, const QString&, const QString&) override { return {}; }
+  QString ChooseFileToSave(const QString&, const QString&, const QString&, const QString&) override {
+    return {};
+  }
   void OpenAddress(const QUrl&) override {}
   QString ClipboardText() override { return {}; }
   void SetClipboardText(const QString&) override {}

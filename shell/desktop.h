@@ -31,6 +31,13 @@ class Desktop {
                               QPoint top_left) = 0;
   // The font dialog at `top_left`, starting from `current`; nothing when cancelled.
   virtual std::optional<FontChoice> ChooseFont(const FontChoice& current, QPoint top_left) = 0;
+  // The file dialogs: a title, a filter such as "Text (*.txt)", the file to start at. Open
+  // takes only a file that exists; Save adds `default_suffix` to a name without one and
+  // asks before replacing a file. An empty text when cancelled.
+  virtual QString ChooseFileToOpen(const QString& title, const QString& filter,
+                                   const QString& start) = 0;
+  virtual QString ChooseFileToSave(const QString& title, const QString& filter,
+                                   const QString& start, const QString& default_suffix) = 0;
   // Hands an address to the user's browser (or mail program).
   virtual void OpenAddress(const QUrl& address) = 0;
   virtual QString ClipboardText() = 0;

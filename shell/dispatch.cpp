@@ -22,6 +22,7 @@
 #include "shell/window_layout.h"
 #include "store/database_operations.h"
 #include "store/file_commands.h"
+#include "store/sample_builder.h"
 #include "views/category_tree.h"
 #include "views/note_editing.h"
 #include "views/note_list.h"
@@ -146,7 +147,12 @@ void MainWindowCommand(int command) {
     case kCmdFileInTitle:
       Flip(options.FileInTitle);
       return SetWindowTitle();
+    case kCmdOpen: return OpenDatabase();
+    case kCmdSampleDatabase: return RunTest();
+    case kCmdBackUp: return BackupDatabase();
+    case kCmdNewDatabase: return NewDatabase();
     case kCmdSave: return SaveDatabase();
+    case kCmdSaveAs: return SaveDataToFileAs();
     case kCmdSelectFont: return SelectMainFont();
     case kCmdCut:
     case kCmdCopy:
@@ -181,7 +187,9 @@ void MainWindowCommand(int command) {
     case kCmdWideControls:
       Flip(options.WideControls);
       return ResizeWindow();
-    default: return;
+    default:
+      if (command >= kCmdFileHistory1 && command <= kCmdFileHistory5) return TakeFile(command);
+      return;
   }
 }
 

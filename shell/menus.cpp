@@ -11,6 +11,7 @@
 #include "shell/icons.h"
 #include "shell/main_window.h"
 #include "shell/toolbar.h"
+#include "store/file_commands.h"
 
 namespace vellumkit {
 
@@ -87,6 +88,8 @@ void BuildMenus(MainWindow& window) {
                                 {"Save As", kCmdSaveAs},
                                 kSeparator,
                                 {"Back Up", kCmdBackUp}});
+  // The history part of the menu is rebuilt each time the menu drops down.
+  QObject::connect(m.mnuFile, &QMenu::aboutToShow, m.mnuFile, [] { BuildFileHistory(); });
   m.mnuActions = MakeMenu(window, {{"Select Font", kCmdSelectFont},
                                    kSeparator,
                                    {"Display Event Report", kCmdDisplayEventReport},

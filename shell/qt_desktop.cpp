@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -97,6 +98,25 @@ std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& current, QPoin
   return FontChoice{font.family(), font.pointSize(),
                     (font.weight() >= QFont::Bold ? 1 : 0) | (font.italic() ? 2 : 0) |
                         (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0)};
+}
+
+QString QtDesktop::ChooseFileToOpen(const QString& title, const QString& filter,
+                                    const QString& start) {
+  QFileDialog dialog(nullptr, title, start, filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!start.isEmpty()) dialog.selectFile(start);
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString QtDesktop::ChooseFileToSave(const QString& title, const QString& filter,
+                                    const QString& start, const QString& default_suffix) {
+  QFileDialog dialog(nullptr, title, start, filter);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(default_suffix);  // asks before replacing, as a save dialog does
+  if (!start.isEmpty()) dialog.selectFile(start);
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 void QtDesktop::OpenAddress(const QUrl& address) { QDesktopServices::openUrl(address); }

@@ -12,6 +12,10 @@ class QtDesktop final : public Desktop {
                      QPoint top_left) override;
   QString AskPassword(const QString& caption, const QString& initial, QPoint top_left) override;
   std::optional<FontChoice> ChooseFont(const FontChoice& current, QPoint top_left) override;
+  QString ChooseFileToOpen(const QString& title, const QString& filter,
+                           const QString& start) override;
+  QString ChooseFileToSave(const QString& title, const QString& filter, const QString& start,
+                           const QString& default_suffix) override;
   void OpenAddress(const QUrl& address) override;
   QString ClipboardText() override;
   void SetClipboardText(const QString& text) override;

@@ -101,7 +101,8 @@ void InitialiseMainWindow() {
   CreateEditor(window);
   SetControlFonts(window);
   BuildAccelerators(window);
-  LoadData();
+  // A file that cannot be read is not taken as the database: a save must not replace it.
+  if (!LoadData()) CreateEmptyDatabase();
   LoadList();
   SetHeaderArrows(0);
   LoadTree();

@@ -65,8 +65,7 @@ void SyncFolder(const fs::path& folder) {
 }  // namespace
 
 Status WriteFileAtomically(const std::string& path,
-                           const std::function<void(const std::function<void(std::string_view)>&
-                                                        write)>& fill) {
+                           const std::function<bool(const ContentWriter& write)>& fill) {
   const fs::path target = ResolveTarget(path);
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
@@ -85,9 +84,10 @@ Status WriteFileAtomically(const std::string& path,
   }
 
   int error_number = 0;
-  fill([&](std::string_view piece) {
+  const bool complete = fill([&](std::string_view piece) {
     if (error_number == 0 && !WriteAll(fd, piece)) error_number = errno;
   });
+  if (!complete && error_number == 0) error_number = EIO;
   if (error_number == 0 && SystemCalls().fsync(fd) != 0) error_number = errno;
   if (::close(fd) != 0 && error_number == 0) error_number = errno;
   if (error_number == 0 && SystemCalls().rename(temp.c_str(), target.c_str()) != 0) {
@@ -101,8 +101,36 @@ Status WriteFileAtomically(const std::string& path,
   return Success();
 }
 
+Status CopyFileAtomically(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    return Error{ErrorKind::ReadFailed, "Cannot read \"" + from + "\": " + std::strerror(errno),
+                 errno};
+  }
+  int read_error = 0;
+  Status written = WriteFileAtomically(to, [&](const ContentWriter& write) {
+    char piece[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(in, piece, sizeof piece);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) read_error = errno;
+      if (n <= 0) return n == 0;
+      write(std::string_view(piece, static_cast<std::size_t>(n)));
+    }
+  });
+  ::close(in);
+  if (read_error != 0) {
+    return Error{ErrorKind::ReadFailed,
+                 "Cannot read \"" + from + "\": " + std::strerror(read_error), read_error};
+  }
+  return written;
+}
+
 Status WriteFileAtomically(const std::string& path, std::string_view content) {
-  return WriteFileAtomically(path, [&](const auto& write) { write(content); });
+  return WriteFileAtomically(path, [&](const ContentWriter& write) {
+    write(content);
+    return true;
+  });
 }
 
 }  // namespace vellumkit

@@ -12,11 +12,15 @@ namespace vellumkit {
 
 // Writes a file so that it is never seen half-written: the content goes to a temporary
 // file beside the target, is flushed to disk and then renamed over the target. On any
-// failure the old file stays exactly as it was. `fill` hands the content to `write`.
+// failure the old file stays exactly as it was. `fill` hands the content to `write` and
+// returns whether all of it could be had; when not, nothing is replaced.
+using ContentWriter = std::function<void(std::string_view)>;
 Status WriteFileAtomically(const std::string& path,
-                           const std::function<void(const std::function<void(std::string_view)>&
-                                                        write)>& fill);
+                           const std::function<bool(const ContentWriter& write)>& fill);
 Status WriteFileAtomically(const std::string& path, std::string_view content);
+
+// Copies the file at `from` to `to` in the same way: a failed copy leaves `to` as it was.
+Status CopyFileAtomically(const std::string& from, const std::string& to);
 
 // The system calls that a save makes, so that a test can make one of them fail.
 struct FileSystemCalls {

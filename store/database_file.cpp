@@ -174,8 +174,10 @@ Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseF
     return Error{ErrorKind::WriteFailed, "An encrypted save needs a password."};
   }
   if (form == DatabaseForm::Encrypted) {
-    return WriteFileAtomically(
-        path, [&](const auto& write) { FormatEncryptedDatabase(table, key, write); });
+    return WriteFileAtomically(path, [&](const ContentWriter& write) {
+      FormatEncryptedDatabase(table, key, write);
+      return true;
+    });
   }
   if (auto problem = FindPlainFormProblem(table)) {
     const std::string name = Windows1252ToUtf8(ReadField(table[problem->index].Name));
@@ -185,8 +187,10 @@ Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseF
                      ", so the next load would split it. Save the database encrypted, or "
                      "change the note. The file on disk was not changed."};
   }
-  return WriteFileAtomically(path,
-                             [&](const auto& write) { FormatPlainDatabase(table, write); });
+  return WriteFileAtomically(path, [&](const ContentWriter& write) {
+    FormatPlainDatabase(table, write);
+    return true;
+  });
 }
 
 }  // namespace vellumkit

@@ -7,6 +7,7 @@
 #include "shell/message_box_style.h"
 #include "shell/message_boxes.h"
 #include "store/database_file.h"
+#include "store/file_commands.h"
 
 namespace vellumkit {
 
@@ -20,20 +21,31 @@ void ShowProblem(const Error& error) {
   MsgBoxX(QString::fromStdString(error.message), mb::kOk | mb::kIconExclamation, "Vellumkit");
 }
 
-void CancelledPassword() {
+// A file that could not be read, or was refused: the user hears why, the notes stay.
+bool Refused(const Error& error) {
+  if (error.kind == ErrorKind::TooLarge) {
+    ShowProblem(error);
+  } else {
+    ReportUntrappedError(error);
+  }
+  return false;
+}
+
+bool CancelledPassword() {
   App().desktop->Beep();
   CreateEmptyDatabase();
+  return true;
 }
 
 // Reads an encrypted file, asking again while the password does not fit.
-void LoadEncryptedData(const std::string& path) {
+bool LoadEncryptedData(const std::string& path) {
   bool open_anyway = false;
   for (;;) {
     if (!open_anyway && GetPsw("Open File") == 0) return CancelledPassword();
     auto table = ReadEncryptedDatabase(path, App().Store.Password.View(), open_anyway);
     if (table) {
       App().Notes = std::move(table.Value());
-      return;
+      return true;
     }
     const Error& error = table.GetError();
     if (error.kind == ErrorKind::WrongPassword) {
@@ -43,40 +55,31 @@ void LoadEncryptedData(const std::string& path) {
       open_anyway = answer == mb::kIdContinue;
       continue;
     }
+    if (error.kind != ErrorKind::Damaged) return Refused(error);
     // A damaged file opens as an empty database under another name, so that nothing but an
     // explicit save can ever write over it.
     CreateEmptyDatabase();
-    if (error.kind == ErrorKind::Damaged) {
-      ShowProblem(error);
-    } else {
-      ReportUntrappedError(error);
-    }
-    return;
+    ShowProblem(error);
+    return true;
   }
 }
 
 }  // namespace
 
-void LoadData() {
+bool LoadData() {
   EnterOperation("LoadData");
   const std::string path = App().Store.CurrentFilePath;
   auto info = ProbeDatabaseFile(path);
   if (!info) {
-    const Error& error = info.GetError();
-    if (error.kind == ErrorKind::NotFound) return CreateEmptyDatabase();
+    if (info.GetError().kind != ErrorKind::NotFound) return Refused(info.GetError());
     CreateEmptyDatabase();
-    if (error.kind == ErrorKind::TooLarge) return ShowProblem(error);
-    return ReportUntrappedError(error);
+    return true;
   }
   if (info.Value().form == DatabaseForm::Encrypted) return LoadEncryptedData(path);
-
   auto table = ReadPlainDatabase(path);
-  if (!table) {
-    CreateEmptyDatabase();
-    if (table.GetError().kind == ErrorKind::TooLarge) return ShowProblem(table.GetError());
-    return ReportUntrappedError(table.GetError());
-  }
+  if (!table) return Refused(table.GetError());
   App().Notes = std::move(table.Value());
+  return true;
 }
 
 bool SaveDataToFile() {
@@ -93,6 +96,7 @@ bool SaveDataToFile() {
     }
     return false;
   }
+  BuildFileHistory();
   store.IsDirty = false;
   SetDirty();
   return true;

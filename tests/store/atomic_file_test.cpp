@@ -124,5 +124,22 @@ TEST(AtomicFile, WritesThroughALinkAndKeepsTheLink) {
   EXPECT_EQ(ReadFileBytes(real), "new");
 }
 
+TEST(AtomicFile, CopiesWholeOrNotAtAll) {
+  TempFolder folder;
+  const std::string from = folder.File("notes.txt");
+  const std::string to = folder.File("backup.txt");
+  WriteFileBytes(from, std::string(200000, 'n'));
+  ASSERT_TRUE(CopyFileAtomically(from, to));
+  EXPECT_EQ(ReadFileBytes(to), std::string(200000, 'n'));
+
+  WriteFileBytes(to, "older backup");
+  const Status missing = CopyFileAtomically(folder.File("gone.txt"), to);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.GetError().kind, ErrorKind::ReadFailed);
+  FailingCall failing(FailingCall::kWrite, ENOSPC);
+  EXPECT_FALSE(CopyFileAtomically(from, to));
+  EXPECT_EQ(ReadFileBytes(to), "older backup");
+}
+
 }  // namespace
 }  // namespace vellumkit

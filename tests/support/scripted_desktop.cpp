@@ -6,7 +6,7 @@ namespace vellumkit::testing {
 
 int ScriptedDesktop::ShowMessageBox(const QString& text, const QString& caption, unsigned style,
                                     QPoint top_left) {
-  m_asked.push_back({Asked::kMessage, text, caption, style, top_left});
+  m_asked.push_back({Asked::kMessage, text, caption, {}, style, top_left});
   if (m_message_answers.empty()) {
     throw std::logic_error("unexpected message box: " + text.toStdString());
   }
@@ -17,7 +17,7 @@ int ScriptedDesktop::ShowMessageBox(const QString& text, const QString& caption,
 
 QString ScriptedDesktop::AskPassword(const QString& caption, const QString& initial,
                                      QPoint top_left) {
-  m_asked.push_back({Asked::kPassword, initial, caption, 0, top_left});
+  m_asked.push_back({Asked::kPassword, initial, caption, {}, 0, top_left});
   if (m_password_answers.empty()) throw std::logic_error("unexpected password prompt");
   const QString answer = m_password_answers.front();
   m_password_answers.pop_front();
@@ -30,6 +30,24 @@ std::optional<FontChoice> ScriptedDesktop::ChooseFont(const FontChoice& current,
   if (m_font_answers.empty()) throw std::logic_error("unexpected font dialog");
   const auto answer = m_font_answers.front();
   m_font_answers.pop_front();
+  return answer;
+}
+
+QString ScriptedDesktop::ChooseFileToOpen(const QString& title, const QString& filter,
+                                          const QString& start) {
+  m_asked.push_back({Asked::kOpenFile, filter, title, start, 0, {}});
+  if (m_file_answers.empty()) throw std::logic_error("unexpected file dialog");
+  const QString answer = m_file_answers.front();
+  m_file_answers.pop_front();
+  return answer;
+}
+
+QString ScriptedDesktop::ChooseFileToSave(const QString& title, const QString& filter,
+                                          const QString& start, const QString& default_suffix) {
+  m_asked.push_back({Asked::kSaveFile, filter + " " + default_suffix, title, start, 0, {}});
+  if (m_file_answers.empty()) throw std::logic_error("unexpected file dialog");
+  const QString answer = m_file_answers.front();
+  m_file_answers.pop_front();
   return answer;
 }
 

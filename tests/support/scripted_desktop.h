@@ -15,9 +15,10 @@ namespace vellumkit::testing {
 class ScriptedDesktop final : public Desktop {
  public:
   struct Asked {
-    enum Kind { kMessage, kPassword } kind;
-    QString text;  // the message, or the initial text of the password entry
+    enum Kind { kMessage, kPassword, kOpenFile, kSaveFile } kind;
+    QString text;  // the message, the password entry's initial text, or the file filter
     QString caption;
+    QString start;  // where a file dialog starts
     unsigned style;
     QPoint top_left;
   };
@@ -26,6 +27,8 @@ class ScriptedDesktop final : public Desktop {
   void AnswerNextMessage(int id) { m_message_answers.push_back(id); }
   // The next password prompt is answered with `entry` (empty: cancelled).
   void AnswerNextPassword(const QString& entry) { m_password_answers.push_back(entry); }
+  // The next file dialog is answered with `path` (empty: cancelled).
+  void AnswerNextFile(const QString& path) { m_file_answers.push_back(path); }
   // The next font dialog is answered with `choice` (nothing: cancelled).
   void AnswerNextFont(std::optional<FontChoice> choice) { m_font_answers.push_back(choice); }
 
@@ -36,13 +39,18 @@ class ScriptedDesktop final : public Desktop {
   const std::vector<Asked>& asked() const { return m_asked; }
   int beeps() const { return m_beeps; }
   bool AllAnswersUsed() const {
-    return m_message_answers.empty() && m_password_answers.empty() && m_font_answers.empty();
+    return m_message_answers.empty() && m_password_answers.empty() && m_font_answers.empty() &&
+           m_file_answers.empty();
   }
 
   int ShowMessageBox(const QString& text, const QString& caption, unsigned style,
                      QPoint top_left) override;
   QString AskPassword(const QString& caption, const QString& initial, QPoint top_left) override;
   std::optional<FontChoice> ChooseFont(const FontChoice& current, QPoint top_left) override;
+  QString ChooseFileToOpen(const QString& title, const QString& filter,
+                           const QString& start) override;
+  QString ChooseFileToSave(const QString& title, const QString& filter, const QString& start,
+                           const QString& default_suffix) override;
   void OpenAddress(const QUrl& address) override { m_opened.push_back(address); }
   QString ClipboardText() override { return clipboard; }
   void SetClipboardText(const QString& text) override { clipboard = text; }
@@ -52,6 +60,7 @@ class ScriptedDesktop final : public Desktop {
   std::deque<int> m_message_answers;
   std::deque<QString> m_password_answers;
   std::deque<std::optional<FontChoice>> m_font_answers;
+  std::deque<QString> m_file_answers;
   std::vector<std::pair<FontChoice, QPoint>> m_fonts_asked;
   std::vector<QUrl> m_opened;
   std::vector<Asked> m_asked;
