@@ -1,0 +1,262 @@
+#include "store/file_commands.h"
+
+#include <QMenu>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QtTest>
+#include <filesystem>
+
+#include "shell/commands.h"
+#include "shell/dispatch.h"
+#include "shell/message_box_style.h"
+#include "shell/settings.h"
+#include "store/database_file.h"
+#include "store/file_history.h"
+#include "support/app_fixture.h"
+#include "support/notes.h"
+#include "views/category_tree_model.h"
+
+namespace vellumkit {
+
+using testing::AppFixture;
+using testing::MakeNote;
+using testing::ReadFileBytes;
+using testing::TableOf;
+using testing::WriteFileBytes;
+namespace fs = std::filesystem;
+
+class FileCommandsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<AppFixture> m_app;
+  std::string Database(const char* name, const char* note) {
+    const std::string path = m_app->folder.File(name);
+    NotesTable table = TableOf({MakeNote(note, "Cat", "text")});
+    AssignField(table[1].InView, "-");  // saved out of view
+    if (!WriteDatabase(path, table, DatabaseForm::Plain, "")) qFatal("cannot write %s", name);
+    return path;
+  }
+  QStringList HistoryMenu() {
+    QStringList entries;
+    const QList<QAction*> items = m_app->window->menus.mnuFile->actions();
+    for (int i = 5; i < items.size(); ++i) entries << (items[i]->isSeparator() ? "-" : items[i]->text());
+    return entries;
+  }
+  const testing::ScriptedDesktop::Asked& LastAsked() { return m_app->desktop.asked().back(); }
+  std::string CurrentName() { return std::string(ReadField(App().Notes[1].Name)); }
+
+ private slots:
+  void init() { m_app = std::make_unique<AppFixture>(); }
+  void cleanup() {
+    QVERIFY(m_app->desktop.AllAnswersUsed());
+    m_app.reset();
+  }
+
+  void openShowsEveryNoteAndPutsTheFileFirst() {
+    const std::string a = Database("a.txt", "A"), b = Database("b.txt", "B"),
+                      c = Database("c.txt", "C"), d = Database("d.txt", "D");
+    App().Settings.FileMRU = {a, b, c, d, m_app->folder.File("gone.txt")};
+    m_app->desktop.AnswerNextFile(QString::fromStdString(c));
+    MainWindowCommand(kCmdOpen);
+    QCOMPARE(LastAsked().caption, QString("Open Database"));
+    QCOMPARE(LastAsked().text, QString("Text (*.txt)"));
+    QCOMPARE(LastAsked().start, QString::fromStdString(m_app->folder.File("NoName.txt")));
+    QCOMPARE(App().Store.CurrentFilePath, c);
+    QCOMPARE(CurrentName(), std::string("C"));
+    QVERIFY(IsInView(App().Notes[1]));  // View All
+    QVERIFY(!App().Store.IsDirty);
+    QCOMPARE(App().Settings.FileMRU,
+             (FileHistory{c, a, b, d, m_app->folder.File("gone.txt")}));
+    QVERIFY(m_app->window->windowTitle().endsWith("         c.txt"));
+    // Only entries whose files exist are shown.
+    QCOMPARE(HistoryMenu(), (QStringList{"-", QString::fromStdString(c), QString::fromStdString(a),
+                                         QString::fromStdString(b), QString::fromStdString(d)}));
+    // The history entries open their files.
+    MainWindowCommand(kCmdFileHistory1 + 2);
+    QCOMPARE(App().Store.CurrentFilePath, b);
+  }
+
+  void savingTwiceLeavesTheHistoryAsAfterTheFirst() {
+    MainWindowCommand(kCmdSave);
+    const FileHistory once = App().Settings.FileMRU;
+    MainWindowCommand(kCmdSave);
+    QCOMPARE(App().Settings.FileMRU, once);
+    QCOMPARE(once[0], m_app->folder.File("NoName.txt"));  // New-like start, then Save
+    QVERIFY(fs::exists(m_app->folder.File("NoName.txt")));
+  }
+
+  void aVanishedLatestFileHidesTheWholeHistory() {
+    const std::string a = Database("a.txt", "A");
+    App().Settings.FileMRU = {"", a, "", "", ""};
+    App().Store.CurrentFilePath = m_app->folder.File("deleted.txt");
+    BuildFileHistory();
+    QCOMPARE(HistoryMenu(), QStringList());
+    MainWindowCommand(kCmdClearFileHistory);
+    App().Store.CurrentFilePath = a;
+    BuildFileHistory();
+    QCOMPARE(App().Settings.FileMRU, (FileHistory{a, "", "", "", ""}));
+    QCOMPARE(HistoryMenu(), (QStringList{"-", QString::fromStdString(a)}));
+  }
+
+  void unsavedChangesAreAskedAboutOrSaved_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Open") << int(kCmdOpen) << "Current file changed. Save changes?" << "Open Database";
+    QTest::newRow("New") << int(kCmdNewDatabase) << "Current file changed. Save changes?" << "New Database";
+    QTest::newRow("history") << int(kCmdFileHistory1) << "Current file has changes. Save changes?"
+                             << "Open Database";
+  }
+  void unsavedChangesAreAskedAboutOrSaved() {
+    QFETCH(int, command);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    const std::string other = Database("other.txt", "Other");
+    App().Store.CurrentFilePath = other;
+    BuildFileHistory();
+    App().Notes = TableOf({MakeNote("Mine", "", "")});
+    App().Store.CurrentFilePath = m_app->folder.File("mine.txt");
+    App().Store.IsDirty = true;
+    App().Settings.AutoSave = 0;
+    m_app->desktop.AnswerNextMessage(mb::kIdCancel);  // Cancel abandons the command
+    MainWindowCommand(command);
+    QCOMPARE(LastAsked().text, text);
+    QCOMPARE(LastAsked().caption, caption);
+    QCOMPARE(LastAsked().style, 0x2023u);
+    QCOMPARE(CurrentName(), std::string("Mine"));
+    QVERIFY(App().Store.IsDirty);
+
+    App().Settings.AutoSave = 1;  // saved without a question
+    if (command == kCmdOpen) m_app->desktop.AnswerNextFile(QString::fromStdString(other));
+    MainWindowCommand(command);
+    QVERIFY(fs::exists(m_app->folder.File("mine.txt")));
+    QVERIFY(!App().Store.IsDirty);
+  }
+
+  void encryptedSaveInTheStepAsksForThePassword() {
+    App().Store.IsDirty = true;
+    App().Store.SaveEncrypted = true;
+    m_app->desktop.AnswerNextPassword("");  // cancelled: the whole command ends
+    MainWindowCommand(kCmdNewDatabase);
+    QCOMPARE(LastAsked().caption, QString("Save File ... Enter password:"));
+    QVERIFY(App().Store.IsDirty);
+  }
+
+  void newThenSaveWritesNoNameInTheProgramsFolder() {
+    App().Store.CurrentFilePath = Database("a.txt", "A");
+    MainWindowCommand(kCmdNewDatabase);
+    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.File("NoName.txt"));
+    QCOMPARE(App().Notes.UpperBound(), 0u);
+    MainWindowCommand(kCmdSave);
+    QCOMPARE(ReadFileBytes(m_app->folder.File("NoName.txt")), std::string("-\r\n-\r\n-\r\n-\r\n-"));
+  }
+
+  void saveAsTakesTheNewNameOnlyWhenTheSaveWorked() {
+    App().Notes = TableOf({MakeNote("Mine", "", "")});
+    App().Store.IsDirty = true;
+    const std::string before = App().Store.CurrentFilePath;
+    m_app->desktop.AnswerNextFile(QString::fromStdString(m_app->folder.File("gone/x.txt")));
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);  // the error report
+    MainWindowCommand(kCmdSaveAs);
+    QCOMPARE(m_app->desktop.asked()[0].caption, QString("Save As"));
+    QCOMPARE(m_app->desktop.asked()[0].text, QString("Text (*.txt) txt"));
+    QCOMPARE(App().Store.CurrentFilePath, before);
+    QVERIFY(App().Store.IsDirty);
+
+    const std::string target = m_app->folder.File("saved.txt");
+    m_app->desktop.AnswerNextFile(QString::fromStdString(target));
+    MainWindowCommand(kCmdSaveAs);
+    QCOMPARE(App().Store.CurrentFilePath, target);
+    QVERIFY(!App().Store.IsDirty);
+    QVERIFY(fs::exists(target));
+    QCOMPARE(App().Settings.FileMRU[0], target);
+  }
+
+  void anUnreadableFileLeavesTheDatabaseAsItWas() {
+    App().Notes = TableOf({MakeNote("Mine", "", "")});
+    const std::string before = App().Store.CurrentFilePath;
+    m_app->desktop.AnswerNextFile(QString::fromStdString(m_app->folder.Path()));  // a folder
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    MainWindowCommand(kCmdOpen);
+    QCOMPARE(LastAsked().caption, QString("Error"));
+    QCOMPARE(CurrentName(), std::string("Mine"));
+    QCOMPARE(App().Store.CurrentFilePath, before);
+  }
+
+  void backupsAreNamedByTheirMomentAndTheFile() {
+    const std::string path = Database("a-b c.txt", "A");
+    App().Store.CurrentFilePath = path;
+    const std::tm before = LocalTimeNow();
+    MainWindowCommand(kCmdBackUp);
+    MainWindowCommand(kCmdBackUp);
+    const std::tm after = LocalTimeNow();
+    QCOMPARE(m_app->window->StatusText(), QString::fromStdString("Backup made of ... " + path));
+    std::vector<fs::path> backups;
+    for (const auto& entry : fs::directory_iterator(m_app->folder.File("backup"))) backups.push_back(entry.path());
+    QVERIFY(!backups.empty());
+    QVERIFY(backups[0].filename().string().ends_with("_a_b_c.txt"));
+    QCOMPARE(ReadFileBytes(backups[0].string()), ReadFileBytes(path));
+    if (std::mktime(const_cast<std::tm*>(&before)) == std::mktime(const_cast<std::tm*>(&after))) {
+      QCOMPARE(backups.size(), std::size_t{1});  // the second replaced the first
+    }
+    App().Store.CurrentFilePath = m_app->folder.File("missing.txt");
+    MainWindowCommand(kCmdBackUp);
+    QCOMPARE(m_app->desktop.beeps(), 1);
+    QCOMPARE(m_app->window->StatusText(),
+             QString::fromStdString("Backup failed. File not found: " + m_app->folder.File("missing.txt")));
+  }
+
+  void smallSampleShowsFourCategories() {
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->desktop.AnswerNextMessage(mb::kIdYes);
+    QTest::keyClick(m_app->window.get(), Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(m_app->desktop.asked()[0].text, QString("Build sample data (will overwrite existing content)?"));
+    QCOMPARE(m_app->desktop.asked()[0].caption, QString("Build Sample Data"));
+    QCOMPARE(m_app->desktop.asked()[0].style, 0x21u);
+    QCOMPARE(m_app->desktop.asked()[1].text, QString("Build small sample database?"));
+    QCOMPARE(m_app->desktop.asked()[1].caption, QString("Build Fake DataBase"));
+    QCOMPARE(m_app->desktop.asked()[1].style, 0x23u);
+    CategoryTreeModel& tree = *m_app->window->controls.treeModel;
+    QStringList counts;
+    for (int g = 0; g < tree.rowCount(); ++g) {
+      counts << tree.index(g, 0).data().toString() + " " + QString::number(tree.rowCount(tree.index(g, 0)));
+    }
+    QCOMPARE(counts, QStringList({"Aussie 1", "Co-Worker 2", "Family 1", "Friend 2"}));
+    QVERIFY(App().Store.IsDirty);
+    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.File("NoName.txt"));
+  }
+
+  void largeSampleFromTheStatusBarStaysInTenCategories() {
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->desktop.AnswerNextMessage(mb::kIdNo);
+    QTest::mouseDClick(m_app->window->controls.statusBar, Qt::LeftButton);
+    QCOMPARE(App().Notes.UpperBound(), 1000u);
+    QVERIFY(m_app->window->controls.treeModel->rowCount() <= 10);
+    QCOMPARE(m_app->window->controls.treeModel->index(0, 0).data().toString(), QString("Category 01"));
+  }
+
+  void cancelAtEitherQuestionChangesNothing() {
+    for (int second : {0, mb::kIdCancel}) {
+      m_app->desktop.AnswerNextMessage(second == 0 ? mb::kIdCancel : mb::kIdOk);
+      if (second != 0) m_app->desktop.AnswerNextMessage(second);
+      MainWindowCommand(kCmdSampleDatabase);
+      QCOMPARE(App().Notes.UpperBound(), 0u);
+      QVERIFY(!App().Store.IsDirty);
+    }
+  }
+
+  void autoSaveOnClosingSavesTheSample() {
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->desktop.AnswerNextMessage(mb::kIdYes);
+    MainWindowCommand(kCmdSampleDatabase);
+    QVERIFY(m_app->window->close());
+    auto saved = ReadPlainDatabase(m_app->folder.File("NoName.txt"));
+    QVERIFY(saved);
+    QCOMPARE(saved.Value().UpperBound(), 6u);
+  }
+};
+
+}  // namespace vellumkit
+
+QTEST_MAIN(vellumkit::FileCommandsTest)
+#include "file_commands_test.moc"
