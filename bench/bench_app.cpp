@@ -21,11 +21,14 @@ namespace {
 
 class SilentDesktop final : public Desktop {
  public:
-  int ShowMessageBox(const QString&, const QString&, unsigned, QPoint) override { return mb::kIdOk; }
+  int ShowMessageBox(const QString&, const QString&, unsigned, QPoint) override {
+    return mb::kIdOk;
+  }
   QString AskPassword(const QString&, const QString&, QPoint) override { return {}; }
   std::optional<FontChoice> ChooseFont(const FontChoice&, QPoint) override { return {}; }
   QString ChooseFileToOpen(const QString&, const QString&, const QString&) override { return {}; }
-  QString ChooseFileToSave(const QString&, const QString&, const QString&, const QString&) override {
+  QString ChooseFileToSave(const QString&, const QString&, const QString&,
+                           const QString&) override {
     return {};
   }
   void OpenAddress(const QUrl&) override {}
@@ -59,13 +62,14 @@ double BestOf(int runs, const std::function<void()>& work) {
   for (int i = 0; i < runs; ++i) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return best;
 }
 
 NotesTable MakeBenchTable(int notes) {
-  static const char* const kWords[] = {"garden", "meeting", "budget", "travel", "recipe",
+  static const char* const kWords[] = {"garden",  "meeting",  "budget",  "travel", "recipe",
                                        "invoice", "birthday", "project", "doctor", "school"};
   std::mt19937 random(1);
   NotesTable table = NotesTable::Empty();

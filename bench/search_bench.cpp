@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     int mode;
     bool whole;
   } cases[] = {
-      {"note", 3, false},     {"note", 3, true},      {"garden", 3, false},
-      {"Blog 4242", 3, false}, {"Blog 4242", 3, true}, {"garden doctor", 2, false},
+      {"note", 3, false},         {"note", 3, true},      {"garden", 3, false},
+      {"Blog 4242", 3, false},    {"Blog 4242", 3, true}, {"garden doctor", 2, false},
       {"garden doctor", 1, true}, {"zebra", 3, false},
   };
   for (const Case& c : cases) {
@@ -75,17 +75,19 @@ int main(int argc, char** argv) {
     });
     const SearchTexts& texts = app.SearchTexts.For(app.Notes, true);
     std::size_t found = 0;
-    const double matching = BestOf(7, [&] { found = MarkMatchingNotes(app.Notes, query, options, words, &texts); });
+    const double matching =
+        BestOf(7, [&] { found = MarkMatchingNotes(app.Notes, query, options, words, &texts); });
     app.Settings.SearchTerm = c.term;
     app.Settings.SearchMode = c.mode;
     app.Settings.WholeWords = c.whole;
     app.Settings.AllowANDOR = 0;
     const double whole = BestOf(5, FindSearchTerm);
-    std::printf("  %-14s mode %d whole words %-3s %6zu found | grep %.1f ms | matching %.2fx "
-                "(goal 2x) | search with refresh %.2fx (goal 5x) | first search after a change "
-                "%.2fx\n",
-                c.term, c.mode, c.whole ? "on" : "off", found, grep * 1e3, matching / grep,
-                whole / grep, first / grep);
+    std::printf(
+        "  %-14s mode %d whole words %-3s %6zu found | grep %.1f ms | matching %.2fx "
+        "(goal 2x) | search with refresh %.2fx (goal 5x) | first search after a change "
+        "%.2fx\n",
+        c.term, c.mode, c.whole ? "on" : "off", found, grep * 1e3, matching / grep, whole / grep,
+        first / grep);
   }
   app.mainWindow = nullptr;
   std::filesystem::remove_all(folder);

@@ -73,9 +73,9 @@ int main(int, char** argv) {
     empty.push_back(TimeRun(probe, "empty"));
     program.push_back(TimeRun(probe, "vellumkit"));
   }
-  std::printf("Start-up to the shown main window with %zu records: %.1f ms; an empty Qt window "
-              "shown the same way: %.1f ms; ratio %.2fx (goal 1.5x)\n",
-              table.Count(), Median(program) * 1e3, Median(empty) * 1e3,
-              Median(program) / Median(empty));
+  std::printf(
+      "Start-up to the shown main window with %zu records: %.1f ms; an empty Qt window "
+      "shown the same way: %.1f ms; ratio %.2fx (goal 1.5x)\n",
+      table.Count(), Median(program) * 1e3, Median(empty) * 1e3, Median(program) / Median(empty));
   fs::remove_all(work);
 }

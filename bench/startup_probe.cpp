@@ -12,7 +12,8 @@ namespace {
 
 // Queued behind everything the start-up has queued, so it runs once the window is up.
 void EndWhenShown(QObject* context) {
-  QMetaObject::invokeMethod(context, [] { ::_exit(0); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      context, [] { ::_exit(0); }, Qt::QueuedConnection);
 }
 
 int ShowEmptyWindow(int argc, char** argv) {

@@ -120,18 +120,19 @@ void Bench(std::size_t notes, const std::filesystem::path& folder) {
     const double save_unflushed = BestTime(runs, save_once);
     SystemCalls().fsync = real_fsync;
     const double goal = plain ? 3.0 : 4.0;
-    std::printf("  %-9s file %6.1f MB | load %5.2fx | save %5.2fx, %6.2fx with the flush to "
-                "disk | goal %.0fx | load peak memory %.2fx the table (goal 1.2x)\n",
-                plain ? "plain" : "encrypted", std::filesystem::file_size(path) / 1e6,
-                load / copy, save_unflushed / copy, save / copy, goal, peak / table_bytes);
+    std::printf(
+        "  %-9s file %6.1f MB | load %5.2fx | save %5.2fx, %6.2fx with the flush to "
+        "disk | goal %.0fx | load peak memory %.2fx the table (goal 1.2x)\n",
+        plain ? "plain" : "encrypted", std::filesystem::file_size(path) / 1e6, load / copy,
+        save_unflushed / copy, save / copy, goal, peak / table_bytes);
   }
 }
 
 }  // namespace
 
 int main() {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("vellumkit-bench-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("vellumkit-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::printf("Ratios are times against copying the table's bytes into new memory, this run.\n");
   for (std::size_t notes : {1000u, 99999u}) Bench(notes, folder);

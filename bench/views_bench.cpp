@@ -73,12 +73,13 @@ void Bench(int notes, const std::filesystem::path& folder) {
   const double name_key = BestOf(runs * 4, [&] { Keystroke(window.controls.editor, 0); });
   const double category_key = BestOf(runs, [&] { Keystroke(window.controls.editor, 1); });
 
-  std::printf("%6d notes: reading Name and InView %.3f ms; ratios: LoadList %.1f, LoadTree %.1f, "
-              "SelectTreeNode %.1f, LoadText %.1f, full refresh %.1f (goal 20), sort %.1f, add %.1f, "
-              "delete %.1f, keystroke in name %.1f (%.3f ms, goal 1 ms), in category %.1f\n",
-              notes, pass * 1e3, load_list / pass, load_tree / pass, select_node / pass,
-              load_text / pass, refresh / pass, sort / pass, add / pass, remove / pass,
-              name_key / pass, name_key * 1e3, category_key / pass);
+  std::printf(
+      "%6d notes: reading Name and InView %.3f ms; ratios: LoadList %.1f, LoadTree %.1f, "
+      "SelectTreeNode %.1f, LoadText %.1f, full refresh %.1f (goal 20), sort %.1f, add %.1f, "
+      "delete %.1f, keystroke in name %.1f (%.3f ms, goal 1 ms), in category %.1f\n",
+      notes, pass * 1e3, load_list / pass, load_tree / pass, select_node / pass, load_text / pass,
+      refresh / pass, sort / pass, add / pass, remove / pass, name_key / pass, name_key * 1e3,
+      category_key / pass);
   app.mainWindow = nullptr;
 }
 

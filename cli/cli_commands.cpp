@@ -1,12 +1,12 @@
 #include "cli/cli_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <istream>
-#include <algorithm>
 #include <map>
-#include <set>
 #include <ostream>
+#include <set>
 
 #include "search/search_engine.h"
 #include "store/database_file.h"
@@ -73,8 +73,8 @@ struct Arguments {
 };
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
-  static const char* const kValued[] = {"--password-file", "--new-password-file", "--to",
-                                        "--mode", "--word-chars"};
+  static const char* const kValued[] = {"--password-file", "--new-password-file", "--to", "--mode",
+                                        "--word-chars"};
   static const char* const kSwitches[] = {"--open-anyway", "--whole-words", "--case-sensitive",
                                           "--no-andor"};
   Arguments parsed;
@@ -193,12 +193,23 @@ std::string Escaped(std::string_view field) {
   std::string out;
   for (char c : Windows1252ToUtf8(field)) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\0': out += "\\0"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -64,11 +64,13 @@ class FindDialog : public QDialog {
 
   // Exactly one mode button is selected; none for a mode other than 1, 2 or 3.
   void ShowMode(int mode) {
-    for (QRadioButton* button : {and_button, or_button, string_button}) button->setAutoExclusive(false);
+    for (QRadioButton* button : {and_button, or_button, string_button})
+      button->setAutoExclusive(false);
     and_button->setChecked(mode == 2);
     or_button->setChecked(mode == 1);
     string_button->setChecked(mode == 3);
-    for (QRadioButton* button : {and_button, or_button, string_button}) button->setAutoExclusive(true);
+    for (QRadioButton* button : {and_button, or_button, string_button})
+      button->setAutoExclusive(true);
   }
 
   void TakeOptions(AppSettings& settings) const {

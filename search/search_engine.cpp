@@ -104,7 +104,8 @@ bool NoteMatches(std::string_view record_text, const SearchQuery& query, bool wh
         if (found(term)) return true;
       }
       return false;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -152,8 +153,8 @@ std::vector<bool> NotesHolding(const SearchTexts& texts, std::string_view term, 
 }  // namespace
 
 std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
-                              const SearchOptions& options,
-                              const WordCharacters& word_characters, const SearchTexts* texts) {
+                              const SearchOptions& options, const WordCharacters& word_characters,
+                              const SearchTexts* texts) {
   SearchTexts own;
   if (!texts) {
     own = BuildSearchTexts(table, !options.case_sensitive);

@@ -34,7 +34,7 @@ struct SearchOptions {
 // A search term made ready for comparing: folded to lower case unless the search is case
 // sensitive, its connectives " and " / " or " taken out, split into terms.
 struct SearchQuery {
-  int mode;  // as the connectives leave it
+  int mode;                        // as the connectives leave it
   std::vector<std::string> terms;  // mode 3: the one whole term
 };
 SearchQuery PrepareQuery(std::string_view term, const SearchOptions& options);
@@ -58,8 +58,7 @@ struct SearchTexts;
 // many are in view. `texts` are the table's searchable texts, folded unless the search is
 // case sensitive; without them they are made for this one search.
 std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
-                              const SearchOptions& options,
-                              const WordCharacters& word_characters,
+                              const SearchOptions& options, const WordCharacters& word_characters,
                               const SearchTexts* texts = nullptr);
 
 }  // namespace vellumkit

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "shell/profile_file.h"
@@ -186,8 +186,7 @@ int ParseProfileNumber(std::string_view value) {
     if (i < value.size() && value[i] >= '0' && value[i] <= '9') any_digit = true;
     if (i < value.size() && value[i] >= '5' && value[i] <= '9') {
       fraction_vs_half = value[i] > '5' ? 1 : 0;
-      for (++i; fraction_vs_half == 0 && i < value.size() && value[i] >= '0' &&
-                value[i] <= '9';
+      for (++i; fraction_vs_half == 0 && i < value.size() && value[i] >= '0' && value[i] <= '9';
            ++i) {
         if (value[i] != '0') fraction_vs_half = 1;
       }

@@ -58,8 +58,7 @@ void WriteSettings(const AppSettings& settings, bool write_placement, ProfileFil
 // The settings file itself: a missing or unreadable file reads as all defaults.
 AppSettings LoadSettingsFile(const std::string& path, const std::string& program_folder);
 // Rewrites the file atomically, keeping every line that is not one of our keys.
-Status SaveSettingsFile(const std::string& path, const AppSettings& settings,
-                        bool write_placement);
+Status SaveSettingsFile(const std::string& path, const AppSettings& settings, bool write_placement);
 
 // A number as a profile value holds it: its leading decimal number, rounded half to even;
 // 0 when the value does not start with a number.

@@ -35,8 +35,10 @@ void ToggleDebugTrace() {
   window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   // 40 rows of 40 columns, plus the frame and the margins of the text.
   const QFontMetrics metrics(window->font());
-  const int margins = 2 * (window->frameWidth() + static_cast<int>(window->document()->documentMargin()));
-  window->resize(40 * metrics.horizontalAdvance('M') + margins, 40 * metrics.lineSpacing() + margins);
+  const int margins =
+      2 * (window->frameWidth() + static_cast<int>(window->document()->documentMargin()));
+  window->resize(40 * metrics.horizontalAdvance('M') + margins,
+                 40 * metrics.lineSpacing() + margins);
   window->move(300, 300);
   window->show();
 }

@@ -27,8 +27,7 @@ class Desktop {
   virtual int ShowMessageBox(const QString& text, const QString& caption, unsigned style,
                              QPoint top_left) = 0;
   // The masked password entry; an empty text when cancelled.
-  virtual QString AskPassword(const QString& caption, const QString& initial,
-                              QPoint top_left) = 0;
+  virtual QString AskPassword(const QString& caption, const QString& initial, QPoint top_left) = 0;
   // The font dialog at `top_left`, starting from `current`; nothing when cancelled.
   virtual std::optional<FontChoice> ChooseFont(const FontChoice& current, QPoint top_left) = 0;
   // The file dialogs: a title, a filter such as "Text (*.txt)", the file to start at. Open

@@ -66,7 +66,8 @@ void EditFocusedField(int command) {
       case kCmdCopy:
         if (line->hasSelectedText()) desktop.SetClipboardText(line->selectedText());
         return;
-      case kCmdPaste: return line->insert(desktop.ClipboardText());
+      case kCmdPaste:
+        return line->insert(desktop.ClipboardText());
       case kCmdClear:
         if (line->hasSelectedText()) line->del();
         return;
@@ -85,7 +86,8 @@ void EditFocusedField(int command) {
       case kCmdClear:
         if (cursor.hasSelection()) cursor.removeSelectedText();
         return;
-      case kCmdPaste: return edit->insertPlainText(desktop.ClipboardText());
+      case kCmdPaste:
+        return edit->insertPlainText(desktop.ClipboardText());
     }
   }
 }
@@ -114,21 +116,34 @@ void MainWindowCommand(int command) {
         return SearchFor(SearchBoxText());
       }
       return;
-    case kCmdEscape: return EndFindDialog();
-    case kCmdEditorChanged: return ApplyChanges();
+    case kCmdEscape:
+      return EndFindDialog();
+    case kCmdEditorChanged:
+      return ApplyChanges();
     case kCmdSearchBoxPicked:
-    case kCmdSearch: return SearchFor(SearchBoxText());
-    case kCmdViewAll: return ViewAllRecords();
-    case kCmdFind: return DisplayFind();
-    case kCmdSearchForSelection: return OpenSearch();
-    case kCmdAddNote: return AddNewRecord();
-    case kCmdDelete: return ListHasFocus() ? DeleteChecked() : EditFocusedField(kCmdClear);
+    case kCmdSearch:
+      return SearchFor(SearchBoxText());
+    case kCmdViewAll:
+      return ViewAllRecords();
+    case kCmdFind:
+      return DisplayFind();
+    case kCmdSearchForSelection:
+      return OpenSearch();
+    case kCmdAddNote:
+      return AddNewRecord();
+    case kCmdDelete:
+      return ListHasFocus() ? DeleteChecked() : EditFocusedField(kCmdClear);
     case kCmdCollapse:
-    case kCmdCollapseAll: return CollapseAllCategories();
-    case kCmdCollapseOthers: return CollapseOtherCategories();
-    case kCmdExpandAll: return ExpandAllCategories();
-    case kCmdCheckAll: return CheckAll();
-    case kCmdUncheckAll: return UncheckAll();
+    case kCmdCollapseAll:
+      return CollapseAllCategories();
+    case kCmdCollapseOthers:
+      return CollapseOtherCategories();
+    case kCmdExpandAll:
+      return ExpandAllCategories();
+    case kCmdCheckAll:
+      return CheckAll();
+    case kCmdUncheckAll:
+      return UncheckAll();
     case kCmdEncrypt:
       app.Store.SaveEncrypted = !app.Store.SaveEncrypted;
       app.Store.IsDirty = true;
@@ -139,28 +154,44 @@ void MainWindowCommand(int command) {
       options.OnTop ^= 1;
       ApplyOnTop();
       return SetMenus();
-    case kCmdHelp: return OpenHelpPage();
-    case kCmdAutoSave: return Flip(options.AutoSave);
-    case kCmdConfirmDelete: return Flip(options.ConfirmDelete);
-    case kCmdDebugTrace: return ToggleDebugTrace();
-    case kCmdAutoPosition: return Flip(options.AutoPosition);
+    case kCmdHelp:
+      return OpenHelpPage();
+    case kCmdAutoSave:
+      return Flip(options.AutoSave);
+    case kCmdConfirmDelete:
+      return Flip(options.ConfirmDelete);
+    case kCmdDebugTrace:
+      return ToggleDebugTrace();
+    case kCmdAutoPosition:
+      return Flip(options.AutoPosition);
     case kCmdFileInTitle:
       Flip(options.FileInTitle);
       return SetWindowTitle();
-    case kCmdOpen: return OpenDatabase();
-    case kCmdSampleDatabase: return RunTest();
-    case kCmdBackUp: return BackupDatabase();
-    case kCmdNewDatabase: return NewDatabase();
-    case kCmdSave: return SaveDatabase();
-    case kCmdSaveAs: return SaveDataToFileAs();
-    case kCmdSelectFont: return SelectMainFont();
+    case kCmdOpen:
+      return OpenDatabase();
+    case kCmdSampleDatabase:
+      return RunTest();
+    case kCmdBackUp:
+      return BackupDatabase();
+    case kCmdNewDatabase:
+      return NewDatabase();
+    case kCmdSave:
+      return SaveDatabase();
+    case kCmdSaveAs:
+      return SaveDataToFileAs();
+    case kCmdSelectFont:
+      return SelectMainFont();
     case kCmdCut:
     case kCmdCopy:
     case kCmdPaste:
-    case kCmdClear: return EditFocusedField(command);
-    case kCmdCaseSensitive: return Flip(options.CaseSensitive);
-    case kCmdWholeWords: return Flip(options.WholeWords);
-    case kCmdEventReportOnStartup: return Flip(options.AutoCheckEvents);
+    case kCmdClear:
+      return EditFocusedField(command);
+    case kCmdCaseSensitive:
+      return Flip(options.CaseSensitive);
+    case kCmdWholeWords:
+      return Flip(options.WholeWords);
+    case kCmdEventReportOnStartup:
+      return Flip(options.AutoCheckEvents);
     case kCmdFocusSearchBox:
       if (window->controls.searchBox) window->controls.searchBox->setFocus();
       return;
@@ -180,7 +211,8 @@ void MainWindowCommand(int command) {
     case kCmdSearchAnyTerm:
       options.SearchMode = 1;
       return SetMenus();
-    case kCmdAllowAndOr: return Flip(options.AllowANDOR);
+    case kCmdAllowAndOr:
+      return Flip(options.AllowANDOR);
     case kCmdResizeAll:
       Flip(options.EqualSize);
       return ResizeWindow();
@@ -196,8 +228,8 @@ void MainWindowCommand(int command) {
 void ShowViewContextMenu(const QWidget* control, const QPoint& global_position) {
   const MainWindow* window = App().mainWindow;
   const MainControls& c = window->controls;
-  const bool row_selected = c.list && c.list->selectionModel() &&
-                            c.list->selectionModel()->hasSelection();
+  const bool row_selected =
+      c.list && c.list->selectionModel() && c.list->selectionModel()->hasSelection();
   if (control == c.list && row_selected) {
     window->menus.mnuList->popup(global_position);
   } else if (control == c.tree && row_selected && c.tree->currentIndex().parent().isValid()) {

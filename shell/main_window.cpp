@@ -90,9 +90,12 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint at = event->position().toPoint();
   switch (ClickOnBackground(static_cast<unsigned>(at.x()), static_cast<unsigned>(at.y()))) {
-    case BackgroundClick::kCollapseAll: return MainWindowCommand(kCmdCollapseAll);
-    case BackgroundClick::kExpandAll: return MainWindowCommand(kCmdExpandAll);
-    case BackgroundClick::kNothing: return;
+    case BackgroundClick::kCollapseAll:
+      return MainWindowCommand(kCmdCollapseAll);
+    case BackgroundClick::kExpandAll:
+      return MainWindowCommand(kCmdExpandAll);
+    case BackgroundClick::kNothing:
+      return;
   }
 }
 

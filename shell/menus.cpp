@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "shell/app_state.h"
-#include "shell/debug_trace.h"
 #include "shell/commands.h"
+#include "shell/debug_trace.h"
 #include "shell/dispatch.h"
 #include "shell/icons.h"
 #include "shell/main_window.h"
@@ -132,8 +132,11 @@ void BuildMenus(MainWindow& window) {
                                       kSeparator,
                                       {"Open Selection AS URL", kCmdOpenAsUrl},
                                       {"Send Selection As Email", kCmdSendAsEmail}});
-  const std::initializer_list<Item> edit_field = {
-      {"Copy", kCmdCopy}, {"Cut", kCmdCut}, {"Paste", kCmdPaste}, kSeparator, {"Delete", kCmdClear}};
+  const std::initializer_list<Item> edit_field = {{"Copy", kCmdCopy},
+                                                  {"Cut", kCmdCut},
+                                                  {"Paste", kCmdPaste},
+                                                  kSeparator,
+                                                  {"Delete", kCmdClear}};
   m.mnuFindBox = MakeMenu(window, edit_field);
   m.mnuSearchBox = MakeMenu(window, edit_field);
   m.mnuList = MakeMenu(window, {{"Check All", kCmdCheckAll},

@@ -58,18 +58,19 @@ void ApplyNoteFont() {
   MainWindow* window = App().mainWindow;
   if (!window) return;
   const AppSettings& settings = App().Settings;
-  window->noteFont = FontOf({QString::fromStdString(settings.FontName), settings.FontSize,
-                             settings.FontAttr});
-  for (QWidget* control : {static_cast<QWidget*>(window->controls.list),
-                           static_cast<QWidget*>(window->controls.tree),
-                           static_cast<QWidget*>(window->controls.editor)}) {
+  window->noteFont =
+      FontOf({QString::fromStdString(settings.FontName), settings.FontSize, settings.FontAttr});
+  for (QWidget* control :
+       {static_cast<QWidget*>(window->controls.list), static_cast<QWidget*>(window->controls.tree),
+        static_cast<QWidget*>(window->controls.editor)}) {
     if (control) control->setFont(window->noteFont);
   }
 }
 
 void ReportUntrappedError(const Error& error) {
-  const QString text = QString("Untrapped Error #%1 (%2)\r\nhas occurred following execution of "
-                               "%3\r\n\r\nPress OK to continue, Cancel to terminate")
+  const QString text = QString(
+                           "Untrapped Error #%1 (%2)\r\nhas occurred following execution of "
+                           "%3\r\n\r\nPress OK to continue, Cancel to terminate")
                            .arg(error.system_error)
                            .arg(QString::fromStdString(error.message))
                            .arg(QString::fromStdString(App().LastOperation));

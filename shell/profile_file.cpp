@@ -15,10 +15,8 @@ std::string_view TrimBlanks(std::string_view text) {
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(x) == lower(y);
-         });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The name of a "[Name]" header line, or nothing for any other line.
@@ -54,8 +52,7 @@ ProfileFile::ProfileFile(std::string_view content) {
   }
 }
 
-std::optional<ProfileFile::SectionLines> ProfileFile::FindSection(
-    std::string_view section) const {
+std::optional<ProfileFile::SectionLines> ProfileFile::FindSection(std::string_view section) const {
   for (std::size_t i = 0; i < m_lines.size(); ++i) {
     const auto name = HeaderName(m_lines[i]);
     if (!name || !EqualIgnoringCase(*name, section)) continue;
@@ -75,8 +72,7 @@ std::optional<std::size_t> ProfileFile::FindKey(const SectionLines& lines,
   return std::nullopt;
 }
 
-std::optional<std::string> ProfileFile::Get(std::string_view section,
-                                            std::string_view key) const {
+std::optional<std::string> ProfileFile::Get(std::string_view section, std::string_view key) const {
   const auto lines = FindSection(section);
   if (!lines) return std::nullopt;
   const auto at = FindKey(*lines, key);

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFileDialog>
-#include <QFontDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,34 +18,44 @@ namespace vellumkit {
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonChoice {
   QMessageBox::StandardButton button;
   int id;
   const char* text;
 };
 
-QList<ButtonSpec> ButtonsOf(unsigned style) {
+QList<ButtonChoice> ButtonsOf(unsigned style) {
   using B = QMessageBox::StandardButton;
   switch (style & mb::kButtonsMask) {
-    case mb::kOkCancel: return {{B::Ok, mb::kIdOk, "OK"}, {B::Cancel, mb::kIdCancel, "Cancel"}};
+    case mb::kOkCancel:
+      return {{B::Ok, mb::kIdOk, "OK"}, {B::Cancel, mb::kIdCancel, "Cancel"}};
     case mb::kYesNoCancel:
-      return {{B::Yes, mb::kIdYes, "&Yes"}, {B::No, mb::kIdNo, "&No"},
+      return {{B::Yes, mb::kIdYes, "&Yes"},
+              {B::No, mb::kIdNo, "&No"},
               {B::Cancel, mb::kIdCancel, "Cancel"}};
-    case mb::kYesNo: return {{B::Yes, mb::kIdYes, "&Yes"}, {B::No, mb::kIdNo, "&No"}};
+    case mb::kYesNo:
+      return {{B::Yes, mb::kIdYes, "&Yes"}, {B::No, mb::kIdNo, "&No"}};
     case mb::kCancelTryContinue:
-      return {{B::Cancel, mb::kIdCancel, "Cancel"}, {B::Retry, mb::kIdTryAgain, "&Try Again"},
+      return {{B::Cancel, mb::kIdCancel, "Cancel"},
+              {B::Retry, mb::kIdTryAgain, "&Try Again"},
               {B::Ignore, mb::kIdContinue, "&Continue"}};
-    default: return {{B::Ok, mb::kIdOk, "OK"}};
+    default:
+      return {{B::Ok, mb::kIdOk, "OK"}};
   }
 }
 
 QMessageBox::Icon IconOf(unsigned style) {
   switch (style & mb::kIconMask) {
-    case mb::kIconError: return QMessageBox::Critical;
-    case mb::kIconQuestion: return QMessageBox::Question;
-    case mb::kIconExclamation: return QMessageBox::Warning;
-    case mb::kIconInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case mb::kIconError:
+      return QMessageBox::Critical;
+    case mb::kIconQuestion:
+      return QMessageBox::Question;
+    case mb::kIconExclamation:
+      return QMessageBox::Warning;
+    case mb::kIconInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
@@ -54,28 +64,27 @@ QMessageBox::Icon IconOf(unsigned style) {
 int QtDesktop::ShowMessageBox(const QString& text, const QString& caption, unsigned style,
                               QPoint top_left) {
   QMessageBox box(IconOf(style), caption, text);
-  const QList<ButtonSpec> specs = ButtonsOf(style);
-  for (const ButtonSpec& spec : specs) box.addButton(spec.button)->setText(spec.text);
-  box.setDefaultButton(specs.front().button);
+  const QList<ButtonChoice> choices = ButtonsOf(style);
+  for (const ButtonChoice& choice : choices) box.addButton(choice.button)->setText(choice.text);
+  box.setDefaultButton(choices.front().button);
   if (style & mb::kTaskModal) box.setWindowModality(Qt::ApplicationModal);
   box.move(top_left);
   const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
-  for (const ButtonSpec& spec : specs) {
-    if (spec.button == chosen) return spec.id;
+  for (const ButtonChoice& choice : choices) {
+    if (choice.button == chosen) return choice.id;
   }
   // Closed without a button: the answer of Cancel, or of the only button there is.
-  return specs.size() == 1 ? specs.front().id : mb::kIdCancel;
+  return choices.size() == 1 ? choices.front().id : mb::kIdCancel;
 }
 
-QString QtDesktop::AskPassword(const QString& caption, const QString& initial,
-                               QPoint top_left) {
+QString QtDesktop::AskPassword(const QString& caption, const QString& initial, QPoint top_left) {
   QDialog dialog;
   dialog.setWindowTitle(caption);
   auto* entry = new QLineEdit(initial, &dialog);
   entry->setEchoMode(QLineEdit::Password);
   entry->setFixedWidth(150);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-                                       Qt::Vertical, &dialog);
+  auto* buttons =
+      new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   auto* layout = new QHBoxLayout(&dialog);

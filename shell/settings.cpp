@@ -18,8 +18,8 @@ void Settings(const std::string& action) {
     app.Store.SaveEncrypted = app.Settings.SaveEncrypted != 0;
     if (window) {
       // The stored size is the outer one, frame included; Qt sizes the inside.
-      const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins()
-                                                    : QMargins();
+      const QMargins frame =
+          window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
       window->move(app.Settings.Left, app.Settings.Top);
       window->resize(app.Settings.Width - frame.left() - frame.right(),
                      app.Settings.Height - frame.top() - frame.bottom());

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QDir>
 
 #include "shell/app_state.h"
 #include "shell/desktop.h"
@@ -34,8 +34,8 @@ QLocalServer*& Server() {
 // on our socket.
 bool IsPrivateFolder(const std::string& path) {
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         info.st_uid == ::geteuid() && (info.st_mode & 0022) == 0;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+         (info.st_mode & 0022) == 0;
 }
 
 void BringWindowToFront() {
@@ -73,8 +73,8 @@ void AskFirstCopyToActivate(const QString& socket_path) {
 std::string InstanceFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && *runtime == '/' && IsPrivateFolder(runtime)) return runtime;
-  const std::string folder = QDir::tempPath().toStdString() + "/vellumkit-" +
-                             std::to_string(::geteuid());
+  const std::string folder =
+      QDir::tempPath().toStdString() + "/vellumkit-" + std::to_string(::geteuid());
   ::mkdir(folder.c_str(), 0700);
   return folder;
 }

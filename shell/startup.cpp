@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeView>
 #include <cstdlib>
 
@@ -34,8 +34,8 @@
 #include "shell/window_layout.h"
 #include "store/database_operations.h"
 #include "views/category_tree.h"
-#include "views/note_editor.h"
 #include "views/note_editing.h"
+#include "views/note_editor.h"
 #include "views/note_list.h"
 #include "views/note_list_model.h"
 
@@ -139,8 +139,9 @@ bool CloseDecision() {
   AppState& app = App();
   if (!app.Store.IsDirty) return true;
   if (app.Settings.AutoSave != 1) {
-    const int answer = MsgBoxX("Save changes?", mb::kYesNoCancel | mb::kIconQuestion | mb::kTaskModal,
-                               "Close Application");
+    const int answer =
+        MsgBoxX("Save changes?", mb::kYesNoCancel | mb::kIconQuestion | mb::kTaskModal,
+                "Close Application");
     if (answer == mb::kIdNo) return true;
     if (answer != mb::kIdYes) return false;
   }
@@ -159,7 +160,8 @@ void DestroyMainWindow() {
   app.Settings.wCol2 = c.list->horizontalHeader()->sectionSize(1);
   app.Settings.wCol3 = c.list->horizontalHeader()->sectionSize(2);
   for (int i = 0; i < 5; ++i) {
-    app.Settings.TermMRU[i] = i < c.searchBox->count() ? c.searchBox->itemText(i).toStdString() : "";
+    app.Settings.TermMRU[i] =
+        i < c.searchBox->count() ? c.searchBox->itemText(i).toStdString() : "";
   }
   Settings("save");
   QApplication::quit();

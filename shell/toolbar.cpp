@@ -33,8 +33,7 @@ constexpr ToolbarButton kButtons[] = {
      "Delete Checked or Selected Notes"},
     {"View", kCmdViewNote, "xview", ButtonKind::kPlain, nullptr, "View selected Notes"},
     {nullptr, 0, nullptr, ButtonKind::kPlain, nullptr, nullptr},
-    {"Collapse", kCmdCollapse, "xcollapse", ButtonKind::kPlain, nullptr,
-     "Collapse All Categories"},
+    {"Collapse", kCmdCollapse, "xcollapse", ButtonKind::kPlain, nullptr, "Collapse All Categories"},
     {"View All", kCmdViewAll, "xviewall", ButtonKind::kPlain, nullptr,
      "View All Notes in ListView"},
     {"Find", kCmdFind, "xsearch", ButtonKind::kPlain, nullptr, "Open Find Dialog"},
@@ -47,8 +46,8 @@ constexpr ToolbarButton kButtons[] = {
     {"Bookmark", kCmdAddBookmark, "xbookmark", ButtonKind::kDropDown, &Menus::mnuBookmark, ""},
     {"Events", kCmdEventReport, "xdate", ButtonKind::kDropDown, &Menus::mnuEvents,
      "Show Event Report"},
-    {"Actions", kCmdCloseViewWindowsButton, "xactions", ButtonKind::kDropDown,
-     &Menus::mnuActions, "Send Text Message"},
+    {"Actions", kCmdCloseViewWindowsButton, "xactions", ButtonKind::kDropDown, &Menus::mnuActions,
+     "Send Text Message"},
     {nullptr, 0, nullptr, ButtonKind::kPlain, nullptr, nullptr},
     {"Encrypt", kCmdEncrypt, "xkey", ButtonKind::kCheck, nullptr, "Encrypt File on Save"},
     {"Settings", kCmdOnTopButton, "xsettings", ButtonKind::kDropDown, &Menus::mnuSettings,
@@ -62,13 +61,18 @@ class ToolbarStyle : public QProxyStyle {
   int pixelMetric(PixelMetric metric, const QStyleOption* option,
                   const QWidget* widget) const override {
     switch (metric) {
-      case PM_ToolBarSeparatorExtent: return 4;
+      case PM_ToolBarSeparatorExtent:
+        return 4;
       case PM_ToolBarItemSpacing:
       case PM_ToolBarItemMargin:
-      case PM_ToolBarFrameWidth: return 0;
-      case PM_MenuButtonIndicator: return 11;
-      case PM_ButtonMargin: return 3;
-      default: return QProxyStyle::pixelMetric(metric, option, widget);
+      case PM_ToolBarFrameWidth:
+        return 0;
+      case PM_MenuButtonIndicator:
+        return 11;
+      case PM_ButtonMargin:
+        return 3;
+      default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
     }
   }
 };
@@ -82,7 +86,8 @@ class ToolbarButtonWidget : public QToolButton {
   QSize sizeHint() const override {
     const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
     int width = std::max(iconSize().width(), text.width()) + 8;
-    if (popupMode() == MenuButtonPopup) width += style()->pixelMetric(QStyle::PM_MenuButtonIndicator);
+    if (popupMode() == MenuButtonPopup)
+      width += style()->pixelMetric(QStyle::PM_MenuButtonIndicator);
     return {width, iconSize().height() + text.height() + 16};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -107,35 +112,35 @@ void BuildToolbar(MainWindow& window) {
   auto* style = new ToolbarStyle;
   style->setParent(toolbar);
   toolbar->setStyle(style);
-  for (const ToolbarButton& spec : kButtons) {
-    if (!spec.text) {
+  for (const ToolbarButton& entry : kButtons) {
+    if (!entry.text) {
       toolbar->addSeparator();
       continue;
     }
     auto* button = new ToolbarButtonWidget(toolbar);
     button->setStyle(style);
     button->setFocusPolicy(Qt::NoFocus);  // the toolbar is no stop of the Tab key
-    button->setText(spec.text);
-    button->setIcon(ResourceIcon(spec.icon, 24));
+    button->setText(entry.text);
+    button->setIcon(ResourceIcon(entry.icon, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setToolTip(TooltipText(spec.command));
-    button->setCheckable(spec.kind == ButtonKind::kCheck);
+    button->setToolTip(TooltipText(entry.command));
+    button->setCheckable(entry.kind == ButtonKind::kCheck);
     // The body sends the command; the arrow of a drop-down button opens its menu, which
     // the menus attach once they are made.
-    if (spec.kind == ButtonKind::kDropDown) button->setPopupMode(QToolButton::MenuButtonPopup);
-    const int command = spec.command;
+    if (entry.kind == ButtonKind::kDropDown) button->setPopupMode(QToolButton::MenuButtonPopup);
+    const int command = entry.command;
     QObject::connect(button, &QToolButton::clicked, &window,
                      [command] { MainWindowCommand(command); });
     toolbar->addWidget(button);
-    window.toolButtons.insert(spec.command, button);
+    window.toolButtons.insert(entry.command, button);
   }
   window.controls.toolbar = toolbar;
 }
 
 void AttachDropDownMenus(MainWindow& window) {
-  for (const ToolbarButton& spec : kButtons) {
-    if (spec.menu) window.toolButtons.value(spec.command)->setMenu(window.menus.*spec.menu);
+  for (const ToolbarButton& entry : kButtons) {
+    if (entry.menu) window.toolButtons.value(entry.command)->setMenu(window.menus.*entry.menu);
   }
 }
 

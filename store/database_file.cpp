@@ -26,8 +26,7 @@ constexpr std::size_t kReadPiece = 256u << 10;
 
 Error ReadError(const std::string& path, int error_number) {
   return Error{ErrorKind::ReadFailed,
-               "Cannot read \"" + path + "\": " + std::strerror(error_number) + ".",
-               error_number};
+               "Cannot read \"" + path + "\": " + std::strerror(error_number) + ".", error_number};
 }
 
 Error TooLargeError(const std::string& path) {
@@ -111,8 +110,8 @@ Result<DatabaseFileInfo> ProbeDatabaseFile(const std::string& path) {
   const auto size = static_cast<std::uint64_t>(info.Value().st_size);
   char first = 0;
   if (size > 0 && ::pread(file.fd(), &first, 1, 0) != 1) return ReadError(path, errno);
-  const DatabaseForm form = first == kEncryptedMarker ? DatabaseForm::Encrypted
-                                                      : DatabaseForm::Plain;
+  const DatabaseForm form =
+      first == kEncryptedMarker ? DatabaseForm::Encrypted : DatabaseForm::Plain;
   const std::uint64_t limit =
       form == DatabaseForm::Encrypted ? kMaxEncryptedFileSize : kMaxPlainFileSize;
   if (size > limit) return TooLargeError(path);
@@ -152,8 +151,8 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
   // The records lie in the file exactly as in memory: read them straight into the table,
   // deciphering each piece while it is still in the cache.
   NotesTable table = NotesTable::Uninitialised(count);
-  const auto present = static_cast<std::size_t>(std::min<std::uint64_t>(
-      image_size, std::uint64_t{count} * kRecordSize));
+  const auto present = static_cast<std::size_t>(
+      std::min<std::uint64_t>(image_size, std::uint64_t{count} * kRecordSize));
   if (::lseek(file.fd(), 1, SEEK_SET) != 1) return ReadError(path, errno);
   char* bytes = reinterpret_cast<char*>(table.begin());
   for (std::size_t done = 0; done < present;) {

@@ -49,8 +49,8 @@ bool LoadEncryptedData(const std::string& path) {
     }
     const Error& error = table.GetError();
     if (error.kind == ErrorKind::WrongPassword) {
-      const int answer = MsgBoxX(kWrongPasswordText,
-                                 mb::kCancelTryContinue | mb::kIconQuestion, "Open File");
+      const int answer =
+          MsgBoxX(kWrongPasswordText, mb::kCancelTryContinue | mb::kIconQuestion, "Open File");
       if (answer == mb::kIdCancel) return CancelledPassword();
       open_anyway = answer == mb::kIdContinue;
       continue;
@@ -86,8 +86,8 @@ bool SaveDataToFile() {
   EnterOperation("SaveDataToFile");
   StoreState& store = App().Store;
   const DatabaseForm form = store.SaveEncrypted ? DatabaseForm::Encrypted : DatabaseForm::Plain;
-  const Status saved = WriteDatabase(store.CurrentFilePath, App().Notes, form,
-                                     store.Password.View());
+  const Status saved =
+      WriteDatabase(store.CurrentFilePath, App().Notes, form, store.Password.View());
   if (!saved) {
     if (saved.GetError().kind == ErrorKind::PlainFormCannotHold) {
       ShowProblem(saved.GetError());

@@ -76,16 +76,16 @@ std::optional<std::size_t> FindMisshapenRecord(const NotesTable& table,
   for (std::size_t i = 0; i < table.Count(); ++i) {
     const std::uint64_t start = std::uint64_t{i} * kRecordSize;
     if (start >= present_bytes) break;
-    const auto present = static_cast<std::size_t>(std::min<std::uint64_t>(
-        kRecordSize, present_bytes - start));
+    const auto present =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kRecordSize, present_bytes - start));
     if (!HasRecordShape(table[i], present)) return i;
   }
   return std::nullopt;
 }
 
 Error DamagedFileError(std::string_view name) {
-  return Error{ErrorKind::Damaged, std::string(name) +
-                                       " is damaged: it is too short to hold a database."};
+  return Error{ErrorKind::Damaged,
+               std::string(name) + " is damaged: it is too short to hold a database."};
 }
 
 Status CompleteEncryptedLoad(NotesTable& table, std::uint64_t image_size, bool open_anyway) {
@@ -96,9 +96,8 @@ Status CompleteEncryptedLoad(NotesTable& table, std::uint64_t image_size, bool o
   std::memset(bytes + present, ' ', static_cast<std::size_t>(table_bytes - present));
   if (!open_anyway) {
     if (auto index = FindMisshapenRecord(table, present)) {
-      return Error{ErrorKind::WrongPassword,
-                   "Wrong password? Record " + std::to_string(*index) +
-                       " does not read as a note with this password."};
+      return Error{ErrorKind::WrongPassword, "Wrong password? Record " + std::to_string(*index) +
+                                                 " does not read as a note with this password."};
     }
   }
   return Success();

@@ -67,7 +67,9 @@ class NotesTable {
 
   // Marks a note in or out of view. The view mark is no part of what a search looks at, so
   // this does not count as a change of the notes.
-  void SetInView(std::size_t index, bool in_view) { m_records[index].InView[0] = in_view ? '1' : '-'; }
+  void SetInView(std::size_t index, bool in_view) {
+    m_records[index].InView[0] = in_view ? '1' : '-';
+  }
 
   // Changes whenever the notes may have changed; no two tables share a revision.
   std::uint64_t Revision() const { return m_revision; }

@@ -7,12 +7,12 @@
 namespace vellumkit {
 
 enum class ErrorKind {
-  NotFound,        // the file does not exist
-  ReadFailed,      // the file exists but cannot be opened or read
-  WriteFailed,     // the new file could not be written whole; the old one is untouched
-  TooLarge,        // far larger than any database
-  Damaged,         // too short to hold even the placeholder record
-  WrongPassword,   // the deciphered records do not have the shape this program writes
+  NotFound,             // the file does not exist
+  ReadFailed,           // the file exists but cannot be opened or read
+  WriteFailed,          // the new file could not be written whole; the old one is untouched
+  TooLarge,             // far larger than any database
+  Damaged,              // too short to hold even the placeholder record
+  WrongPassword,        // the deciphered records do not have the shape this program writes
   PlainFormCannotHold,  // a note would be split or shifted by the next plain load
 };
 

@@ -20,8 +20,8 @@ void BuildSampleDatabase() {
               mb::kOkCancel | mb::kIconQuestion, "Build Sample Data") != mb::kIdOk) {
     return;
   }
-  const int answer = MsgBoxX("Build small sample database?",
-                             mb::kYesNoCancel | mb::kIconQuestion, "Build Fake DataBase");
+  const int answer = MsgBoxX("Build small sample database?", mb::kYesNoCancel | mb::kIconQuestion,
+                             "Build Fake DataBase");
   if (answer == mb::kIdYes) {
     App().Notes = SmallSampleDatabase();
   } else if (answer == mb::kIdNo) {

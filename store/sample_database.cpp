@@ -36,8 +36,8 @@ constexpr SampleNote kSamples[] = {
      "of fame!\r\nEvent: Bday 12-08-1951"},
 };
 
-void Fill(NoteRecord& note, std::string_view name, std::string_view category,
-          std::string_view date, std::string_view text) {
+void Fill(NoteRecord& note, std::string_view name, std::string_view category, std::string_view date,
+          std::string_view text) {
   AssignField(note.Name, name);
   AssignField(note.Category, category);
   AssignField(note.Date, date);

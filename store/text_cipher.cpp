@@ -59,4 +59,3 @@ std::string EncryptText(std::string_view text, std::string_view key) {
 }
 
 }  // namespace vellumkit
-

@@ -37,13 +37,15 @@ std::vector<CategoryGroup> GroupByCategory(const NotesTable& table,
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return std::lexicographical_compare(
-        keys[a].begin(), keys[a].end(), keys[b].begin(), keys[b].end(),
-        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+        keys[a].begin(), keys[a].end(), keys[b].begin(), keys[b].end(), [](char x, char y) {
+          return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
   });
   std::vector<std::size_t> position(groups.size());
   for (std::size_t k = 0; k < order.size(); ++k) position[order[k]] = k;
   std::vector<CategoryGroup> sorted(groups.size());
-  for (std::size_t i = 0; i < groups.size(); ++i) sorted[position[i]].text = std::move(groups[i].text);
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    sorted[position[i]].text = std::move(groups[i].text);
   for (std::size_t r = 0; r < row_notes.size(); ++r) {
     sorted[position[row_group[r]]].rows.push_back(static_cast<int>(r + 1));
   }

@@ -50,8 +50,7 @@ void CategoryTreeModel::NoteRenamed(int row) {
 QModelIndex CategoryTreeModel::index(int row, int column, const QModelIndex& parent) const {
   if (column != 0 || row < 0) return {};
   if (!parent.isValid()) {
-    return row < static_cast<int>(m_groups.size()) ? createIndex(row, 0, kCategory)
-                                                   : QModelIndex();
+    return row < static_cast<int>(m_groups.size()) ? createIndex(row, 0, kCategory) : QModelIndex();
   }
   if (parent.internalId() != kCategory) return {};
   const auto& rows = m_groups[static_cast<std::size_t>(parent.row())].rows;

@@ -130,9 +130,9 @@ void DeleteChecked() {
     return SetStatusText("No Notes checked/selected ...");
   }
   if (App().Settings.ConfirmDelete == 1) {
-    const QString question = QString("Delete %1 checked/selected Notes?")
-                                 .arg(QString::fromStdString(FormatProfileNumber(
-                                     static_cast<int>(doomed.size()))));
+    const QString question =
+        QString("Delete %1 checked/selected Notes?")
+            .arg(QString::fromStdString(FormatProfileNumber(static_cast<int>(doomed.size()))));
     if (MsgBoxX(question, mb::kOkCancel | mb::kIconQuestion, "Delete") != mb::kIdOk) {
       SetStatusText("Delete cancelled ...");
       App().desktop->Beep();
@@ -146,8 +146,8 @@ void DeleteChecked() {
   LoadText();
   if (selected >= 0) {
     // The note after the deleted current one, or the last note.
-    const int row = std::min<int>(selected - ticked_above,
-                                  static_cast<int>(App().Notes.UpperBound()) - 1);
+    const int row =
+        std::min<int>(selected - ticked_above, static_cast<int>(App().Notes.UpperBound()) - 1);
     list->setFocus();
     SelectRow(row);
   }

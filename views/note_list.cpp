@@ -80,7 +80,8 @@ void CreateList(MainWindow& window) {
   const AppSettings& settings = App().Settings;
   const int widths[] = {settings.wCol1, settings.wCol2, settings.wCol3};
   for (int column = 0; column < 3; ++column) header->resizeSection(column, widths[column]);
-  QObject::connect(header, &QHeaderView::sectionClicked, list, [](int column) { SortByName(column); });
+  QObject::connect(header, &QHeaderView::sectionClicked, list,
+                   [](int column) { SortByName(column); });
   list->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(list, &QWidget::customContextMenuRequested, list, [list](const QPoint& at) {
     ShowViewContextMenu(list, list->viewport()->mapToGlobal(at));

@@ -67,8 +67,10 @@ QVariant NoteListModel::data(const QModelIndex& index, int role) const {
   }
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
-    case kName: return FromDatabaseText(ReadField(m_table[row.note].Name));
-    case kPos: return QString::number(row.note);
+    case kName:
+      return FromDatabaseText(ReadField(m_table[row.note].Name));
+    case kPos:
+      return QString::number(row.note);
     default:
       return m_nodes_built ? QString::number(index.row() + 1)
                            : FromDatabaseText(ReadField(m_table[row.note].Node));

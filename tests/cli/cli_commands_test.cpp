@@ -29,7 +29,7 @@ class CliTest : public ::testing::Test {
  protected:
   // Runs the tool with `input` as standard input; `terminal` answers password prompts.
   CliRun Cli(std::vector<std::string> args, const std::string& input = "",
-          std::optional<std::string> terminal = std::nullopt) {
+             std::optional<std::string> terminal = std::nullopt) {
     std::istringstream in(input);
     std::ostringstream out, err;
     CliIo io{in, out, err, nullptr};
@@ -108,17 +108,17 @@ TEST_F(CliTest, WrongPasswordIsStatusThreeUnlessOpenedAnyway) {
 TEST_F(CliTest, ConvertWritesEitherForm) {
   const std::string out = folder.File("out.txt");
   const std::string password_file = PasswordFile("new one");
-  ASSERT_EQ(Cli({"convert", plain, out, "--to", "encrypted", "--password-file", password_file})
-                .status,
-            0);
+  ASSERT_EQ(
+      Cli({"convert", plain, out, "--to", "encrypted", "--password-file", password_file}).status,
+      0);
   auto loaded = ReadEncryptedDatabase(out, "new one", false);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(FormatPlainDatabase(loaded.Value()), ReadFileBytes(plain));
 
-  ASSERT_EQ(Cli({"convert", "--to=plain", out, folder.File("back.txt"), "--password-file",
-                 password_file})
-                .status,
-            0);
+  ASSERT_EQ(
+      Cli({"convert", "--to=plain", out, folder.File("back.txt"), "--password-file", password_file})
+          .status,
+      0);
   EXPECT_EQ(ReadFileBytes(folder.File("back.txt")), ReadFileBytes(plain));
 
   // From encrypted to encrypted, under a new password read from the second input line.
@@ -196,9 +196,10 @@ TEST_F(CliTest, SearchPrintsTheMatchingNumbers) {
 TEST_F(CliTest, HelpExplainsEveryCommand) {
   const CliRun run = Cli({"--help"});
   EXPECT_EQ(run.status, 0);
-  for (const char* word : {"list DB", "show DB NUMBER", "convert IN OUT", "search DB TERM",
-                           "--mode", "--whole-words", "--no-andor", "--word-chars", "--password-file",
-                           "--new-password-file", "--open-anyway", "Exit status"}) {
+  for (const char* word :
+       {"list DB", "show DB NUMBER", "convert IN OUT", "search DB TERM", "--mode", "--whole-words",
+        "--no-andor", "--word-chars", "--password-file", "--new-password-file", "--open-anyway",
+        "Exit status"}) {
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   }
 }

@@ -27,8 +27,8 @@ std::vector<std::size_t> Matches(NotesTable table, std::string_view term, Search
 }
 
 TEST(SearchEngine, RecordTextJoinsTheFieldsAndTheIndex) {
-  const NotesTable table = TableOf({MakeNote(" Alpha ", "Work", "body", "2012-01-10 10:29:00"),
-                                    MakeNote("Beta", "", "", "")});
+  const NotesTable table = TableOf(
+      {MakeNote(" Alpha ", "Work", "body", "2012-01-10 10:29:00"), MakeNote("Beta", "", "", "")});
   EXPECT_EQ(RecordText(table, 1, " "), "Alpha Work 2012-01-10 10:29:00 body 1");
   EXPECT_EQ(RecordText(table, 2, "|"), "Beta|2");
 }
@@ -39,11 +39,16 @@ TEST(SearchEngine, InstrwFindsWholeWordsOnly) {
     bool whole;
     std::size_t at;
   } cases[] = {
-      {"a cat.", "cat", true, 3},     {"the cat", "cat", true, 5},
-      {"cats", "cat", true, 0},       {"concat", "cat", true, 0},
-      {"concat cat", "cat", true, 8}, {"cats", "cat", false, 1},
-      {"", "", false, 0},             {"x", "", false, 1},
-      {"abc", "", true, 1},           {"", "cat", false, 0},
+      {"a cat.", "cat", true, 3},
+      {"the cat", "cat", true, 5},
+      {"cats", "cat", true, 0},
+      {"concat", "cat", true, 0},
+      {"concat cat", "cat", true, 8},
+      {"cats", "cat", false, 1},
+      {"", "", false, 0},
+      {"x", "", false, 1},
+      {"abc", "", true, 1},
+      {"", "cat", false, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(INSTRW(c.text, c.term, c.whole, kWords), c.at) << c.text << " / " << c.term;
@@ -85,13 +90,16 @@ TEST(SearchEngine, MatchesByModeCaseAndWords) {
   const NotesTable cats = TableOf({MakeNote("n", "", "a cat."), MakeNote("n", "", "my cat"),
                                    MakeNote("n", "", "cats"), MakeNote("n", "", "concat")});
   EXPECT_EQ(Matches(cats, "cat", {.whole_words = true}), (std::vector<std::size_t>{1, 2}));
-  EXPECT_EQ(Matches(cats, "cat", {.whole_words = true}, ""), (std::vector<std::size_t>{1, 2, 3, 4}));
+  EXPECT_EQ(Matches(cats, "cat", {.whole_words = true}, ""),
+            (std::vector<std::size_t>{1, 2, 3, 4}));
 
-  const NotesTable colours = TableOf({MakeNote("n", "", "red and blue"), MakeNote("n", "", "blue, then red"),
-                                      MakeNote("n", "", "red"), MakeNote("n", "", "green")});
+  const NotesTable colours =
+      TableOf({MakeNote("n", "", "red and blue"), MakeNote("n", "", "blue, then red"),
+               MakeNote("n", "", "red"), MakeNote("n", "", "green")});
   EXPECT_EQ(Matches(colours, "red and blue", {}), (std::vector<std::size_t>{1, 2}));
   EXPECT_EQ(Matches(colours, "red or blue", {}), (std::vector<std::size_t>{1, 2, 3}));
-  EXPECT_EQ(Matches(colours, "red and blue", {.allow_and_or = false}), (std::vector<std::size_t>{1}));
+  EXPECT_EQ(Matches(colours, "red and blue", {.allow_and_or = false}),
+            (std::vector<std::size_t>{1}));
   EXPECT_EQ(Matches(colours, "red", {.mode = 0}), (std::vector<std::size_t>{}));
 }
 

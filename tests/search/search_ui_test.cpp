@@ -37,7 +37,8 @@ class SearchUiTest : public QObject {
 
   QStringList Listed() {
     QStringList names;
-    for (int r = 0; r < C().listModel->rowCount(); ++r) names << C().listModel->index(r, 0).data().toString();
+    for (int r = 0; r < C().listModel->rowCount(); ++r)
+      names << C().listModel->index(r, 0).data().toString();
     return names;
   }
   QStringList History() {
@@ -68,14 +69,14 @@ class SearchUiTest : public QObject {
   void init() {
     m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
     const std::string path = m_app->folder.File("notes.txt");
-    QVERIFY(WriteDatabase(path,
-                          TableOf({MakeNote("Garden party", "Home", "roses"),
-                                   MakeNote("Shopping", "Home", "red and blue paint"),
-                                   MakeNote("GARDEN tools", "Work", "spade"),
-                                   MakeNote("Budget", "Work", "a cat.")}),
-                          DatabaseForm::Encrypted, "k"));
-    WriteFileBytes(SettingsFilePath(), "[All]\nFileName=" + path +
-                                           "\nTermMRU1=blue\nTermMRU2=Red\nTermMRU3=green\n");
+    QVERIFY(WriteDatabase(
+        path,
+        TableOf({MakeNote("Garden party", "Home", "roses"),
+                 MakeNote("Shopping", "Home", "red and blue paint"),
+                 MakeNote("GARDEN tools", "Work", "spade"), MakeNote("Budget", "Work", "a cat.")}),
+        DatabaseForm::Encrypted, "k"));
+    WriteFileBytes(SettingsFilePath(),
+                   "[All]\nFileName=" + path + "\nTermMRU1=blue\nTermMRU2=Red\nTermMRU3=green\n");
     m_app->desktop.AnswerNextPassword("k");
     m_app->Start();
   }
@@ -166,7 +167,8 @@ class SearchUiTest : public QObject {
     QVERIFY(FindControl<QRadioButton>(514)->isChecked());
     MainWindowCommand(kCmdFind);  // open already: nothing
     int open = 0;
-    for (QWidget* top : QApplication::topLevelWidgets()) open += top->windowTitle() == "Find" && top->isVisible();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      open += top->windowTitle() == "Find" && top->isVisible();
     QCOMPARE(open, 1);
     QTest::keyClick(FindControl<QLineEdit>(512), Qt::Key_Escape);
     QVERIFY(!FindDialogOpen());

@@ -96,7 +96,8 @@ TEST(AppSettings, TextIsCutAt259CharactersButPathsStayWhole) {
 }
 
 TEST(AppSettings, KeysAreFoundInAnyLetterCase) {
-  const AppSettings s = ReadSettings(ProfileFile("[ALL]\nsearchterm=garden\ncase sensitive=1\n"), "/p/");
+  const AppSettings s =
+      ReadSettings(ProfileFile("[ALL]\nsearchterm=garden\ncase sensitive=1\n"), "/p/");
   EXPECT_EQ(s.SearchTerm, "garden");
   EXPECT_EQ(s.CaseSensitive, 1);
 }
@@ -114,11 +115,28 @@ TEST(AppSettings, NumbersTakeTheLeadingDecimalRoundedHalfToEven) {
     const char* text;
     int value;
   } cases[] = {
-      {"300", 300},  {" 300 ", 300}, {"-300", -300}, {"+7", 7},     {"12px", 12},
-      {"abc", 0},    {"", 0},        {"-", 0},       {"2.5", 2},    {"3.5", 4},
-      {"-2.5", -2},  {"-3.5", -4},   {"0.5", 0},     {"1.5", 2},    {"2.51", 3},
-      {"2.4999", 2}, {"2.50001", 3}, {".5", 0},      {".7", 1},     {"1e3", 1},
-      {"99999999999999", 2147483647}, {"-99999999999999", -2147483647 - 1},
+      {"300", 300},
+      {" 300 ", 300},
+      {"-300", -300},
+      {"+7", 7},
+      {"12px", 12},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"2.5", 2},
+      {"3.5", 4},
+      {"-2.5", -2},
+      {"-3.5", -4},
+      {"0.5", 0},
+      {"1.5", 2},
+      {"2.51", 3},
+      {"2.4999", 2},
+      {"2.50001", 3},
+      {".5", 0},
+      {".7", 1},
+      {"1e3", 1},
+      {"99999999999999", 2147483647},
+      {"-99999999999999", -2147483647 - 1},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseProfileNumber(c.text), c.value) << c.text;
 }

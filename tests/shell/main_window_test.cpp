@@ -8,9 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTableView>
 #include <QTreeView>
 #include <QtTest>
 
@@ -71,11 +71,10 @@ class MainWindowTest : public QObject {
     ToggleDebugTrace();
     m_app->Start();
     const QStringList lines = DebugWindow()->toPlainText().split('\n');
-    const QStringList steps = {"InitialiseMainWindow", "SetWindowTitle", "BuildMenus",
-                               "CreateCombo",          "CreateTree",     "CreateList",
-                               "CreateEditor",         "BuildAccelerators", "LoadData",
-                               "SetMenus",             "WM_USER + 500",  "CompleteStartup",
-                               "SetDirty"};
+    const QStringList steps = {
+        "InitialiseMainWindow", "SetWindowTitle",  "BuildMenus",        "CreateCombo", "CreateTree",
+        "CreateList",           "CreateEditor",    "BuildAccelerators", "LoadData",    "SetMenus",
+        "WM_USER + 500",        "CompleteStartup", "SetDirty"};
     qsizetype at = -1;
     for (const QString& step : steps) {
       const qsizetype found = lines.indexOf(step, at + 1);
@@ -86,7 +85,8 @@ class MainWindowTest : public QObject {
   }
 
   void controlsCarryTheirIdentifiersAndFirstPlaces() {
-    for (int id = 500; id <= 507; ++id) QVERIFY2(Window().Control(id), qPrintable(QString::number(id)));
+    for (int id = 500; id <= 507; ++id)
+      QVERIFY2(Window().Control(id), qPrintable(QString::number(id)));
     QCOMPARE(Geometry(kSearchLabel), QRect(10, 60, 90, 25));
     QCOMPARE(Controls().label->text(), QString("Search Terms:"));
     QCOMPARE(Geometry(kSearchBox).topLeft(), QPoint(100, 60));
@@ -139,11 +139,13 @@ class MainWindowTest : public QObject {
       auto* button = qobject_cast<QToolButton*>(Controls().toolbar->widgetForAction(action));
       texts << (action->isSeparator() ? QString("|") : button->text());
     }
-    QCOMPARE(texts, QStringList({"File", "|", "New", "Delete", "View", "|", "Collapse",
-                                 "View All", "Find", "|", "Copy", "Print", "Email", "Bookmark",
-                                 "Events", "Actions", "|", "Encrypt", "Settings", "Help"}));
-    const QList<int> drop_downs = {kCmdOpen, kCmdAddBookmark, kCmdEventReport,
-                                   kCmdCloseViewWindowsButton, kCmdOnTopButton, kCmdHelp};
+    QCOMPARE(texts,
+             QStringList({"File",     "|",       "New", "Delete",  "View",     "|",     "Collapse",
+                          "View All", "Find",    "|",   "Copy",    "Print",    "Email", "Bookmark",
+                          "Events",   "Actions", "|",   "Encrypt", "Settings", "Help"}));
+    const QList<int> drop_downs = {kCmdOpen,        kCmdAddBookmark,
+                                   kCmdEventReport, kCmdCloseViewWindowsButton,
+                                   kCmdOnTopButton, kCmdHelp};
     for (int command : Window().toolButtons.keys()) {
       QToolButton* button = Window().toolButtons.value(command);
       QCOMPARE(button->popupMode() == QToolButton::MenuButtonPopup, drop_downs.contains(command));
@@ -159,7 +161,8 @@ class MainWindowTest : public QObject {
 
   void menusListTheirItemsInOrder() {
     const Menus& m = Window().menus;
-    QCOMPARE(Captions(m.mnuFile), QStringList({"New 555", "Save 556", "Save As 557", "-", "Back Up 545"}));
+    QCOMPARE(Captions(m.mnuFile),
+             QStringList({"New 555", "Save 556", "Save As 557", "-", "Back Up 545"}));
     QCOMPARE(Captions(m.mnuActions),
              QStringList({"Select Font 558", "-", "Display Event Report 551",
                           "Display Node Count Report 552", "-", "Close View Dialogs 553",
@@ -186,7 +189,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(Captions(m.mnuFindBox), Captions(m.mnuSearchBox));
     QCOMPARE(Captions(m.mnuHelp), QStringList({"Online Update 568"}));
     QCOMPARE(Captions(m.mnuEvents), QStringList({"Show All Events 554"}));
-    QCOMPARE(Captions(m.mnuBookmark), QStringList({"Clear All Bookmarks 549", "Show All Bookmarks 548"}));
+    QCOMPARE(Captions(m.mnuBookmark),
+             QStringList({"Clear All Bookmarks 549", "Show All Bookmarks 548"}));
   }
 
   void optionCommandsFlipTheirCheckMarks_data() {
@@ -260,8 +264,10 @@ class MainWindowTest : public QObject {
     QTest::keyClick(&Window(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!App().Store.IsDirty);
     QVERIFY(QFile::exists(QString::fromStdString(m_app->folder.File("NoName.txt"))));
-    QVERIFY(QRegularExpression("^Database saved \\.\\.\\. \\d\\d-\\d\\d-\\d{4}  \\d\\d:\\d\\d:\\d\\d$")
-                .match(Window().StatusText()).hasMatch());
+    QVERIFY(
+        QRegularExpression("^Database saved \\.\\.\\. \\d\\d-\\d\\d-\\d{4}  \\d\\d:\\d\\d:\\d\\d$")
+            .match(Window().StatusText())
+            .hasMatch());
   }
 
   void encryptedSaveAsksForThePasswordFirst() {
@@ -311,7 +317,7 @@ class MainWindowTest : public QObject {
       QTest::keyClick(focused, Qt::Key_Tab);
     }
     QCOMPARE(visited, (QList<QWidget*>{Controls().searchBox, Controls().searchButton,
-                                      Controls().tree, Controls().list, Controls().editor}));
+                                       Controls().tree, Controls().list, Controls().editor}));
   }
 
   void ctrlGFocusesTheSearchBox() {

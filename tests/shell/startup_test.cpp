@@ -80,19 +80,27 @@ class StartupTest : public QObject {
     QTest::addColumn<bool>("dirty");
     QTest::addColumn<int>("autoSave");
     QTest::addColumn<bool>("encrypted");
-    QTest::addColumn<int>("answer");       // to "Save changes?"
+    QTest::addColumn<int>("answer");        // to "Save changes?"
     QTest::addColumn<QString>("password");  // to the prompt, when it comes
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("saves");
-    QTest::newRow("clean: no question, no save") << false << 0 << false << int(kNone) << "" << true << false;
-    QTest::newRow("AutoSave: silent save") << true << 1 << false << int(kNone) << "" << true << true;
-    QTest::newRow("AutoSave encrypted: prompt, save") << true << 1 << true << int(kNone) << "pw" << true << true;
-    QTest::newRow("AutoSave encrypted, prompt cancelled: stays") << true << 1 << true << int(kNone) << "" << false << false;
+    QTest::newRow("clean: no question, no save")
+        << false << 0 << false << int(kNone) << "" << true << false;
+    QTest::newRow("AutoSave: silent save")
+        << true << 1 << false << int(kNone) << "" << true << true;
+    QTest::newRow("AutoSave encrypted: prompt, save")
+        << true << 1 << true << int(kNone) << "pw" << true << true;
+    QTest::newRow("AutoSave encrypted, prompt cancelled: stays")
+        << true << 1 << true << int(kNone) << "" << false << false;
     QTest::newRow("asked, Yes: save") << true << 0 << false << int(kYes) << "" << true << true;
-    QTest::newRow("asked, Yes, encrypted: prompt, save") << true << 0 << true << int(kYes) << "pw" << true << true;
-    QTest::newRow("asked, Yes, prompt cancelled: stays") << true << 0 << true << int(kYes) << "" << false << false;
-    QTest::newRow("asked, No: closes unsaved") << true << 0 << false << int(kNo) << "" << true << false;
-    QTest::newRow("asked, Cancel: stays") << true << 0 << false << int(kCancel) << "" << false << false;
+    QTest::newRow("asked, Yes, encrypted: prompt, save")
+        << true << 0 << true << int(kYes) << "pw" << true << true;
+    QTest::newRow("asked, Yes, prompt cancelled: stays")
+        << true << 0 << true << int(kYes) << "" << false << false;
+    QTest::newRow("asked, No: closes unsaved")
+        << true << 0 << false << int(kNo) << "" << true << false;
+    QTest::newRow("asked, Cancel: stays")
+        << true << 0 << false << int(kCancel) << "" << false << false;
   }
   void closeDecision() {
     QFETCH(bool, dirty);
@@ -122,7 +130,8 @@ class StartupTest : public QObject {
       QCOMPARE(asked.caption, QString("Close Application"));
       QCOMPARE(asked.style, 0x2023u);
     }
-    if (prompted) QCOMPARE(m_app->desktop.asked().back().caption, QString("Save File ... Enter password:"));
+    if (prompted)
+      QCOMPARE(m_app->desktop.asked().back().caption, QString("Save File ... Enter password:"));
     QCOMPARE(m_app->window->StatusText().startsWith("Database saved"), false);
   }
 

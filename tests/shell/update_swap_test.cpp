@@ -1,8 +1,7 @@
 #include "shell/update_swap.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 

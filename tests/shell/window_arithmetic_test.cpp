@@ -27,15 +27,15 @@ TEST(WindowArithmetic, BoxesAreCentredOverTheWindow) {
 
 TEST(WindowArithmetic, ThreeLayoutRules) {
   EXPECT_EQ(LayoutControls(860, 400, 0, 0),
-            (ControlLayout{{270, 60}, {160, 120}, {330, 60, 520, 310}, {150, 280},
-                           {170, 90, 150, 280}, 145}));
+            (ControlLayout{
+                {270, 60}, {160, 120}, {330, 60, 520, 310}, {150, 280}, {170, 90, 150, 280}, 145}));
   EXPECT_EQ(LayoutControls(860, 400, 0, 1),
-            (ControlLayout{{270, 60}, {160, 120}, {480, 60, 370, 310}, {225, 280},
-                           {245, 90, 225, 280}, 220}));
-  const ControlLayout equal{{377, 60}, {270, 120}, {440, 60, 410, 310}, {205, 280},
-                            {225, 90, 205, 280}, 200};
+            (ControlLayout{
+                {270, 60}, {160, 120}, {480, 60, 370, 310}, {225, 280}, {245, 90, 225, 280}, 220}));
+  const ControlLayout equal{{377, 60},  {270, 120},          {440, 60, 410, 310},
+                            {205, 280}, {225, 90, 205, 280}, 200};
   EXPECT_EQ(LayoutControls(860, 400, 1, 0), equal);
-  EXPECT_EQ(LayoutControls(860, 400, 1, 1), equal);  // EqualSize comes first
+  EXPECT_EQ(LayoutControls(860, 400, 1, 1), equal);            // EqualSize comes first
   EXPECT_EQ(LayoutControls(861, 400, 1, 0).editor.left, 440);  // R(440.5)
   // Too small a window gives negative sizes, handed on as computed.
   EXPECT_EQ(LayoutControls(100, 50, 0, 0).editor, (Rect{330, 60, -240, -40}));

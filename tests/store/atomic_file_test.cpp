@@ -1,9 +1,8 @@
 #include "store/atomic_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
@@ -25,9 +24,15 @@ class FailingCall {
   FailingCall(Which which, int error) : m_saved(SystemCalls()) {
     s_error = error;
     switch (which) {
-      case kWrite: SystemCalls().write = [](int, const void*, size_t) -> ssize_t { return Fail(); }; break;
-      case kFsync: SystemCalls().fsync = [](int) { return static_cast<int>(Fail()); }; break;
-      case kRename: SystemCalls().rename = [](const char*, const char*) { return static_cast<int>(Fail()); }; break;
+      case kWrite:
+        SystemCalls().write = [](int, const void*, size_t) -> ssize_t { return Fail(); };
+        break;
+      case kFsync:
+        SystemCalls().fsync = [](int) { return static_cast<int>(Fail()); };
+        break;
+      case kRename:
+        SystemCalls().rename = [](const char*, const char*) { return static_cast<int>(Fail()); };
+        break;
     }
   }
   ~FailingCall() { SystemCalls() = m_saved; }

@@ -1,9 +1,8 @@
 #include "store/database_operations.h"
 
 #include <QStatusBar>
-#include <QtTest>
-
 #include <QToolButton>
+#include <QtTest>
 
 #include "shell/commands.h"
 #include "shell/icons.h"
@@ -180,9 +179,9 @@ class DatabaseOperationsTest : public QObject {
     QCOMPARE(report.caption, QString("Error"));
     QCOMPARE(report.style, mb::kOkCancel | mb::kIconExclamation);
     QVERIFY(report.text.startsWith("Untrapped Error #2 ("));
-    QVERIFY(report.text.endsWith(
-        "has occurred following execution of SaveDataToFile\r\n\r\n"
-        "Press OK to continue, Cancel to terminate"));
+    QVERIFY(
+        report.text.endsWith("has occurred following execution of SaveDataToFile\r\n\r\n"
+                             "Press OK to continue, Cancel to terminate"));
   }
 
   void dirtyIndicatorFollowsIsDirty() {

@@ -42,8 +42,15 @@ TEST(EncryptedForm, RecordCountRoundsAHalfRecordToEven) {
     std::uint64_t size;
     std::size_t records;
   } cases[] = {
-      {0, 0},    {2567, 0},        {2568, 1},        {5136, 1},        {5136 + 2567, 1},
-      {5136 + 2568, 1},            {5136 + 2569, 2}, {2 * 5136 + 2568, 3}, {3 * 5136 + 2568, 3},
+      {0, 0},
+      {2567, 0},
+      {2568, 1},
+      {5136, 1},
+      {5136 + 2567, 1},
+      {5136 + 2568, 1},
+      {5136 + 2569, 2},
+      {2 * 5136 + 2568, 3},
+      {3 * 5136 + 2568, 3},
       {10 * 5136, 10},
   };
   for (const Case& c : cases) EXPECT_EQ(EncryptedRecordCount(c.size), c.records) << c.size;
@@ -60,8 +67,8 @@ TEST(EncryptedForm, RecordCutShortIsFilledWithSpaces) {
   EXPECT_EQ(note.substr(0, 3000), std::string(Bytes(table[1])).substr(0, 3000));
   EXPECT_EQ(note.substr(3000), std::string(kRecordSize - 3000, ' '));
 
-  auto dropped = DecodeEncryptedDatabase(std::string_view(file).substr(1, kRecordSize + 2000),
-                                         "pw", false);
+  auto dropped =
+      DecodeEncryptedDatabase(std::string_view(file).substr(1, kRecordSize + 2000), "pw", false);
   ASSERT_TRUE(dropped);
   EXPECT_EQ(dropped.Value().Count(), 1u);
 }
@@ -78,9 +85,9 @@ TEST(EncryptedForm, TooShortForOneRecordIsDamaged) {
 std::vector<std::pair<const char*, NotesTable>> Fixtures() {
   std::vector<std::pair<const char*, NotesTable>> fixtures;
   fixtures.emplace_back("placeholder only", NotesTable::Empty());
-  fixtures.emplace_back("made here", TableOf({MakeNote("Alpha", "Work", "one\r\ntwo"),
-                                              MakeNote("Beta", "Home", "", "2013-02-03 09:05:07",
-                                                       "-")}));
+  fixtures.emplace_back("made here",
+                        TableOf({MakeNote("Alpha", "Work", "one\r\ntwo"),
+                                 MakeNote("Beta", "Home", "", "2013-02-03 09:05:07", "-")}));
   fixtures.emplace_back("read from plain",
                         ParsePlainDatabase("-\r\n-\r\n-\r\n-\r\n-\r\n++--;;\r\nAlpha\r\nWork\r\n"
                                            "2012-01-10 10:29:00\r\n1\r\nbody\r\n++--;;\r\n"
@@ -127,8 +134,8 @@ std::vector<std::string> Typos(const std::string& password) {
 // Node is 15 bytes wide, so in every record it meets each byte of a key of up to 15
 // characters: a slip in such a password always shows there.
 TEST(WrongPassword, EveryOneCharacterTypoIsCaught) {
-  const std::string passwords[] = {"k",       "pw",           "Secret1",
-                                   "kitten!", "correct horse", "aaaaaaaaaaaaaaa"};
+  const std::string passwords[] = {
+      "k", "pw", "Secret1", "kitten!", "correct horse", "aaaaaaaaaaaaaaa"};
   for (auto& [label, table] : Fixtures()) {
     const std::string image = ImageOf(table);
     for (const std::string& password : passwords) {

@@ -39,7 +39,8 @@ class FileCommandsTest : public QObject {
   QStringList HistoryMenu() {
     QStringList entries;
     const QList<QAction*> items = m_app->window->menus.mnuFile->actions();
-    for (int i = 5; i < items.size(); ++i) entries << (items[i]->isSeparator() ? "-" : items[i]->text());
+    for (int i = 5; i < items.size(); ++i)
+      entries << (items[i]->isSeparator() ? "-" : items[i]->text());
     return entries;
   }
   const testing::ScriptedDesktop::Asked& LastAsked() { return m_app->desktop.asked().back(); }
@@ -65,8 +66,7 @@ class FileCommandsTest : public QObject {
     QCOMPARE(CurrentName(), std::string("C"));
     QVERIFY(IsInView(App().Notes[1]));  // View All
     QVERIFY(!App().Store.IsDirty);
-    QCOMPARE(App().Settings.FileMRU,
-             (FileHistory{c, a, b, d, m_app->folder.File("gone.txt")}));
+    QCOMPARE(App().Settings.FileMRU, (FileHistory{c, a, b, d, m_app->folder.File("gone.txt")}));
     QVERIFY(m_app->window->windowTitle().endsWith("         c.txt"));
     // Only entries whose files exist are shown.
     QCOMPARE(HistoryMenu(), (QStringList{"-", QString::fromStdString(c), QString::fromStdString(a),
@@ -102,8 +102,10 @@ class FileCommandsTest : public QObject {
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Open") << int(kCmdOpen) << "Current file changed. Save changes?" << "Open Database";
-    QTest::newRow("New") << int(kCmdNewDatabase) << "Current file changed. Save changes?" << "New Database";
+    QTest::newRow("Open") << int(kCmdOpen) << "Current file changed. Save changes?"
+                          << "Open Database";
+    QTest::newRow("New") << int(kCmdNewDatabase) << "Current file changed. Save changes?"
+                         << "New Database";
     QTest::newRow("history") << int(kCmdFileHistory1) << "Current file has changes. Save changes?"
                              << "Open Database";
   }
@@ -192,7 +194,8 @@ class FileCommandsTest : public QObject {
     const std::tm after = LocalTimeNow();
     QCOMPARE(m_app->window->StatusText(), QString::fromStdString("Backup made of ... " + path));
     std::vector<fs::path> backups;
-    for (const auto& entry : fs::directory_iterator(m_app->folder.File("backup"))) backups.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(m_app->folder.File("backup")))
+      backups.push_back(entry.path());
     QVERIFY(!backups.empty());
     QVERIFY(backups[0].filename().string().ends_with("_a_b_c.txt"));
     QCOMPARE(ReadFileBytes(backups[0].string()), ReadFileBytes(path));
@@ -203,14 +206,16 @@ class FileCommandsTest : public QObject {
     MainWindowCommand(kCmdBackUp);
     QCOMPARE(m_app->desktop.beeps(), 1);
     QCOMPARE(m_app->window->StatusText(),
-             QString::fromStdString("Backup failed. File not found: " + m_app->folder.File("missing.txt")));
+             QString::fromStdString("Backup failed. File not found: " +
+                                    m_app->folder.File("missing.txt")));
   }
 
   void smallSampleShowsFourCategories() {
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
     m_app->desktop.AnswerNextMessage(mb::kIdYes);
     QTest::keyClick(m_app->window.get(), Qt::Key_T, Qt::ControlModifier);
-    QCOMPARE(m_app->desktop.asked()[0].text, QString("Build sample data (will overwrite existing content)?"));
+    QCOMPARE(m_app->desktop.asked()[0].text,
+             QString("Build sample data (will overwrite existing content)?"));
     QCOMPARE(m_app->desktop.asked()[0].caption, QString("Build Sample Data"));
     QCOMPARE(m_app->desktop.asked()[0].style, 0x21u);
     QCOMPARE(m_app->desktop.asked()[1].text, QString("Build small sample database?"));
@@ -219,7 +224,8 @@ class FileCommandsTest : public QObject {
     CategoryTreeModel& tree = *m_app->window->controls.treeModel;
     QStringList counts;
     for (int g = 0; g < tree.rowCount(); ++g) {
-      counts << tree.index(g, 0).data().toString() + " " + QString::number(tree.rowCount(tree.index(g, 0)));
+      counts << tree.index(g, 0).data().toString() + " " +
+                    QString::number(tree.rowCount(tree.index(g, 0)));
     }
     QCOMPARE(counts, QStringList({"Aussie 1", "Co-Worker 2", "Family 1", "Friend 2"}));
     QVERIFY(App().Store.IsDirty);
@@ -232,7 +238,8 @@ class FileCommandsTest : public QObject {
     QTest::mouseDClick(m_app->window->controls.statusBar, Qt::LeftButton);
     QCOMPARE(App().Notes.UpperBound(), 1000u);
     QVERIFY(m_app->window->controls.treeModel->rowCount() <= 10);
-    QCOMPARE(m_app->window->controls.treeModel->index(0, 0).data().toString(), QString("Category 01"));
+    QCOMPARE(m_app->window->controls.treeModel->index(0, 0).data().toString(),
+             QString("Category 01"));
   }
 
   void cancelAtEitherQuestionChangesNothing() {

@@ -25,12 +25,9 @@ TEST(FieldRules, ReadersRemoveSpacesOnly) {
   struct Case {
     std::string_view stored, read;
   } cases[] = {
-      {"  Alpha  ", "Alpha"},
-      {"", ""},
-      {"     ", ""},
-      {"\tTab\t", "\tTab\t"},
-      {" a\r\n ", "a\r\n"},
-      {std::string_view("\0x\0", 3), std::string_view("\0x\0", 3)},
+      {"  Alpha  ", "Alpha"}, {"", ""},
+      {"     ", ""},          {"\tTab\t", "\tTab\t"},
+      {" a\r\n ", "a\r\n"},   {std::string_view("\0x\0", 3), std::string_view("\0x\0", 3)},
   };
   for (const Case& c : cases) EXPECT_EQ(TrimSpaces(c.stored), c.read) << c.stored;
 }
@@ -51,9 +48,9 @@ TEST(DateStamp, HasFixedWidthNumbersWithLeadingZeros) {
 TEST(NotesTable, EmptyHoldsTheDashedPlaceholderOnly) {
   const NotesTable table = NotesTable::Empty();
   EXPECT_EQ(table.UpperBound(), 0u);
-  for (std::string_view field : {RawField(table[0].Name), RawField(table[0].Category),
-                                 RawField(table[0].Date), RawField(table[0].Node),
-                                 RawField(table[0].InView), RawField(table[0].Text)}) {
+  for (std::string_view field :
+       {RawField(table[0].Name), RawField(table[0].Category), RawField(table[0].Date),
+        RawField(table[0].Node), RawField(table[0].InView), RawField(table[0].Text)}) {
     EXPECT_EQ(TrimSpaces(field), "-");
   }
 }
@@ -66,9 +63,8 @@ TEST(NotesTable, AppendedRecordHoldsNulBytes) {
 }
 
 TEST(NotesTable, RemoveKeepsTheOrderOfTheRest) {
-  NotesTable table = TableOf({MakeNote("1", "", ""), MakeNote("2", "", ""),
-                              MakeNote("3", "", ""), MakeNote("4", "", ""),
-                              MakeNote("5", "", "")});
+  NotesTable table = TableOf({MakeNote("1", "", ""), MakeNote("2", "", ""), MakeNote("3", "", ""),
+                              MakeNote("4", "", ""), MakeNote("5", "", "")});
   table.Remove({5, 3, 1, 3});
   ASSERT_EQ(table.UpperBound(), 2u);
   EXPECT_EQ(ReadField(table[0].Name), "-");

@@ -104,8 +104,8 @@ TEST(PlainFormProblems, NamesTheNoteTheNextLoadWouldSplit) {
   } cases[] = {
       {"separator line in text", MakeNote("n", "c", "a\r\n++--;;\r\nb"), true, true},
       {"separator at text start", MakeNote("n", "c", "++--;;\r\nb"), true, true},
-      {"text ends in separator, more notes follow", MakeNote("n", "c", "a\r\n++--;;  \r\n"),
-       false, true},
+      {"text ends in separator, more notes follow", MakeNote("n", "c", "a\r\n++--;;  \r\n"), false,
+       true},
       {"text ends in separator, last note", MakeNote("n", "c", "a\r\n++--;;"), true, false},
       {"separator without line end", MakeNote("n", "c", "a ++--;; b"), false, false},
       {"line break in name", MakeNote("a\r\nb", "c", "t"), true, true},
@@ -136,9 +136,8 @@ TEST(PlainFormProblems, CheckAgreesWithWhatALoadGivesBack) {
     return text;
   };
   const auto lines = [](const NoteRecord& note) {
-    return std::string(ReadField(note.Name)) + "|" + std::string(ReadField(note.Category)) +
-           "|" + std::string(ReadField(note.Date)) + "|" + std::string(ReadField(note.InView)) +
-           "|";
+    return std::string(ReadField(note.Name)) + "|" + std::string(ReadField(note.Category)) + "|" +
+           std::string(ReadField(note.Date)) + "|" + std::string(ReadField(note.InView)) + "|";
   };
   // The text a load should give back: without its trailing blanks, plus the writer's line
   // end on every note but the last.
@@ -157,8 +156,8 @@ TEST(PlainFormProblems, CheckAgreesWithWhatALoadGivesBack) {
     NotesTable table = NotesTable::Empty();
     const int notes = 1 + static_cast<int>(random() % 3);
     for (int k = 0; k < notes; ++k) {
-      table.Append() = MakeNote(random_text(10), random_text(10), random_text(24),
-                                random_text(8), random_text(1));
+      table.Append() = MakeNote(random_text(10), random_text(10), random_text(24), random_text(8),
+                                random_text(1));
     }
     const NotesTable loaded = ParsePlainDatabase(FormatPlainDatabase(table));
     bool same = loaded.Count() == table.Count();

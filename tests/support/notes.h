@@ -7,8 +7,8 @@
 namespace vellumkit::testing {
 
 // A note as this program makes one, with "-" in Node.
-inline NoteRecord MakeNote(std::string_view name, std::string_view category,
-                           std::string_view text, std::string_view date = "2012-01-10 10:29:00",
+inline NoteRecord MakeNote(std::string_view name, std::string_view category, std::string_view text,
+                           std::string_view date = "2012-01-10 10:29:00",
                            std::string_view in_view = "1") {
   NoteRecord note = DashRecord();
   AssignField(note.Name, name);

@@ -24,8 +24,7 @@ QString ScriptedDesktop::AskPassword(const QString& caption, const QString& init
   return answer;
 }
 
-std::optional<FontChoice> ScriptedDesktop::ChooseFont(const FontChoice& current,
-                                                      QPoint top_left) {
+std::optional<FontChoice> ScriptedDesktop::ChooseFont(const FontChoice& current, QPoint top_left) {
   m_fonts_asked.emplace_back(current, top_left);
   if (m_font_answers.empty()) throw std::logic_error("unexpected font dialog");
   const auto answer = m_font_answers.front();

@@ -1,7 +1,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTreeView>
 #include <QtTest>
 
@@ -75,7 +75,9 @@ class NavigationTest : public QObject {
     }
     return texts;
   }
-  QString Header() { return C().listModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(); }
+  QString Header() {
+    return C().listModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+  }
   void ClickTreeNode(const QModelIndex& node) {
     C().tree->setFocus();
     C().tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
@@ -110,10 +112,10 @@ class NavigationTest : public QObject {
   }
 
   void treeGroupsCategoriesWithoutRegardToCase() {
-    StartWith(TableOf({MakeNote("a", "Work", ""), MakeNote("b", "beta", ""),
-                       MakeNote("c", "work", ""), MakeNote("d", "", ""),
-                       MakeNote("e", " WORK ", ""), MakeNote("f", "Alpha", ""),
-                       MakeNote("g", "gamma", ""), MakeNote("g", "gamma", "")}));
+    StartWith(
+        TableOf({MakeNote("a", "Work", ""), MakeNote("b", "beta", ""), MakeNote("c", "work", ""),
+                 MakeNote("d", "", ""), MakeNote("e", " WORK ", ""), MakeNote("f", "Alpha", ""),
+                 MakeNote("g", "gamma", ""), MakeNote("g", "gamma", "")}));
     QCOMPARE(TreeTexts(), QStringList({": d", "Alpha: f", "beta: b", "gamma: g,g", "Work: a,c,e"}));
     QCOMPARE(Header(), QString("Name   (8)  "));
     // Each row names its note node, and each note node knows its row.
@@ -270,7 +272,8 @@ class NavigationTest : public QObject {
 
   void statusDescribesTheNote() {
     StartWith(TableOf({MakeNote("", "", "", "2013-02-03 09:05:07"), MakeNote("n", "c", "")}));
-    QCOMPARE(m_app->window->StatusText(), QString("<no name>  :  <no category>  :  2013-02-03 09:05:07"));
+    QCOMPARE(m_app->window->StatusText(),
+             QString("<no name>  :  <no category>  :  2013-02-03 09:05:07"));
     AssignField(App().Notes[2].Date, "");  // as a note read from a plain file can have
     SelectRow(1);
     QCOMPARE(m_app->window->StatusText(), QString("n  :  c"));

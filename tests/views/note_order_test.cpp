@@ -13,7 +13,8 @@ using testing::TableOf;
 
 std::vector<std::string> Names(const NotesTable& table) {
   std::vector<std::string> names;
-  for (std::size_t i = 1; i <= table.UpperBound(); ++i) names.emplace_back(ReadField(table[i].Name));
+  for (std::size_t i = 1; i <= table.UpperBound(); ++i)
+    names.emplace_back(ReadField(table[i].Name));
   return names;
 }
 
@@ -23,7 +24,7 @@ TEST(NoteOrder, ComparesWholeLowerCaseNames) {
   EXPECT_EQ(CompareNamesAscending(ab, ab1), -1);
   EXPECT_EQ(CompareNamesAscending(ab1, ab), 1);
   EXPECT_EQ(CompareNamesDescending(ab, ab1), 1);
-  EXPECT_EQ(CompareNamesAscending(ab, big), 1);  // equal names never compare as 0
+  EXPECT_EQ(CompareNamesAscending(ab, big), 1);   // equal names never compare as 0
   EXPECT_EQ(CompareNamesAscending(tab, ab), -1);  // TAB is below the filling blank
 }
 
@@ -40,10 +41,10 @@ TEST(NoteOrder, SortMovesRecordsAndFollowsTheCurrentNote) {
 }
 
 TEST(CategoryGroups, OneGroupPerCategoryInAnyCase) {
-  const NotesTable table = TableOf({MakeNote("1", "Work", ""), MakeNote("2", "beta", ""),
-                                    MakeNote("3", "work", ""), MakeNote("4", "", ""),
-                                    MakeNote("5", " WORK ", ""), MakeNote("6", "Alpha", ""),
-                                    MakeNote("7", "gamma", "")});
+  const NotesTable table =
+      TableOf({MakeNote("1", "Work", ""), MakeNote("2", "beta", ""), MakeNote("3", "work", ""),
+               MakeNote("4", "", ""), MakeNote("5", " WORK ", ""), MakeNote("6", "Alpha", ""),
+               MakeNote("7", "gamma", "")});
   const auto groups = GroupByCategory(table, {1, 2, 3, 4, 5, 6, 7});
   ASSERT_EQ(groups.size(), 5u);
   EXPECT_EQ(groups[0].text, "");
