@@ -22,10 +22,12 @@
 #include "shell/message_boxes.h"
 #include "shell/toolbar.h"
 #include "support/app_fixture.h"
+#include "support/screenshot.h"
 
 namespace vellumkit {
 
 using testing::AppFixture;
+using testing::Screenshot;
 using testing::WriteFileBytes;
 
 namespace {
@@ -40,12 +42,6 @@ QStringList Captions(const QMenu* menu) {
 }
 
 QRect Geometry(int id) { return App().mainWindow->Control(id)->geometry(); }
-
-// Writes a picture of `widget` when VELLUMKIT_SCREENSHOT_DIR names a folder.
-void Screenshot(QWidget* widget, const QString& name) {
-  const QString folder = qEnvironmentVariable("VELLUMKIT_SCREENSHOT_DIR");
-  if (!folder.isEmpty()) widget->grab().save(folder + "/" + name + ".png");
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "shell/settings.h"
 #include "store/database_file.h"
 #include "support/app_fixture.h"
+#include "support/screenshot.h"
 #include "support/notes.h"
 #include "views/category_tree.h"
 #include "views/category_tree_model.h"
@@ -21,18 +22,10 @@
 namespace vellumkit {
 
 using testing::AppFixture;
+using testing::Screenshot;
 using testing::MakeNote;
 using testing::TableOf;
 using testing::WriteFileBytes;
-
-namespace {
-
-void Screenshot(QWidget* widget, const QString& name) {
-  const QString folder = qEnvironmentVariable("VELLUMKIT_SCREENSHOT_DIR");
-  if (!folder.isEmpty()) widget->grab().save(folder + "/" + name + ".png");
-}
-
-}  // namespace
 
 class NavigationTest : public QObject {
   Q_OBJECT
