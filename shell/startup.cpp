@@ -146,8 +146,8 @@ bool CloseDecision() {
     if (answer != mb::kIdYes) return false;
   }
   if (app.Store.SaveEncrypted && GetPsw("Save File") == 0) return false;
-  SaveDataToFile();
-  return true;
+  // A save that failed keeps the window open: closing now would lose the changes.
+  return SaveDataToFile();
 }
 
 void DestroyMainWindow() {

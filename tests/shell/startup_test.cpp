@@ -135,6 +135,15 @@ class StartupTest : public QObject {
     QCOMPARE(m_app->window->StatusText().startsWith("Database saved"), false);
   }
 
+  void aFailedSaveKeepsTheWindowOpen() {
+    App().Store.CurrentFilePath = m_app->folder.File("gone/notes.txt");
+    App().Store.IsDirty = true;
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);  // the report of the failed write
+    QVERIFY(!m_app->window->close());
+    QVERIFY(App().Store.IsDirty);
+    QCOMPARE(m_app->desktop.asked().back().caption, QString("Error"));
+  }
+
   void closingWritesTheViewsStateIntoTheSettings() {
     m_app->window->controls.list->horizontalHeader()->resizeSection(0, 123);
     m_app->window->controls.searchBox->insertItem(0, "garden");
