@@ -1,12 +1,28 @@
 #include "store/notes_table.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace vellumkit {
+
+void* AllocateTableMemory(std::size_t bytes) {
+  constexpr std::size_t kHugePage = 2u << 20;
+  if (bytes < 4 * kHugePage) {
+    if (void* memory = std::malloc(bytes)) return memory;
+    throw std::bad_alloc();
+  }
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* memory = std::aligned_alloc(kHugePage, rounded);
+  if (!memory) throw std::bad_alloc();
+  ::madvise(memory, rounded, MADV_HUGEPAGE);  // a hint; without it the table works the same
+  return memory;
+}
 
 NotesTable NotesTable::Empty() {
   NotesTable table;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "store/secret_text.h"
 
 namespace vellumkit {
+
+void* AllocateTableMemory(std::size_t bytes);
 
 // Leaves new records uninitialised, so that a loader can read a whole file image straight
 // into the table without first writing every byte of it.
@@ -30,6 +33,10 @@ struct UninitialisedAllocator : std::allocator<T> {
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
+  // A large table lives on huge pages where the system offers them: a pass over every note
+  // then costs few address-translation misses.
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateTableMemory(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
 };
 
 // The open database: index 0 is the placeholder, the notes are 1 to UpperBound().
