@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -45,9 +46,10 @@ namespace {
 
 // Tahoma, or where it is missing the closest narrow sans-serif face this desktop has.
 QFont ControlFont() {
-  QFont font("Tahoma", 10);
-  font.setFamilies({"Tahoma", "Liberation Sans", "Arial", "DejaVu Sans Condensed"});
-  return font;
+  for (const char* family : {"Tahoma", "Liberation Sans", "Arial", "DejaVu Sans Condensed"}) {
+    if (QFontDatabase::hasFamily(family)) return QFont(family, 10);
+  }
+  return QFont("Tahoma", 10);
 }
 
 void CreateLabel(MainWindow& window) {

@@ -1,5 +1,6 @@
 #include "shell/toolbar.h"
 
+#include <QEvent>
 #include <QProxyStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -84,13 +85,28 @@ class ToolbarButtonWidget : public QToolButton {
  public:
   using QToolButton::QToolButton;
   QSize sizeHint() const override {
-    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
-    int width = std::max(iconSize().width(), text.width()) + 8;
-    if (popupMode() == MenuButtonPopup)
-      width += style()->pixelMetric(QStyle::PM_MenuButtonIndicator);
-    return {width, iconSize().height() + text.height() + 16};
+    if (!m_size.isValid()) {
+      const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+      int width = std::max(iconSize().width(), text.width()) + 8;
+      if (popupMode() == MenuButtonPopup) {
+        width += style()->pixelMetric(QStyle::PM_MenuButtonIndicator);
+      }
+      m_size = QSize(width, iconSize().height() + text.height() + 16);
+    }
+    return m_size;
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+      m_size = QSize();
+    }
+    QToolButton::changeEvent(event);
+  }
+
+ private:
+  mutable QSize m_size;  // measured once: the layout asks many times
 };
 
 }  // namespace
