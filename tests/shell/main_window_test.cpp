@@ -90,7 +90,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(Controls().searchButton->text(), QString("Search"));
     QCOMPARE(Controls().searchBox->currentText(), QString("Tamsel"));
     QCOMPARE(Controls().searchBox->count(), 3);
-    QCOMPARE(Controls().searchButton->font().family(), QString("Tahoma"));
+    QCOMPARE(Controls().searchButton->font(), Window().controlFont);
+    QCOMPARE(Window().controlFont.pointSize(), 10);
     QCOMPARE(Controls().editor->font().pointSize(), 10);
     QCOMPARE(Window().windowTitle(), QString("Vellumkit 1.2         noname.txt"));
   }
