@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>

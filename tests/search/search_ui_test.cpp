@@ -35,12 +35,6 @@ class SearchUiTest : public QObject {
   std::unique_ptr<AppFixture> m_app;
   MainControls& C() { return m_app->window->controls; }
 
-  QStringList Listed() {
-    QStringList names;
-    for (int r = 0; r < C().listModel->rowCount(); ++r)
-      names << C().listModel->index(r, 0).data().toString();
-    return names;
-  }
   QStringList History() {
     QStringList entries;
     for (int i = 0; i < C().searchBox->count(); ++i) entries << C().searchBox->itemText(i);
@@ -90,7 +84,7 @@ class SearchUiTest : public QObject {
     EnterInSearchBox("red");
     QCOMPARE(History(), QStringList({"red", "blue", "green"}));
     QCOMPARE(App().Settings.SearchTerm, std::string("red"));
-    QCOMPARE(Listed(), QStringList({"Shopping"}));
+    QCOMPARE(m_app->ListedNames(), QStringList({"Shopping"}));
     QCOMPARE(m_app->window->StatusText(), QString("Matching Notes:  1"));
     QCOMPARE(C().listModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
              QString("Name   (*1)  "));
@@ -118,7 +112,7 @@ class SearchUiTest : public QObject {
 
   void garden() {
     EnterInSearchBox("Garden");
-    QCOMPARE(Listed(), QStringList({"Garden party", "GARDEN tools"}));
+    QCOMPARE(m_app->ListedNames(), QStringList({"Garden party", "GARDEN tools"}));
   }
 
   void viewAllMarksChangesOnlyWhenNotesWereHidden() {
@@ -127,13 +121,13 @@ class SearchUiTest : public QObject {
     EnterInSearchBox("..all");
     QVERIFY(!App().Store.IsDirty);
     EnterInSearchBox("..ALL");  // an ordinary search for those characters
-    QCOMPARE(Listed(), QStringList());
+    QCOMPARE(m_app->ListedNames(), QStringList());
     QCOMPARE(m_app->window->StatusText(), QString("Matching Notes:  0"));
     QVERIFY(C().editor->toPlainText().isEmpty());
     App().Store.IsDirty = false;
     MainWindowCommand(kCmdViewAll);
     QVERIFY(App().Store.IsDirty);
-    QCOMPARE(Listed().size(), 4);
+    QCOMPARE(m_app->ListedNames().size(), 4);
     QCOMPARE(C().listModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
              QString("Name   (4)  "));
   }
@@ -142,10 +136,10 @@ class SearchUiTest : public QObject {
     EnterInSearchBox("red and blue");
     QCOMPARE(App().Settings.SearchMode, 2);
     QVERIFY(MenuItem(m_app->window->menus.mnuSettings, kCmdSearchAllTerms)->isChecked());
-    QCOMPARE(Listed(), QStringList({"Shopping"}));
+    QCOMPARE(m_app->ListedNames(), QStringList({"Shopping"}));
     EnterInSearchBox("roses or spade");
     QCOMPARE(App().Settings.SearchMode, 1);
-    QCOMPARE(Listed(), QStringList({"Garden party", "GARDEN tools"}));
+    QCOMPARE(m_app->ListedNames(), QStringList({"Garden party", "GARDEN tools"}));
   }
 
   void findDialogHasItsControlsAndOpensOnce() {
@@ -183,12 +177,12 @@ class SearchUiTest : public QObject {
     QCOMPARE(App().Settings.SearchTerm, std::string("cat"));
     QCOMPARE(App().Settings.WholeWords, 1);
     QCOMPARE(App().Settings.SearchMode, 2);
-    QCOMPARE(Listed(), QStringList({"Budget"}));
+    QCOMPARE(m_app->ListedNames(), QStringList({"Budget"}));
     QCOMPARE(History(), QStringList({"blue", "Red", "green"}));  // the history stays
     QVERIFY(FindDialogOpen());
     // A double click on "Find This:" shows every note and leaves the dialog open.
     QTest::mouseDClick(FindControl<QLabel>(513), Qt::LeftButton);
-    QCOMPARE(Listed().size(), 4);
+    QCOMPARE(m_app->ListedNames().size(), 4);
     QVERIFY(FindDialogOpen());
   }
 
@@ -219,7 +213,7 @@ class SearchUiTest : public QObject {
     QCOMPARE(App().Settings.SearchTerm, std::string(" cat "));
     QCOMPARE(C().searchBox->currentText(), QString(" cat "));
     QCOMPARE(History(), QStringList({"blue", "Red", "green"}));
-    QCOMPARE(Listed(), QStringList({"x cat y"}));
+    QCOMPARE(m_app->ListedNames(), QStringList({"x cat y"}));
   }
 };
 

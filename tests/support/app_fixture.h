@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
+#include <QTableView>
 #include <memory>
 
 #include "shell/app_state.h"
@@ -40,6 +42,14 @@ class AppFixture {
     ResizeWindow();
     window->show();
     QCoreApplication::processEvents();  // the posted completion of the start-up
+  }
+
+  // The names in the note list's rows, top to bottom.
+  QStringList ListedNames() const {
+    const QAbstractItemModel* rows = window->controls.list->model();
+    QStringList names;
+    for (int r = 0; r < rows->rowCount(); ++r) names << rows->index(r, 0).data().toString();
+    return names;
   }
 
   TempFolder folder;

@@ -32,22 +32,23 @@ std::optional<FontChoice> ScriptedDesktop::ChooseFont(const FontChoice& current,
   return answer;
 }
 
-QString ScriptedDesktop::ChooseFileToOpen(const QString& title, const QString& filter,
-                                          const QString& start) {
-  m_asked.push_back({Asked::kOpenFile, filter, title, start, 0, {}});
+QString ScriptedDesktop::NextFile() {
   if (m_file_answers.empty()) throw std::logic_error("unexpected file dialog");
   const QString answer = m_file_answers.front();
   m_file_answers.pop_front();
   return answer;
 }
 
+QString ScriptedDesktop::ChooseFileToOpen(const QString& title, const QString& filter,
+                                          const QString& start) {
+  m_asked.push_back({Asked::kOpenFile, filter, title, start, 0, {}});
+  return NextFile();
+}
+
 QString ScriptedDesktop::ChooseFileToSave(const QString& title, const QString& filter,
                                           const QString& start, const QString& default_suffix) {
   m_asked.push_back({Asked::kSaveFile, filter + " " + default_suffix, title, start, 0, {}});
-  if (m_file_answers.empty()) throw std::logic_error("unexpected file dialog");
-  const QString answer = m_file_answers.front();
-  m_file_answers.pop_front();
-  return answer;
+  return NextFile();
 }
 
 }  // namespace vellumkit::testing

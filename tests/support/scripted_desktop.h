@@ -57,6 +57,8 @@ class ScriptedDesktop final : public Desktop {
   void Beep() override { ++m_beeps; }
 
  private:
+  QString NextFile();
+
   std::deque<int> m_message_answers;
   std::deque<QString> m_password_answers;
   std::deque<std::optional<FontChoice>> m_font_answers;

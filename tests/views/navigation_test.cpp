@@ -11,8 +11,8 @@
 #include "shell/settings.h"
 #include "store/database_file.h"
 #include "support/app_fixture.h"
-#include "support/screenshot.h"
 #include "support/notes.h"
+#include "support/screenshot.h"
 #include "views/category_tree.h"
 #include "views/category_tree_model.h"
 #include "views/note_editing.h"
@@ -22,8 +22,8 @@
 namespace vellumkit {
 
 using testing::AppFixture;
-using testing::Screenshot;
 using testing::MakeNote;
+using testing::Screenshot;
 using testing::TableOf;
 using testing::WriteFileBytes;
 
@@ -49,13 +49,6 @@ class NavigationTest : public QObject {
                     MakeNote("five", "Travel", "5")});
   }
 
-  QStringList ListNames() {
-    QStringList names;
-    for (int r = 0; r < C().listModel->rowCount(); ++r) {
-      names << C().listModel->index(r, 0).data().toString();
-    }
-    return names;
-  }
   QStringList TreeTexts() {
     QStringList texts;
     for (int g = 0; g < C().treeModel->rowCount(); ++g) {
@@ -94,7 +87,7 @@ class NavigationTest : public QObject {
     NotesTable table = FiveNotes();
     AssignField(table[2].InView, "-");
     StartWith(std::move(table));
-    QCOMPARE(ListNames(), QStringList({"one", "three", "four", "five"}));
+    QCOMPARE(m_app->ListedNames(), QStringList({"one", "three", "four", "five"}));
     QCOMPARE(C().listModel->index(1, NoteListModel::kPos).data().toString(), QString("3"));
     QCOMPARE(C().list->horizontalHeader()->sectionSize(1), 0);
     QCOMPARE(Header(), QString("Name   (*4)  "));
@@ -135,18 +128,18 @@ class NavigationTest : public QObject {
     QCOMPARE(App().Settings.SortDirection, 1);
     QCOMPARE(HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[1].cacheKey());
     QVERIFY(HeaderArrow(1).isNull());
-    QCOMPARE(ListNames(), QStringList({"two", "three", "one", "four", "five"}));
+    QCOMPARE(m_app->ListedNames(), QStringList({"two", "three", "one", "four", "five"}));
     QCOMPARE(C().listModel->index(SelectedRow(), 0).data().toString(), QString("three"));
     QCOMPARE(C().editor->toPlainText(), QString("three\nWork\n3"));
     QVERIFY(App().Store.IsDirty);
     QCOMPARE(TreeTexts(), QStringList({"Home: two,four", "Travel: five", "Work: three,one"}));
     C().list->horizontalHeader()->sectionClicked(0);
-    QCOMPARE(ListNames(), QStringList({"five", "four", "one", "three", "two"}));
+    QCOMPARE(m_app->ListedNames(), QStringList({"five", "four", "one", "three", "two"}));
     QCOMPARE(HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[0].cacheKey());
     // Another column flips the direction without sorting.
     C().list->horizontalHeader()->sectionClicked(1);
     QCOMPARE(App().Settings.SortDirection, 1);
-    QCOMPARE(ListNames(), QStringList({"five", "four", "one", "three", "two"}));
+    QCOMPARE(m_app->ListedNames(), QStringList({"five", "four", "one", "three", "two"}));
   }
 
   void treeAndListFollowTheViewThatHasTheFocus() {
@@ -190,7 +183,7 @@ class NavigationTest : public QObject {
     QSignalSpy rebuilt(C().treeModel, &QAbstractItemModel::modelReset);
     TypeInEditor(0, "X");
     QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("oneX"));
-    QCOMPARE(ListNames().front(), QString("oneX"));
+    QCOMPARE(m_app->ListedNames().front(), QString("oneX"));
     QCOMPARE(C().treeModel->NodeOfRow(1).data().toString(), QString("oneX"));
     QCOMPARE(rebuilt.count(), 0);
     QVERIFY(App().Store.IsDirty);
@@ -243,7 +236,7 @@ class NavigationTest : public QObject {
     QCOMPARE(asked.text, QString("Delete  3 checked/selected Notes?"));
     QCOMPARE(asked.caption, QString("Delete"));
     QCOMPARE(asked.style, 0x21u);
-    QCOMPARE(ListNames(), QStringList({"two", "four"}));
+    QCOMPARE(m_app->ListedNames(), QStringList({"two", "four"}));
     QCOMPARE(SelectedRow(), 1);  // the former note 4
     QCOMPARE(C().editor->toPlainText(), QString("four\nHome\n4"));
   }
