@@ -385,6 +385,7 @@ class MainWindowTest : public QObject {
   }
 
   void screenshots() {
+    VELLUMKIT_SKIP_WITHOUT_SCREENSHOT_FOLDER();
     Screenshot(&Window(), "main-window");
     const Menus& m = Window().menus;
     const std::pair<QMenu*, const char*> menus[] = {

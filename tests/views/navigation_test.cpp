@@ -281,6 +281,7 @@ class NavigationTest : public QObject {
   }
 
   void screenshotOfAPopulatedWindow() {
+    VELLUMKIT_SKIP_WITHOUT_SCREENSHOT_FOLDER();
     MainWindowCommand(kCmdExpandAll);
     Screenshot(m_app->window.get(), "populated-window");
   }
