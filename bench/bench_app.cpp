@@ -12,7 +12,6 @@
 #include "shell/message_box_style.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
-#include "shell/window_layout.h"
 #include "store/database_file.h"
 
 namespace vellumkit {
@@ -35,6 +34,7 @@ class SilentDesktop final : public Desktop {
   QString ClipboardText() override { return {}; }
   void SetClipboardText(const QString&) override {}
   void Beep() override {}
+  std::tm Now() override { return LocalTimeNow(); }
 };
 
 }  // namespace
@@ -45,14 +45,14 @@ void StartProgramOver(const NotesTable& table, const std::filesystem::path& fold
   AppState& app = App();
   app = AppState();
   app.desktop = &desktop;
+  app.screen = &window;
   app.ProgramFolder = folder.string() + "/";
   const std::string database = (folder / "notes.txt").string();
   if (!WriteDatabase(database, table, DatabaseForm::Plain, "")) std::abort();
   std::ofstream(SettingsFilePath()) << "[All]\nFileName=" << database << "\n" << settings;
-  app.mainWindow = &window;
   CreateMainWindow(window);
-  InitialiseMainWindow();
-  ResizeWindow();
+  InitialiseMainWindow(window);
+  window.LayOut();
   window.show();
   QCoreApplication::processEvents();
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/bench_app.h"
-#include "search/find_search_term.h"
+#include "search/search_commands.h"
 #include "search/search_engine.h"
 #include "search/search_texts.h"
 #include "shell/app_state.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const auto folder = std::filesystem::temp_directory_path() / "vellumkit-search-bench";
   std::filesystem::create_directories(folder);
-  MainWindow window;
+  MainWindow window(App());
   StartProgramOver(MakeBenchTable(100000), folder, window);
   AppState& app = App();
   const std::string file = (folder / "notes.txt").string();
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     app.Settings.SearchMode = c.mode;
     app.Settings.WholeWords = c.whole;
     app.Settings.AllowANDOR = 0;
-    const double whole = BestOf(5, FindSearchTerm);
+    const double whole = BestOf(5, [&] { window.search->FindSearchTerm(); });
     std::printf(
         "  %-14s mode %d whole words %-3s %6zu found | grep %.1f ms | matching %.2fx "
         "(goal 2x) | search with refresh %.2fx (goal 5x) | first search after a change "
@@ -89,6 +89,5 @@ int main(int argc, char** argv) {
         c.term, c.mode, c.whole ? "on" : "off", found, grep * 1e3, matching / grep, whole / grep,
         first / grep);
   }
-  app.mainWindow = nullptr;
   std::filesystem::remove_all(folder);
 }

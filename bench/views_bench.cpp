@@ -18,8 +18,8 @@
 #include "shell/app_state.h"
 #include "shell/main_window.h"
 #include "views/category_tree.h"
-#include "views/note_editing.h"
 #include "views/note_list.h"
+#include "views/note_views.h"
 
 using namespace vellumkit;
 
@@ -37,9 +37,12 @@ void Keystroke(QPlainTextEdit* editor, int line) {
 }
 
 void Bench(int notes, const std::filesystem::path& folder) {
-  MainWindow window;
+  MainWindow window(App());
   StartProgramOver(MakeBenchTable(notes), folder, window, "ConfirmDelete= 0\n");
   AppState& app = App();
+  NoteViews& views = *window.views;
+  NoteList& list = views.List();
+  CategoryTree& tree = views.Tree();
 
   const int runs = notes >= 100000 ? 5 : 20;
   volatile unsigned sink = 0;
@@ -50,25 +53,20 @@ void Bench(int notes, const std::filesystem::path& folder) {
     }
     sink = seen;
   });
-  const double load_list = BestOf(runs, LoadList);
-  const double load_tree = BestOf(runs, LoadTree);
-  const double select_node = BestOf(runs, SelectTreeNode);
-  const double load_text = BestOf(runs, LoadText);
-  const double refresh = BestOf(runs, [] {
-    LoadList();
-    LoadTree();
-    SelectTreeNode();
-    LoadText();
-  });
-  const double sort = BestOf(3, [] { SortByName(0); });
-  const double add = BestOf(runs, AddNewRecord);
+  const double load_list = BestOf(runs, [&] { list.LoadList(); });
+  const double load_tree = BestOf(runs, [&] { tree.LoadTree(); });
+  const double select_node = BestOf(runs, [&] { tree.SelectTreeNode(); });
+  const double load_text = BestOf(runs, [&] { views.LoadText(); });
+  const double refresh = BestOf(runs, [&] { views.Refresh(); });
+  const double sort = BestOf(3, [&] { views.SortByName(0); });
+  const double add = BestOf(runs, [&] { views.AddNewRecord(); });
   window.controls.list->setFocus();
   const double remove = BestOf(runs, [&] {
-    SelectRow(0);
-    DeleteChecked();
+    list.SelectRow(0);
+    views.DeleteChecked();
   });
-  SelectRow(0);
-  LoadText();
+  list.SelectRow(0);
+  views.LoadText();
   window.controls.editor->setFocus();
   const double name_key = BestOf(runs * 4, [&] { Keystroke(window.controls.editor, 0); });
   const double category_key = BestOf(runs, [&] { Keystroke(window.controls.editor, 1); });
@@ -80,7 +78,6 @@ void Bench(int notes, const std::filesystem::path& folder) {
       notes, pass * 1e3, load_list / pass, load_tree / pass, select_node / pass, load_text / pass,
       refresh / pass, sort / pass, add / pass, remove / pass, name_key / pass, name_key * 1e3,
       category_key / pass);
-  app.mainWindow = nullptr;
 }
 
 }  // namespace

@@ -1,21 +1,15 @@
 #include "search/find_dialog.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 
-#include "search/find_search_term.h"
-#include "shell/app_state.h"
-#include "shell/debug_trace.h"
-#include "shell/icons.h"
-#include "shell/main_window.h"
+#include "shell/app_settings.h"
+#include "shell/control_id.h"
 
 namespace vellumkit {
 
@@ -32,135 +26,88 @@ enum FindControl : int {
   kWholeWordBox = 517,
 };
 
-class FindDialog : public QDialog {
- public:
-  explicit FindDialog(MainWindow& main) : QDialog(&main) {
-    setWindowTitle("Find");
-    setWindowIcon(ResourceIcon("xsearch", 24));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(330, 85);
-    const AppSettings& settings = App().Settings;
-    label = Place(new QLabel("Find This:", this), kFindLabel, 5, 10, 60, 20);
-    term = Place(new QLineEdit(QString::fromStdString(settings.SearchTerm), this), kTermBox, 65, 10,
-                 180, 20);
-    search = Place(new QPushButton("Search", this), kSearchButton, 260, 10, 56, 25);
-    case_box = Place(new QCheckBox("Case Sensitive", this), kCaseBox, 10, 35, 125, 25);
-    whole_box = Place(new QCheckBox("Whole Word", this), kWholeWordBox, 10, 55, 125, 25);
-    and_button = Place(new QRadioButton("AND", this), kAndButton, 140, 45, 50, 25);
-    or_button = Place(new QRadioButton("OR", this), kOrButton, 190, 45, 40, 25);
-    string_button = Place(new QRadioButton("String", this), kStringButton, 240, 45, 60, 25);
-    case_box->setChecked(settings.CaseSensitive == 1);
-    whole_box->setChecked(settings.WholeWords == 1);
-    ShowMode(settings.SearchMode);
-    for (QWidget* control : findChildren<QWidget*>()) control->setFont(main.controlFont);
-    search->setDefault(true);
-    connect(search, &QPushButton::clicked, this, &FindDialog::Search);
-    label->installEventFilter(this);
-    term->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(term, &QWidget::customContextMenuRequested, this, [this, &main](const QPoint& at) {
-      main.menus.mnuFindBox->popup(term->mapToGlobal(at));
-    });
-  }
-
-  // Exactly one mode button is selected; none for a mode other than 1, 2 or 3.
-  void ShowMode(int mode) {
-    for (QRadioButton* button : {and_button, or_button, string_button})
-      button->setAutoExclusive(false);
-    and_button->setChecked(mode == 2);
-    or_button->setChecked(mode == 1);
-    string_button->setChecked(mode == 3);
-    for (QRadioButton* button : {and_button, or_button, string_button})
-      button->setAutoExclusive(true);
-  }
-
-  void TakeOptions(AppSettings& settings) const {
-    settings.CaseSensitive = case_box->isChecked() ? 1 : 0;
-    settings.WholeWords = whole_box->isChecked() ? 1 : 0;
-    if (string_button->isChecked()) settings.SearchMode = 3;
-    if (and_button->isChecked()) settings.SearchMode = 2;
-    if (or_button->isChecked()) settings.SearchMode = 1;
-  }
-
-  QLabel* label;
-  QLineEdit* term;
-  QPushButton* search;
-  QCheckBox* case_box;
-  QCheckBox* whole_box;
-  QRadioButton* and_button;
-  QRadioButton* or_button;
-  QRadioButton* string_button;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == label && event->type() == QEvent::MouseButtonDblClick) {
-      ViewAllRecords();
-      return true;
-    }
-    return QDialog::eventFilter(watched, event);
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return Search();
-    QDialog::keyPressEvent(event);  // Escape ends the dialog
-  }
-  void closeEvent(QCloseEvent* event) override {
-    if (MainWindow* main = App().mainWindow) main->controls.list->setFocus();
-    QDialog::closeEvent(event);
-  }
-  void done(int result) override {
-    Forget();
-    QDialog::done(result);
-  }
-
- private:
-  template <typename Control>
-  Control* Place(Control* control, int id, int x, int y, int w, int h) {
-    MainWindow::SetControlId(control, id);
-    control->setGeometry(x, y, w, h);
-    return control;
-  }
-  void Search() {
-    App().Settings.SearchTerm = term->text().trimmed().toStdString();
-    FindSearchTerm();
-  }
-  // The options chosen here are kept even when the dialog closes without a search.
-  void Forget();
-};
-
-FindDialog*& OpenDialog() {
-  static FindDialog* dialog = nullptr;
-  return dialog;
-}
-
-void FindDialog::Forget() {
-  if (OpenDialog() != this) return;
-  TakeOptions(App().Settings);
-  OpenDialog() = nullptr;
+template <typename Control>
+Control* Place(Control* control, int id, int x, int y, int w, int h) {
+  SetControlId(control, id);
+  control->setGeometry(x, y, w, h);
+  return control;
 }
 
 }  // namespace
 
-void DisplayFind() {
-  if (OpenDialog()) return;
-  EnterOperation("DisplayFind");
-  MainWindow& main = *App().mainWindow;
-  auto* dialog = new FindDialog(main);
-  OpenDialog() = dialog;
-  dialog->move(main.mapToGlobal(QPoint(0, 0)) + QPoint(100, -100));
-  dialog->show();
+FindDialog::FindDialog(const AppSettings& settings, const QFont& control_font, const QIcon& icon,
+                       QWidget* main_window)
+    : QDialog(main_window) {
+  setWindowTitle("Find");
+  setWindowIcon(icon);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFixedSize(330, 85);
+  m_label = Place(new QLabel("Find This:", this), kFindLabel, 5, 10, 60, 20);
+  m_term = Place(new QLineEdit(QString::fromStdString(settings.SearchTerm), this), kTermBox, 65, 10,
+                 180, 20);
+  m_search = Place(new QPushButton("Search", this), kSearchButton, 260, 10, 56, 25);
+  m_case_box = Place(new QCheckBox("Case Sensitive", this), kCaseBox, 10, 35, 125, 25);
+  m_whole_box = Place(new QCheckBox("Whole Word", this), kWholeWordBox, 10, 55, 125, 25);
+  m_and_button = Place(new QRadioButton("AND", this), kAndButton, 140, 45, 50, 25);
+  m_or_button = Place(new QRadioButton("OR", this), kOrButton, 190, 45, 40, 25);
+  m_string_button = Place(new QRadioButton("String", this), kStringButton, 240, 45, 60, 25);
+  m_case_box->setChecked(settings.CaseSensitive == 1);
+  m_whole_box->setChecked(settings.WholeWords == 1);
+  ShowMode(settings.SearchMode);
+  for (QWidget* control : findChildren<QWidget*>()) control->setFont(control_font);
+  m_search->setDefault(true);
+  connect(m_search, &QPushButton::clicked, this,
+          [this] { emit searchRequested(m_term->text().trimmed()); });
+  m_label->installEventFilter(this);
+  m_term->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_term, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { emit contextMenuRequested(m_term->mapToGlobal(at)); });
 }
 
-void EndFindDialog() {
-  if (FindDialog* dialog = OpenDialog()) dialog->reject();
+void FindDialog::ShowMode(int mode) {
+  QRadioButton* const buttons[] = {m_and_button, m_or_button, m_string_button};
+  for (QRadioButton* button : buttons) button->setAutoExclusive(false);
+  m_and_button->setChecked(mode == 2);
+  m_or_button->setChecked(mode == 1);
+  m_string_button->setChecked(mode == 3);
+  for (QRadioButton* button : buttons) button->setAutoExclusive(true);
 }
 
-bool FindDialogOpen() { return OpenDialog() != nullptr; }
-
-void TakeOptionsFromFindDialog(AppSettings& settings) {
-  if (const FindDialog* dialog = OpenDialog()) dialog->TakeOptions(settings);
+void FindDialog::TakeOptions(AppSettings& settings) const {
+  settings.CaseSensitive = m_case_box->isChecked() ? 1 : 0;
+  settings.WholeWords = m_whole_box->isChecked() ? 1 : 0;
+  if (m_string_button->isChecked()) settings.SearchMode = 3;
+  if (m_and_button->isChecked()) settings.SearchMode = 2;
+  if (m_or_button->isChecked()) settings.SearchMode = 1;
 }
 
-void ShowSearchModeInFindDialog(int mode) {
-  if (FindDialog* dialog = OpenDialog()) dialog->ShowMode(mode);
+bool FindDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_label && event->type() == QEvent::MouseButtonDblClick) {
+    emit viewAllRequested();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void FindDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    emit searchRequested(m_term->text().trimmed());
+    return;
+  }
+  QDialog::keyPressEvent(event);  // Escape ends the dialog
+}
+
+void FindDialog::closeEvent(QCloseEvent* event) {
+  emit closedByCloseBox();
+  QDialog::closeEvent(event);
+}
+
+void FindDialog::done(int result) {
+  if (!m_ended) {
+    m_ended = true;
+    emit ending();
+  }
+  QDialog::done(result);
 }
 
 }  // namespace vellumkit

@@ -1,94 +1,83 @@
 #include "search/search_term_box.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "search/find_search_term.h"
-#include "shell/app_state.h"
+#include "shell/app_settings.h"
 #include "shell/commands.h"
+#include "shell/control_id.h"
 #include "shell/debug_trace.h"
-#include "shell/dispatch.h"
-#include "shell/main_window.h"
 
 namespace vellumkit {
 
-void CreateCombo(MainWindow& window) {
+SearchTermBox::SearchTermBox(const AppSettings& settings, QWidget* parent) {
   EnterOperation("CreateCombo");
-  const AppSettings& settings = App().Settings;
-  auto* box = new QComboBox(&window);
-  MainWindow::SetControlId(box, kSearchBox);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);  // the program places every entry itself
-  box->setGeometry(100, 60, 120, box->sizeHint().height());
+  m_box = new QComboBox(parent);
+  SetControlId(m_box, kSearchBox);
+  m_box->setEditable(true);
+  m_box->setInsertPolicy(QComboBox::NoInsert);  // the program places every entry itself
+  // What the user types is what is searched: no completion fills in a history entry.
+  m_box->setCompleter(nullptr);
+  m_box->setGeometry(100, 60, 120, m_box->sizeHint().height());
   // An entry after an empty one has no place to go, as in a list that is filled in order.
   for (const std::string& term : settings.TermMRU) {
     if (term.empty()) break;
-    box->addItem(QString::fromStdString(term));
+    m_box->addItem(QString::fromStdString(term));
   }
-  const int selected = box->findText(QString::fromStdString(settings.SearchTerm),
-                                     Qt::MatchFixedString);  // without regard to case
-  if (box->count() > 0) box->setCurrentIndex(selected >= 0 ? selected : 0);
-  QObject::connect(box, &QComboBox::activated, box,
-                   [](int) { MainWindowCommand(kCmdSearchBoxPicked); });
-  QLineEdit* field = box->lineEdit();
+  const int selected = m_box->findText(QString::fromStdString(settings.SearchTerm),
+                                       Qt::MatchFixedString);  // without regard to case
+  if (m_box->count() > 0) m_box->setCurrentIndex(selected >= 0 ? selected : 0);
+  connect(m_box, &QComboBox::activated, this, [this](int) { emit picked(); });
+  QLineEdit* field = m_box->lineEdit();
   field->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(field, &QWidget::customContextMenuRequested, field,
-                   [&window, field](const QPoint& at) {
-                     window.menus.mnuSearchBox->popup(field->mapToGlobal(at));
-                   });
-  box->show();
+  connect(field, &QWidget::customContextMenuRequested, this,
+          [this, field](const QPoint& at) { emit contextMenuRequested(field->mapToGlobal(at)); });
+  m_box->show();
 
-  auto* button = new QPushButton("Search", &window);
-  MainWindow::SetControlId(button, kSearchButton);
-  button->setGeometry(300, 60, 50, 25);
-  button->setAutoDefault(false);
-  QObject::connect(button, &QPushButton::clicked, button, [] { MainWindowCommand(kCmdSearch); });
-  button->show();
-
-  window.controls.searchBox = box;
-  window.controls.searchButton = button;
+  m_button = new QPushButton("Search", parent);
+  SetControlId(m_button, kSearchButton);
+  m_button->setGeometry(300, 60, 50, 25);
+  m_button->setAutoDefault(false);
+  connect(m_button, &QPushButton::clicked, this, [this] { emit searchClicked(); });
+  m_button->show();
 }
 
-void AddTermToHistory() {
+QLineEdit* SearchTermBox::Field() const { return m_box->lineEdit(); }
+
+void SearchTermBox::AddTermToHistory() {
   EnterOperation("AddTermToHistory");
-  QComboBox* box = App().mainWindow->controls.searchBox;
-  const QString term = box->currentText();
+  const QString term = m_box->currentText();
   if (term.isEmpty()) {
-    if (box->count() > 0) box->setCurrentIndex(0);
+    if (m_box->count() > 0) m_box->setCurrentIndex(0);
     return;
   }
-  box->insertItem(0, term);
-  for (int i = 1; i < box->count(); ++i) {
-    if (box->itemText(i).compare(term, Qt::CaseInsensitive) == 0) {
-      box->removeItem(i);
+  m_box->insertItem(0, term);
+  for (int i = 1; i < m_box->count(); ++i) {
+    if (m_box->itemText(i).compare(term, Qt::CaseInsensitive) == 0) {
+      m_box->removeItem(i);
       break;
     }
   }
-  while (box->count() > 5) box->removeItem(5);
-  box->setCurrentIndex(0);
+  while (m_box->count() > 5) m_box->removeItem(5);
+  m_box->setCurrentIndex(0);
 }
 
-std::string SearchBoxText() {
-  return App().mainWindow->controls.searchBox->currentText().toStdString();
+QString SearchTermBox::Text() const { return m_box->currentText(); }
+
+void SearchTermBox::SetText(const QString& text) { m_box->setEditText(text); }
+
+void SearchTermBox::ClearHistory() {
+  m_box->clear();
+  m_box->clearEditText();
 }
 
-void OpenSearch() {
-  EnterOperation("OpenSearch");
-  QWidget* focused = QApplication::focusWidget();
-  QString selected;
-  if (auto* edit = qobject_cast<QPlainTextEdit*>(focused)) {
-    selected = edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, "\r\n");
-  } else if (auto* line = qobject_cast<QLineEdit*>(focused)) {
-    selected = line->selectedText();
+std::array<std::string, 5> SearchTermBox::History() const {
+  std::array<std::string, 5> history;
+  for (int i = 0; i < 5 && i < m_box->count(); ++i) {
+    history[static_cast<std::size_t>(i)] = m_box->itemText(i).toStdString();
   }
-  if (selected.isEmpty()) return;
-  App().Settings.SearchTerm = selected.toStdString();
-  App().mainWindow->controls.searchBox->setEditText(selected);
-  FindSearchTerm();
+  return history;
 }
 
 }  // namespace vellumkit

@@ -1,11 +1,10 @@
 #include "shell/accelerators.h"
 
 #include <QShortcut>
+#include <QWidget>
 
 #include "shell/commands.h"
 #include "shell/debug_trace.h"
-#include "shell/dispatch.h"
-#include "shell/main_window.h"
 
 namespace vellumkit {
 
@@ -35,14 +34,13 @@ const Accelerator kAccelerators[] = {
 
 }  // namespace
 
-void BuildAccelerators(MainWindow& window) {
+void BuildAccelerators(QWidget* window, const CommandSink& send) {
   EnterOperation("BuildAccelerators");
   for (const Accelerator& accelerator : kAccelerators) {
-    auto* shortcut = new QShortcut(QKeySequence(accelerator.key), &window);
+    auto* shortcut = new QShortcut(QKeySequence(accelerator.key), window);
     shortcut->setContext(Qt::ApplicationShortcut);
     const int command = accelerator.command;
-    QObject::connect(shortcut, &QShortcut::activated, &window,
-                     [command] { MainWindowCommand(command); });
+    QObject::connect(shortcut, &QShortcut::activated, shortcut, [send, command] { send(command); });
   }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "shell/command_sink.h"
+
+class QWidget;
+
 namespace vellumkit {
 
-class MainWindow;
-
-// The fourteen keys that send commands to the main window from any window of the program.
-void BuildAccelerators(MainWindow& window);
+// The fourteen keys that send commands to `send` from any window of the program.
+void BuildAccelerators(QWidget* window, const CommandSink& send);
 
 }  // namespace vellumkit

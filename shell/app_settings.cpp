@@ -131,7 +131,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
 
 AppSettings DefaultSettings(const std::string& program_folder) {
   AppSettings settings;
-  settings.FileName = program_folder + "noname.txt";
+  settings.FileName = program_folder + "NoName.txt";
   return settings;
 }
 

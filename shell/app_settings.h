@@ -46,7 +46,8 @@ struct AppSettings {
 
 class ProfileFile;
 
-// The defaults, with the database "noname.txt" in the program's folder.
+// The defaults, with the database "NoName.txt" in the program's folder: the same file as
+// the empty database that loading falls back to (on Linux the letter case tells files apart).
 AppSettings DefaultSettings(const std::string& program_folder);
 
 // Every key of section "All", or its default when absent.

@@ -9,10 +9,14 @@
 namespace vellumkit {
 
 class Desktop;
-class MainWindow;
+class Screen;
 
-// The state of the running program: one of it, living as long as the process.
+// The state of the running program: the open database, the settings and the seams to the
+// outside. The program and each test set it up afresh; the windows live elsewhere, owned by
+// the main window.
 struct AppState {
+  // Replaced or shrunk only through ReplaceNotes and RemoveNotes, which first make the views
+  // let go of the old rows.
   NotesTable Notes = NotesTable::Empty();
   // The notes' searchable texts, kept from one search to the next while the notes stay.
   SearchTextCache SearchTexts;
@@ -20,12 +24,12 @@ struct AppState {
   AppSettings Settings;
   // Where the settings file, the backups and "NoName.txt" live, with a trailing "/".
   std::string ProgramFolder;
-  Desktop* desktop = nullptr;
-  MainWindow* mainWindow = nullptr;
   // The operation entered last, named in the report of an unexpected error.
   std::string LastOperation;
   // Set by the online update when the user accepts installing a downloaded version.
   bool RestartPending = false;
+  Desktop* desktop = nullptr;
+  Screen* screen = nullptr;
 };
 
 AppState& App();

@@ -2,53 +2,42 @@
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
-#include <memory>
 
 #include "shell/app_state.h"
+#include "shell/screen.h"
 
 namespace vellumkit {
 
-namespace {
-
-std::unique_ptr<QPlainTextEdit>& TraceWindow() {
-  static std::unique_ptr<QPlainTextEdit> window;
-  return window;
-}
-
-}  // namespace
-
 void EnterOperation(const char* name) {
   App().LastOperation = name;
-  TraceLine(name);
+  if (App().screen) App().screen->Trace(name);
 }
 
-void ToggleDebugTrace() {
-  std::unique_ptr<QPlainTextEdit>& window = TraceWindow();
-  if (window) {
-    window.reset();
+DebugTrace::DebugTrace() = default;
+DebugTrace::~DebugTrace() = default;
+
+void DebugTrace::Toggle() {
+  if (m_window) {
+    m_window.reset();
     return;
   }
-  window = std::make_unique<QPlainTextEdit>();
-  window->setWindowTitle("Debug");
-  window->setReadOnly(true);
-  window->setLineWrapMode(QPlainTextEdit::NoWrap);
-  window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  m_window = std::make_unique<QPlainTextEdit>();
+  m_window->setWindowTitle("Debug");
+  m_window->setReadOnly(true);
+  m_window->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   // 40 rows of 40 columns, plus the frame and the margins of the text.
-  const QFontMetrics metrics(window->font());
+  const QFontMetrics metrics(m_window->font());
   const int margins =
-      2 * (window->frameWidth() + static_cast<int>(window->document()->documentMargin()));
-  window->resize(40 * metrics.horizontalAdvance('M') + margins,
-                 40 * metrics.lineSpacing() + margins);
-  window->move(300, 300);
-  window->show();
+      2 * (m_window->frameWidth() + static_cast<int>(m_window->document()->documentMargin()));
+  m_window->resize(40 * metrics.horizontalAdvance('M') + margins,
+                   40 * metrics.lineSpacing() + margins);
+  m_window->move(300, 300);
+  m_window->show();
 }
 
-bool DebugTraceOn() { return TraceWindow() != nullptr; }
-
-void TraceLine(const QString& line) {
-  if (QPlainTextEdit* window = TraceWindow().get()) window->appendPlainText(line);
+void DebugTrace::Write(const QString& line) {
+  if (m_window) m_window->appendPlainText(line);
 }
-
-QPlainTextEdit* DebugWindow() { return TraceWindow().get(); }
 
 }  // namespace vellumkit

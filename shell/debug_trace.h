@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 class QPlainTextEdit;
 
@@ -10,12 +11,23 @@ namespace vellumkit {
 // report of an unexpected error names, and a line of the debug trace while that is on.
 void EnterOperation(const char* name);
 
-// Opens the "Debug" window, or closes it when it is open.
-void ToggleDebugTrace();
-bool DebugTraceOn();
-// Writes one line into the trace, when it is on.
-void TraceLine(const QString& line);
-// The trace window while the trace is on, else null.
-QPlainTextEdit* DebugWindow();
+// The "Debug" window of Ctrl+Y: a line per operation entered while it is open. It starts
+// closed in every run; the main window owns it.
+class DebugTrace {
+ public:
+  DebugTrace();
+  ~DebugTrace();
+
+  // Opens the window, or closes it when it is open.
+  void Toggle();
+  bool IsOn() const { return m_window != nullptr; }
+  // Writes one line, when the trace is on.
+  void Write(const QString& line);
+  // The window while the trace is on, else null.
+  QPlainTextEdit* Window() const { return m_window.get(); }
+
+ private:
+  std::unique_ptr<QPlainTextEdit> m_window;
+};
 
 }  // namespace vellumkit

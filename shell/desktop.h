@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QUrl>
+#include <ctime>
 #include <optional>
 
 namespace vellumkit {
@@ -42,6 +43,8 @@ class Desktop {
   virtual QString ClipboardText() = 0;
   virtual void SetClipboardText(const QString& text) = 0;
   virtual void Beep() = 0;
+  // The clock: this moment in local time.
+  virtual std::tm Now() = 0;
 };
 
 }  // namespace vellumkit

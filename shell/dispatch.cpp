@@ -4,28 +4,23 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QTableView>
-#include <QTreeView>
 #include <QUrl>
 
-#include "search/find_dialog.h"
-#include "search/find_search_term.h"
+#include "search/search_commands.h"
 #include "search/search_term_box.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
-#include "shell/debug_trace.h"
 #include "shell/desktop.h"
+#include "shell/edit_commands.h"
 #include "shell/main_window.h"
-#include "shell/menus.h"
 #include "shell/message_boxes.h"
-#include "shell/window_layout.h"
 #include "store/database_operations.h"
 #include "store/file_commands.h"
 #include "store/sample_builder.h"
 #include "views/category_tree.h"
-#include "views/note_editing.h"
 #include "views/note_list.h"
+#include "views/note_views.h"
 
 #ifndef VELLUMKIT_WEB_HOST
 #error "VELLUMKIT_WEB_HOST names the program's web site; the build sets it"
@@ -35,205 +30,119 @@ namespace vellumkit {
 
 namespace {
 
-void Flip(int& option) {
-  option ^= 1;
-  SetMenus();
+void ApplyOnTop(MainWindow& window) {
+  const bool visible = window.isVisible();
+  window.setWindowFlag(Qt::WindowStaysOnTopHint, App().Settings.OnTop == 1);
+  if (visible) window.show();  // changing the flag hides a shown window
 }
 
-void ApplyOnTop() {
-  MainWindow* window = App().mainWindow;
-  const bool visible = window->isVisible();
-  window->setWindowFlag(Qt::WindowStaysOnTopHint, App().Settings.OnTop == 1);
-  if (visible) window->show();  // changing the flag hides a shown window
-}
-
-void OpenHelpPage() {
-  App().desktop->OpenAddress(QUrl(QString("http://") + VELLUMKIT_WEB_HOST + "/sw/vellumkit.htm"));
-}
-
-// The edit commands act on whichever edit field has the keyboard focus.
-void EditFocusedField(int command) {
-  QWidget* focused = QApplication::focusWidget();
-  if (auto* box = qobject_cast<QComboBox*>(focused)) focused = box->lineEdit();
-  Desktop& desktop = *App().desktop;
-  if (auto* line = qobject_cast<QLineEdit*>(focused)) {
-    if (line->isReadOnly() && command != kCmdCopy) return;
-    switch (command) {
-      case kCmdCut:
-        if (line->hasSelectedText()) desktop.SetClipboardText(line->selectedText());
-        line->del();
-        return;
-      case kCmdCopy:
-        if (line->hasSelectedText()) desktop.SetClipboardText(line->selectedText());
-        return;
-      case kCmdPaste:
-        return line->insert(desktop.ClipboardText());
-      case kCmdClear:
-        if (line->hasSelectedText()) line->del();
-        return;
-    }
-  }
-  if (auto* edit = qobject_cast<QPlainTextEdit*>(focused)) {
-    QTextCursor cursor = edit->textCursor();
-    const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, '\n');
-    if (edit->isReadOnly() && command != kCmdCopy) return;
-    switch (command) {
-      case kCmdCut:
-      case kCmdCopy:
-        if (cursor.hasSelection()) desktop.SetClipboardText(selected);
-        if (command == kCmdCopy) return;
-        [[fallthrough]];
-      case kCmdClear:
-        if (cursor.hasSelection()) cursor.removeSelectedText();
-        return;
-      case kCmdPaste:
-        return edit->insertPlainText(desktop.ClipboardText());
-    }
-  }
-}
-
-void SearchFor(const std::string& term) {
-  App().Settings.SearchTerm = term;
-  FindSearchTerm();
-}
-
-bool ListHasFocus() {
-  const MainWindow* window = App().mainWindow;
-  return window->controls.list && window->controls.list->hasFocus();
-}
+bool HasFocus(const QWidget* widget) { return widget && widget->hasFocus(); }
 
 }  // namespace
 
-void MainWindowCommand(int command) {
+CommandTable BuildCommandTable(MainWindow& w) {
   AppState& app = App();
-  MainWindow* window = app.mainWindow;
-  if (!window) return;
   AppSettings& options = app.Settings;
-  switch (command) {
-    case kCmdEnter:
-      if (window->controls.searchBox->hasFocus()) {
-        AddTermToHistory();
-        return SearchFor(SearchBoxText());
-      }
-      return;
-    case kCmdEscape:
-      return EndFindDialog();
-    case kCmdEditorChanged:
-      return ApplyChanges();
-    case kCmdSearchBoxPicked:
-    case kCmdSearch:
-      return SearchFor(SearchBoxText());
-    case kCmdViewAll:
-      return ViewAllRecords();
-    case kCmdFind:
-      return DisplayFind();
-    case kCmdSearchForSelection:
-      return OpenSearch();
-    case kCmdAddNote:
-      return AddNewRecord();
-    case kCmdDelete:
-      return ListHasFocus() ? DeleteChecked() : EditFocusedField(kCmdClear);
-    case kCmdCollapse:
-    case kCmdCollapseAll:
-      return CollapseAllCategories();
-    case kCmdCollapseOthers:
-      return CollapseOtherCategories();
-    case kCmdExpandAll:
-      return ExpandAllCategories();
-    case kCmdCheckAll:
-      return CheckAll();
-    case kCmdUncheckAll:
-      return UncheckAll();
-    case kCmdEncrypt:
-      app.Store.SaveEncrypted = !app.Store.SaveEncrypted;
-      app.Store.IsDirty = true;
-      SetDirty();
-      return SetMenus();
-    case kCmdOnTopButton:
-    case kCmdOnTop:
-      options.OnTop ^= 1;
-      ApplyOnTop();
-      return SetMenus();
-    case kCmdHelp:
-      return OpenHelpPage();
-    case kCmdAutoSave:
-      return Flip(options.AutoSave);
-    case kCmdConfirmDelete:
-      return Flip(options.ConfirmDelete);
-    case kCmdDebugTrace:
-      return ToggleDebugTrace();
-    case kCmdAutoPosition:
-      return Flip(options.AutoPosition);
-    case kCmdFileInTitle:
-      Flip(options.FileInTitle);
-      return SetWindowTitle();
-    case kCmdOpen:
-      return OpenDatabase();
-    case kCmdSampleDatabase:
-      return RunTest();
-    case kCmdBackUp:
-      return BackupDatabase();
-    case kCmdNewDatabase:
-      return NewDatabase();
-    case kCmdSave:
-      return SaveDatabase();
-    case kCmdSaveAs:
-      return SaveDataToFileAs();
-    case kCmdSelectFont:
-      return SelectMainFont();
-    case kCmdCut:
-    case kCmdCopy:
-    case kCmdPaste:
-    case kCmdClear:
-      return EditFocusedField(command);
-    case kCmdCaseSensitive:
-      return Flip(options.CaseSensitive);
-    case kCmdWholeWords:
-      return Flip(options.WholeWords);
-    case kCmdEventReportOnStartup:
-      return Flip(options.AutoCheckEvents);
-    case kCmdFocusSearchBox:
-      if (window->controls.searchBox) window->controls.searchBox->setFocus();
-      return;
-    case kCmdClearFileHistory:
-      for (std::string& entry : options.FileMRU) entry.clear();
-      return;
-    case kCmdClearSearchHistory:
-      window->controls.searchBox->clear();
-      window->controls.searchBox->clearEditText();
-      return;
-    case kCmdSearchAsString:
-      options.SearchMode = 3;
-      return SetMenus();
-    case kCmdSearchAllTerms:
-      options.SearchMode = 2;
-      return SetMenus();
-    case kCmdSearchAnyTerm:
-      options.SearchMode = 1;
-      return SetMenus();
-    case kCmdAllowAndOr:
-      return Flip(options.AllowANDOR);
-    case kCmdResizeAll:
-      Flip(options.EqualSize);
-      return ResizeWindow();
-    case kCmdWideControls:
-      Flip(options.WideControls);
-      return ResizeWindow();
-    default:
-      if (command >= kCmdFileHistory1 && command <= kCmdFileHistory5) return TakeFile(command);
-      return;
+  NoteViews& views = *w.views;
+  SearchCommands& search = *w.search;
+  FileCommands& files = *w.files;
+  // An option switch: flipped, and the check marks follow.
+  const auto flip = [&w](int& option) {
+    option ^= 1;
+    w.ShowOptions();
+  };
+  const auto set_mode = [&w, &options](int mode) {
+    options.SearchMode = mode;
+    w.ShowOptions();
+  };
+
+  CommandTable table;
+  table.Route(kCmdEnter, [&w, &search] {
+    if (HasFocus(w.controls.list)) return w.Command(kCmdViewNote);
+    if (HasFocus(w.searchTermBox->Field())) search.SearchFromBox();
+  });
+  table.Route(kCmdEscape, [&search] { search.EndFindDialog(); });
+  table.Route(kCmdEditorChanged, [&views] { views.ApplyChanges(); });
+  table.Route({kCmdSearchBoxPicked, kCmdSearch},
+              [&w, &search] { search.SearchFor(w.searchTermBox->Text()); });
+  table.Route(kCmdViewAll, [&search] { search.ViewAllRecords(); });
+  table.Route(kCmdFind, [&search] { search.DisplayFind(); });
+  table.Route(kCmdSearchForSelection,
+              [&search] { search.OpenSearch(QApplication::focusWidget()); });
+  table.Route(kCmdAddNote, [&views] { views.AddNewRecord(); });
+  table.Route(kCmdDelete, [&w, &views, &app] {
+    if (HasFocus(w.controls.list)) return views.DeleteChecked();
+    EditField(QApplication::focusWidget(), kCmdClear, *app.desktop);
+  });
+  table.Route({kCmdCollapse, kCmdCollapseAll}, [&views] { views.Tree().CollapseAllCategories(); });
+  table.Route(kCmdCollapseOthers, [&views] { views.Tree().CollapseOtherCategories(); });
+  table.Route(kCmdExpandAll, [&views] { views.Tree().ExpandAllCategories(); });
+  table.Route(kCmdCheckAll, [&views] { views.List().CheckAll(); });
+  table.Route(kCmdUncheckAll, [&views] { views.List().UncheckAll(); });
+  table.Route(kCmdEncrypt, [&w, &app] {
+    app.Store.SaveEncrypted = !app.Store.SaveEncrypted;
+    MarkChanged();
+    w.ShowOptions();
+  });
+  table.Route({kCmdOnTopButton, kCmdOnTop}, [&w, &options] {
+    options.OnTop ^= 1;
+    ApplyOnTop(w);
+    w.ShowOptions();
+  });
+  table.Route(kCmdHelp, [&app] {
+    app.desktop->OpenAddress(QUrl(QString("http://") + VELLUMKIT_WEB_HOST + "/sw/vellumkit.htm"));
+  });
+  table.Route(kCmdAutoSave, [flip, &options] { flip(options.AutoSave); });
+  table.Route(kCmdConfirmDelete, [flip, &options] { flip(options.ConfirmDelete); });
+  table.Route(kCmdDebugTrace, [&w] { w.trace.Toggle(); });
+  table.Route(kCmdAutoPosition, [flip, &options] { flip(options.AutoPosition); });
+  table.Route(kCmdFileInTitle, [flip, &w, &options] {
+    flip(options.FileInTitle);
+    w.ShowTitle();
+  });
+  table.Route(kCmdOpen, [&files] { files.OpenDatabase(); });
+  // RunTest: the sample builder, and nothing else.
+  table.Route(kCmdSampleDatabase, [&views] { BuildSampleDatabase(views); });
+  table.Route(kCmdBackUp, [&files] { files.BackupDatabase(); });
+  table.Route(kCmdNewDatabase, [&files] { files.NewDatabase(); });
+  table.Route(kCmdSave, [&files] { files.SaveDatabase(); });
+  table.Route(kCmdSaveAs, [&files] { files.SaveDataToFileAs(); });
+  table.Route(kCmdSelectFont, [] { SelectMainFont(); });
+  // The edit commands act on whichever edit field has the keyboard focus.
+  for (int command : {kCmdCut, kCmdCopy, kCmdPaste, kCmdClear}) {
+    table.Route(command,
+                [&app, command] { EditField(QApplication::focusWidget(), command, *app.desktop); });
   }
+  table.Route(kCmdCaseSensitive, [flip, &options] { flip(options.CaseSensitive); });
+  table.Route(kCmdWholeWords, [flip, &options] { flip(options.WholeWords); });
+  table.Route(kCmdEventReportOnStartup, [flip, &options] { flip(options.AutoCheckEvents); });
+  table.Route(kCmdFocusSearchBox, [&w] { w.controls.searchBox->setFocus(); });
+  table.Route(kCmdClearFileHistory, [&files] { files.ClearFileHistory(); });
+  table.Route(kCmdClearSearchHistory, [&w] { w.searchTermBox->ClearHistory(); });
+  table.Route(kCmdSearchAsString, [set_mode] { set_mode(3); });
+  table.Route(kCmdSearchAllTerms, [set_mode] { set_mode(2); });
+  table.Route(kCmdSearchAnyTerm, [set_mode] { set_mode(1); });
+  table.Route(kCmdAllowAndOr, [flip, &options] { flip(options.AllowANDOR); });
+  table.Route(kCmdResizeAll, [flip, &w, &options] {
+    flip(options.EqualSize);
+    w.LayOut();
+  });
+  table.Route(kCmdWideControls, [flip, &w, &options] {
+    flip(options.WideControls);
+    w.LayOut();
+  });
+  for (int command = kCmdFileHistory1; command <= kCmdFileHistory5; ++command) {
+    table.Route(command, [&files, command] { files.TakeFile(command); });
+  }
+  return table;
 }
 
-void ShowViewContextMenu(const QWidget* control, const QPoint& global_position) {
-  const MainWindow* window = App().mainWindow;
-  const MainControls& c = window->controls;
-  const bool row_selected =
-      c.list && c.list->selectionModel() && c.list->selectionModel()->hasSelection();
-  if (control == c.list && row_selected) {
-    window->menus.mnuList->popup(global_position);
-  } else if (control == c.tree && row_selected && c.tree->currentIndex().parent().isValid()) {
-    window->menus.mnuTree->popup(global_position);  // a note, not a category, is selected
+void ShowViewContextMenu(MainWindow& window, int control, QPoint global_position) {
+  const bool row_selected = window.views->List().SelectedRow() >= 0;
+  if (control == kNoteList && row_selected) {
+    window.menus.mnuList->popup(global_position);
+  } else if (control == kCategoryTree && row_selected && window.views->Tree().NoteSelected()) {
+    window.menus.mnuTree->popup(global_position);
   }
 }
 

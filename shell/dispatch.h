@@ -1,14 +1,25 @@
 #pragma once
 
-class QPoint;
-class QWidget;
+#include <QPoint>
+
+#include "shell/command_table.h"
 
 namespace vellumkit {
 
-// Routes one command of a toolbar button, menu item or key to its operation.
-void MainWindowCommand(int command);
+class MainWindow;
 
-// The context menu of the note list or the category tree, asked for at `global_position`.
-void ShowViewContextMenu(const QWidget* control, const QPoint& global_position);
+// The commands whose operations are not built yet: they reach the dispatch and do nothing.
+inline constexpr int kCommandsNotBuiltYet[] = {
+    521, 525, 526, 527, 528, 529, 531, 544, 548, 549,
+    550, 551, 552, 553, 554, 559, 560, 565, 566, 568,
+};
+
+// The one table of the main window's commands: every toolbar button, menu item and key
+// sends an identifier of it.
+CommandTable BuildCommandTable(MainWindow& window);
+
+// The context menu of the note list or the category tree, asked for at `global_position`:
+// the list's while a row is selected, the tree's while a note (not a category) is.
+void ShowViewContextMenu(MainWindow& window, int control, QPoint global_position);
 
 }  // namespace vellumkit

@@ -1,19 +1,12 @@
 #include "shell/icons.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 
 // The icons are compiled into a static library, whose resources must be registered by
-// hand; this does it once.
-static void RegisterIcons() {
-  static const bool registered = [] {
-    Q_INIT_RESOURCE(resources);
-    return true;
-  }();
-  (void)registered;
-}
+// hand before the first use.
+static void RegisterIcons() { Q_INIT_RESOURCE(resources); }
 
 namespace vellumkit {
 
@@ -31,11 +24,10 @@ QPixmap Render(const QString& name, int size) {
 
 }  // namespace
 
-QIcon ResourceIcon(const QString& name, int size) {
-  static QHash<QString, QIcon> drawn;  // the "File" button swaps its two images often
+QIcon IconCache::Icon(const QString& name, int size) {
   const QString key = name + "@" + QString::number(size);
-  auto found = drawn.constFind(key);
-  if (found == drawn.constEnd()) found = drawn.insert(key, QIcon(Render(name, size)));
+  auto found = m_drawn.constFind(key);
+  if (found == m_drawn.constEnd()) found = m_drawn.insert(key, QIcon(Render(name, size)));
   return *found;
 }
 

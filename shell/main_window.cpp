@@ -1,43 +1,56 @@
 #include "shell/main_window.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "search/search_commands.h"
+#include "search/search_term_box.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
-#include "shell/dispatch.h"
-#include "shell/icons.h"
+#include "shell/control_id.h"
 #include "shell/program_version.h"
-#include "shell/startup.h"
+#include "shell/qt_desktop.h"
 #include "shell/window_arithmetic.h"
 #include "shell/window_layout.h"
+#include "store/file_commands.h"
+#include "views/note_views.h"
 
 namespace vellumkit {
 
 namespace {
 
-constexpr const char* kControlIdProperty = "controlId";
 constexpr const char* kMarkerProperty = "mainWindowMarker";
 
 bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(AppState& app) : m_app(app) {
   setWindowTitle("Vellumkit " + QString(kProgramVersion));
   qApp->installEventFilter(this);
+  m_app.screen = this;
 }
 
-MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow() {
+  m_app.screen = nullptr;
+  qApp->removeEventFilter(this);
+}
+
+void MainWindow::Command(int command) { commands.Dispatch(command); }
+
+void MainWindow::SetCloseSteps(std::function<bool()> may_close, std::function<void()> on_destroy) {
+  m_may_close = std::move(may_close);
+  m_on_destroy = std::move(on_destroy);
+}
 
 QWidget* MainWindow::Control(int id) const {
   for (QWidget* child : findChildren<QWidget*>()) {
@@ -46,54 +59,83 @@ QWidget* MainWindow::Control(int id) const {
   return nullptr;
 }
 
-void MainWindow::SetControlId(QWidget* control, int id) {
-  control->setProperty(kControlIdProperty, id);
-}
-
-int MainWindow::ControlIdOf(const QWidget* control) {
-  return control ? control->property(kControlIdProperty).toInt() : 0;
-}
-
 void MainWindow::StoreMarker() { setProperty(kMarkerProperty, kMarker); }
 
 bool MainWindow::HasMarker() const { return property(kMarkerProperty).toUInt() == kMarker; }
-
-void MainWindow::SetStatusText(const QString& text) {
-  if (controls.statusText) controls.statusText->setText(text);
-}
 
 QString MainWindow::StatusText() const {
   return controls.statusText ? controls.statusText->text() : QString();
 }
 
+void MainWindow::LayOut() { ResizeWindow(this, controls, m_app.Settings); }
+
+void MainWindow::ShowTextFieldMenu(QWidget* field, QMenu* menu, QPoint global_position) {
+  field->setFocus();
+  menu->popup(global_position);
+}
+
+void MainWindow::ShowStatus(const QString& text) {
+  if (controls.statusText) controls.statusText->setText(text);
+}
+
 void MainWindow::ShowDirty(bool dirty) {
   if (QToolButton* file = toolButtons.value(kCmdOpen)) {
-    file->setIcon(ResourceIcon(dirty ? "xdirty" : "xclean", 24));
+    file->setIcon(icons.Icon(dirty ? "xdirty" : "xclean", 24));
   }
 }
 
+void MainWindow::ShowTitle() {
+  EnterOperation("SetWindowTitle");
+  const auto title =
+      WindowTitle(m_app.Settings.FileInTitle, kProgramVersion, m_app.Store.CurrentFilePath);
+  if (title) setWindowTitle(QString::fromStdString(*title));
+}
+
+void MainWindow::ShowOptions() {
+  if (!menus.mnuSettings) return;
+  SetMenus(menus, toolButtons.value(kCmdEncrypt), m_app.Settings, m_app.Store.SaveEncrypted);
+}
+
+void MainWindow::ShowNoteFont() {
+  const AppSettings& settings = m_app.Settings;
+  noteFont =
+      FontOf({QString::fromStdString(settings.FontName), settings.FontSize, settings.FontAttr});
+  if (views) views->SetNoteFont(noteFont);
+}
+
+void MainWindow::ForgetNotes() {
+  if (views) views->ForgetNotes();
+}
+
+void MainWindow::Trace(const QString& line) { trace.Write(line); }
+
+QRect MainWindow::Frame() const { return frameGeometry(); }
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!CloseDecision()) {
+  if (m_may_close && !m_may_close()) {
     event->ignore();
     return;
   }
   event->accept();
-  DestroyMainWindow();
+  if (m_on_destroy) m_on_destroy();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  ResizeWindow();
+  LayOut();
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint at = event->position().toPoint();
+  // Only a click on the window's own background: the status bar and the toolbar's gaps pass
+  // their clicks on, but they are controls. The label takes no clicks at all.
+  if (childAt(at) != nullptr) return;
   switch (ClickOnBackground(static_cast<unsigned>(at.x()), static_cast<unsigned>(at.y()))) {
     case BackgroundClick::kCollapseAll:
-      return MainWindowCommand(kCmdCollapseAll);
+      return Command(kCmdCollapseAll);
     case BackgroundClick::kExpandAll:
-      return MainWindowCommand(kCmdExpandAll);
+      return Command(kCmdExpandAll);
     case BackgroundClick::kNothing:
       return;
   }
@@ -105,7 +147,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
   if (event->type() == QEvent::MouseButtonDblClick && widget == controls.statusBar) {
-    MainWindowCommand(kCmdSampleDatabase);
+    Command(kCmdSampleDatabase);
     return true;
   }
   if (event->type() != QEvent::KeyPress) return false;
@@ -117,12 +159,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (qobject_cast<QComboBox*>(widget) && static_cast<QComboBox*>(widget)->view()->isVisible()) {
     return false;  // the open drop-down list takes its own keys
   }
-  MainWindowCommand(enter ? kCmdEnter : kCmdEscape);
+  Command(enter ? kCmdEnter : kCmdEscape);
   return true;
-}
-
-void SetStatusText(const QString& text) {
-  if (App().mainWindow) App().mainWindow->SetStatusText(text);
 }
 
 }  // namespace vellumkit

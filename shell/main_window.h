@@ -4,65 +4,40 @@
 #include <QIcon>
 #include <QMap>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
-class QComboBox;
-class QLabel;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QStatusBar;
-class QToolBar;
+#include "shell/command_table.h"
+#include "shell/debug_trace.h"
+#include "shell/icons.h"
+#include "shell/main_controls.h"
+#include "shell/menus.h"
+#include "shell/screen.h"
+#include "shell/window_placement.h"
+
 class QToolButton;
-class QTableView;
-class QTreeView;
 
 namespace vellumkit {
 
-class CategoryTreeModel;
-class NoteListModel;
-
-// The eight controls of the main window, made one by one during start-up.
-struct MainControls {
-  QLabel* label = nullptr;              // 505
-  QToolBar* toolbar = nullptr;          // 501
-  QLabel* statusText = nullptr;         // 502, the status bar's one part
-  QStatusBar* statusBar = nullptr;      // 502
-  QComboBox* searchBox = nullptr;       // 506
-  QPushButton* searchButton = nullptr;  // 507
-  QTreeView* tree = nullptr;            // 504
-  QTableView* list = nullptr;           // 500
-  QPlainTextEdit* editor = nullptr;     // 503
-  NoteListModel* listModel = nullptr;
-  CategoryTreeModel* treeModel = nullptr;
-};
-
-// The twelve pop-up menus.
-struct Menus {
-  QMenu* mnuHelp = nullptr;
-  QMenu* mnuEvents = nullptr;
-  QMenu* mnuBookmark = nullptr;
-  QMenu* mnuFile = nullptr;
-  QMenu* mnuActions = nullptr;
-  QMenu* mnuSettings = nullptr;
-  QMenu* mnuEditor = nullptr;
-  QMenu* mnuViewWindow = nullptr;
-  QMenu* mnuFindBox = nullptr;
-  QMenu* mnuSearchBox = nullptr;
-  QMenu* mnuList = nullptr;
-  QMenu* mnuTree = nullptr;
-};
+class FileCommands;
+class NoteViews;
+class SearchCommands;
+class SearchTermBox;
+struct AppState;
 
 // The program's one main window. Its controls sit where the layout rules put them, by
-// pixel, with no layout manager.
-class MainWindow : public QWidget {
+// pixel, with no layout manager. It owns every part of the program that lives as long as it
+// does (the views, the searches, the file commands, the debug trace, the icons) and shows
+// what the operations of every subsystem report (Screen).
+class MainWindow : public QWidget, public Screen {
   Q_OBJECT
 
  public:
-  // The value every copy of the program stores in its main window, by which a second
-  // copy recognises the first one's window.
+  // The value every copy of the program stores in its main window, by which a second copy
+  // recognises the first one's window.
   static constexpr unsigned kMarker = 0x564B4D57;
 
-  MainWindow();
+  explicit MainWindow(AppState& app);
   ~MainWindow() override;
 
   MainControls controls;
@@ -71,28 +46,51 @@ class MainWindow : public QWidget {
   QFont controlFont;
   QFont noteFont;
   QIcon sortArrowImages[2];  // "xsortup", "xsortdown"
+  IconCache icons;
+  DebugTrace trace;
+  WindowPlacement placement{this};
+  std::unique_ptr<NoteViews> views;
+  std::unique_ptr<SearchTermBox> searchTermBox;
+  std::unique_ptr<SearchCommands> search;
+  std::unique_ptr<FileCommands> files;
+  CommandTable commands;
+
+  // Routes one command of a toolbar button, menu item or key to its operation.
+  void Command(int command);
+  // What a close asks first, and what the window's end does; both are the start-up's.
+  void SetCloseSteps(std::function<bool()> may_close, std::function<void()> on_destroy);
 
   // The control with that identifier (500 to 507), or null before it is made.
   QWidget* Control(int id) const;
-  // Stores `id` in a control so that the dispatch and the tests find it by number.
-  static void SetControlId(QWidget* control, int id);
-  static int ControlIdOf(const QWidget* control);
-
   void StoreMarker();
   bool HasMarker() const;
-  void SetStatusText(const QString& text);
   QString StatusText() const;
-  // The "File" button shows "xdirty" while there are unsaved changes, else "xclean".
-  void ShowDirty(bool dirty);
+  // Refreshes the layout of the controls for the current size and options.
+  void LayOut();
+  // Shows `menu` for the context-menu request of a text field: the field takes the focus
+  // first, so that the menu's commands act on it.
+  void ShowTextFieldMenu(QWidget* field, QMenu* menu, QPoint global_position);
+
+  // Screen
+  void ShowStatus(const QString& text) override;
+  void ShowDirty(bool dirty) override;
+  void ShowTitle() override;
+  void ShowOptions() override;
+  void ShowNoteFont() override;
+  void ForgetNotes() override;
+  void Trace(const QString& line) override;
+  QRect Frame() const override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-};
 
-// Sets the text of the status bar, when there is a main window to show it.
-void SetStatusText(const QString& text);
+ private:
+  AppState& m_app;
+  std::function<bool()> m_may_close;
+  std::function<void()> m_on_destroy;
+};
 
 }  // namespace vellumkit

@@ -4,14 +4,9 @@
 #include <QToolButton>
 #include <initializer_list>
 
-#include "shell/app_state.h"
+#include "shell/app_settings.h"
 #include "shell/commands.h"
 #include "shell/debug_trace.h"
-#include "shell/dispatch.h"
-#include "shell/icons.h"
-#include "shell/main_window.h"
-#include "shell/toolbar.h"
-#include "store/file_commands.h"
 
 namespace vellumkit {
 
@@ -24,8 +19,8 @@ struct Item {
 
 constexpr Item kSeparator{"-", 0};
 
-QMenu* MakeMenu(MainWindow& window, std::initializer_list<Item> items) {
-  auto* menu = new QMenu(&window);
+QMenu* MakeMenu(QWidget* parent, const CommandSink& send, std::initializer_list<Item> items) {
+  auto* menu = new QMenu(parent);
   for (const Item& item : items) {
     if (item.command == 0) {
       menu->addSeparator();
@@ -34,12 +29,10 @@ QMenu* MakeMenu(MainWindow& window, std::initializer_list<Item> items) {
     QAction* action = menu->addAction(item.caption);
     action->setData(item.command);
     const int command = item.command;
-    QObject::connect(action, &QAction::triggered, &window,
-                     [command] { MainWindowCommand(command); });
+    QObject::connect(action, &QAction::triggered, menu, [send, command] { send(command); });
   }
   return menu;
 }
-
 // The options that a check mark of the Settings menu mirrors.
 struct CheckMark {
   int command;
@@ -71,102 +64,99 @@ constexpr SearchModeMark kSearchModeMarks[] = {
 
 QAction* MenuItem(const QMenu* menu, int command) {
   for (QAction* action : menu->actions()) {
-    if (!action->isSeparator() && action->data().toInt() == command) return action;
+    if (!action->isSeparator() && action->data() == QVariant(command)) return action;
   }
   return nullptr;
 }
 
-void BuildMenus(MainWindow& window) {
+Menus BuildMenus(QWidget* parent, const CommandSink& send) {
   EnterOperation("BuildMenus");
-  Menus& m = window.menus;
-  m.mnuHelp = MakeMenu(window, {{"Online Update", kCmdOnlineUpdate}});
-  m.mnuEvents = MakeMenu(window, {{"Show All Events", kCmdAllEvents}});
-  m.mnuBookmark = MakeMenu(window, {{"Clear All Bookmarks", kCmdClearBookmarks},
-                                    {"Show All Bookmarks", kCmdShowBookmarks}});
-  m.mnuFile = MakeMenu(window, {{"New", kCmdNewDatabase},
-                                {"Save", kCmdSave},
-                                {"Save As", kCmdSaveAs},
-                                kSeparator,
-                                {"Back Up", kCmdBackUp}});
-  // The history part of the menu is rebuilt each time the menu drops down.
-  QObject::connect(m.mnuFile, &QMenu::aboutToShow, m.mnuFile, [] { BuildFileHistory(); });
-  m.mnuActions = MakeMenu(window, {{"Select Font", kCmdSelectFont},
-                                   kSeparator,
-                                   {"Display Event Report", kCmdDisplayEventReport},
-                                   {"Display Node Count Report", kCmdCategoryCounts},
-                                   kSeparator,
-                                   {"Close View Dialogs", kCmdCloseViewWindows},
-                                   {"Clear File History", kCmdClearFileHistory},
-                                   {"Clear Search Term History", kCmdClearSearchHistory}});
-  m.mnuSettings = MakeMenu(window, {{"Confirm Delete", kCmdConfirmDelete},
-                                    {"AutoSave On Exit", kCmdAutoSave},
-                                    {"FileName In Title", kCmdFileInTitle},
-                                    {"On Top", kCmdOnTop},
-                                    {"Resize All Controls", kCmdResizeAll},
-                                    {"Event Report on Startup", kCmdEventReportOnStartup},
-                                    {"AutoPosition View Dialogs", kCmdAutoPosition},
-                                    kSeparator,
-                                    {"Case Sensitive Search", kCmdCaseSensitive},
-                                    {"Whole Word Search", kCmdWholeWords},
-                                    {"Allow AND/OR Search", kCmdAllowAndOr},
-                                    kSeparator,
-                                    {"Search As String", kCmdSearchAsString},
-                                    {"Search Any Term", kCmdSearchAnyTerm},
-                                    {"Search All Terms", kCmdSearchAllTerms}});
+  Menus m;
+  const auto make = [parent, &send](std::initializer_list<Item> items) {
+    return MakeMenu(parent, send, items);
+  };
+  m.mnuHelp = make({{"Online Update", kCmdOnlineUpdate}});
+  m.mnuEvents = make({{"Show All Events", kCmdAllEvents}});
+  m.mnuBookmark = make(
+      {{"Clear All Bookmarks", kCmdClearBookmarks}, {"Show All Bookmarks", kCmdShowBookmarks}});
+  m.mnuFile = make({{"New", kCmdNewDatabase},
+                    {"Save", kCmdSave},
+                    {"Save As", kCmdSaveAs},
+                    kSeparator,
+                    {"Back Up", kCmdBackUp}});
+  m.mnuActions = make({{"Select Font", kCmdSelectFont},
+                       kSeparator,
+                       {"Display Event Report", kCmdDisplayEventReport},
+                       {"Display Node Count Report", kCmdCategoryCounts},
+                       kSeparator,
+                       {"Close View Dialogs", kCmdCloseViewWindows},
+                       {"Clear File History", kCmdClearFileHistory},
+                       {"Clear Search Term History", kCmdClearSearchHistory}});
+  m.mnuSettings = make({{"Confirm Delete", kCmdConfirmDelete},
+                        {"AutoSave On Exit", kCmdAutoSave},
+                        {"FileName In Title", kCmdFileInTitle},
+                        {"On Top", kCmdOnTop},
+                        {"Resize All Controls", kCmdResizeAll},
+                        {"Event Report on Startup", kCmdEventReportOnStartup},
+                        {"AutoPosition View Dialogs", kCmdAutoPosition},
+                        kSeparator,
+                        {"Case Sensitive Search", kCmdCaseSensitive},
+                        {"Whole Word Search", kCmdWholeWords},
+                        {"Allow AND/OR Search", kCmdAllowAndOr},
+                        kSeparator,
+                        {"Search As String", kCmdSearchAsString},
+                        {"Search Any Term", kCmdSearchAnyTerm},
+                        {"Search All Terms", kCmdSearchAllTerms}});
   for (QAction* action : m.mnuSettings->actions()) action->setCheckable(!action->isSeparator());
-  m.mnuEditor = MakeMenu(window, {{"Copy", kCmdCopy},
-                                  {"Cut", kCmdCut},
-                                  {"Paste", kCmdPaste},
-                                  kSeparator,
-                                  {"Delete", kCmdClear},
-                                  kSeparator,
-                                  {"Open Selection AS URL", kCmdOpenAsUrl},
-                                  {"Send Selection As Email", kCmdSendAsEmail},
-                                  kSeparator,
-                                  {"Search For Selection", kCmdSearchForSelection}});
-  m.mnuViewWindow = MakeMenu(window, {{"Copy", kCmdCopy},
-                                      kSeparator,
-                                      {"Close Window", kCmdCloseViewWindow},
-                                      {"Close All Windows", kCmdCloseViewWindows},
-                                      {"Use As First Position", kCmdUseAsFirstPosition},
-                                      kSeparator,
-                                      {"Open Selection AS URL", kCmdOpenAsUrl},
-                                      {"Send Selection As Email", kCmdSendAsEmail}});
+  m.mnuEditor = make({{"Copy", kCmdCopy},
+                      {"Cut", kCmdCut},
+                      {"Paste", kCmdPaste},
+                      kSeparator,
+                      {"Delete", kCmdClear},
+                      kSeparator,
+                      {"Open Selection AS URL", kCmdOpenAsUrl},
+                      {"Send Selection As Email", kCmdSendAsEmail},
+                      kSeparator,
+                      {"Search For Selection", kCmdSearchForSelection}});
+  m.mnuViewWindow = make({{"Copy", kCmdCopy},
+                          kSeparator,
+                          {"Close Window", kCmdCloseViewWindow},
+                          {"Close All Windows", kCmdCloseViewWindows},
+                          {"Use As First Position", kCmdUseAsFirstPosition},
+                          kSeparator,
+                          {"Open Selection AS URL", kCmdOpenAsUrl},
+                          {"Send Selection As Email", kCmdSendAsEmail}});
   const std::initializer_list<Item> edit_field = {{"Copy", kCmdCopy},
                                                   {"Cut", kCmdCut},
                                                   {"Paste", kCmdPaste},
                                                   kSeparator,
                                                   {"Delete", kCmdClear}};
-  m.mnuFindBox = MakeMenu(window, edit_field);
-  m.mnuSearchBox = MakeMenu(window, edit_field);
-  m.mnuList = MakeMenu(window, {{"Check All", kCmdCheckAll},
-                                {"UnCheck All", kCmdUncheckAll},
-                                kSeparator,
-                                {"Copy", kCmdCopyFromViews},
-                                {"Print", kCmdPrint}});
-  m.mnuTree = MakeMenu(window, {{"Expand All Categories", kCmdExpandAll},
-                                {"Collapse All Categories", kCmdCollapseAll},
-                                kSeparator,
-                                {"Collapse All Other Categories", kCmdCollapseOthers},
-                                kSeparator,
-                                {"Copy", kCmdCopyFromViews},
-                                {"Print", kCmdPrint}});
-  window.sortArrowImages[0] = ResourceIcon("xsortup", 16);
-  window.sortArrowImages[1] = ResourceIcon("xsortdown", 16);
-  AttachDropDownMenus(window);
+  m.mnuFindBox = make(edit_field);
+  m.mnuSearchBox = make(edit_field);
+  m.mnuList = make({{"Check All", kCmdCheckAll},
+                    {"UnCheck All", kCmdUncheckAll},
+                    kSeparator,
+                    {"Copy", kCmdCopyFromViews},
+                    {"Print", kCmdPrint}});
+  m.mnuTree = make({{"Expand All Categories", kCmdExpandAll},
+                    {"Collapse All Categories", kCmdCollapseAll},
+                    kSeparator,
+                    {"Collapse All Other Categories", kCmdCollapseOthers},
+                    kSeparator,
+                    {"Copy", kCmdCopyFromViews},
+                    {"Print", kCmdPrint}});
+  return m;
 }
 
-void SetMenus() {
+void SetMenus(const Menus& menus, QToolButton* encrypt_button, const AppSettings& settings,
+              bool save_encrypted) {
   EnterOperation("SetMenus");
-  MainWindow* window = App().mainWindow;
-  if (!window || !window->menus.mnuSettings) return;
-  const AppSettings& settings = App().Settings;
-  window->toolButtons.value(kCmdEncrypt)->setChecked(App().Store.SaveEncrypted);
+  encrypt_button->setChecked(save_encrypted);
   for (const CheckMark& mark : kCheckMarks) {
-    MenuItem(window->menus.mnuSettings, mark.command)->setChecked(settings.*mark.option == 1);
+    MenuItem(menus.mnuSettings, mark.command)->setChecked(settings.*mark.option == 1);
   }
   for (const SearchModeMark& mark : kSearchModeMarks) {
-    MenuItem(window->menus.mnuSettings, mark.command)->setChecked(settings.SearchMode == mark.mode);
+    MenuItem(menus.mnuSettings, mark.command)->setChecked(settings.SearchMode == mark.mode);
   }
 }
 

@@ -1,18 +1,41 @@
 #pragma once
 
+#include <QIcon>
+#include <QMap>
+
+#include "shell/command_sink.h"
+
 class QAction;
 class QMenu;
+class QToolButton;
+class QWidget;
 
 namespace vellumkit {
 
-class MainWindow;
+struct AppSettings;
 
-// Makes the twelve pop-up menus and the sort-arrow images, and gives the toolbar's
-// drop-down buttons their menus.
-void BuildMenus(MainWindow& window);
+// The twelve pop-up menus, made once at start-up.
+struct Menus {
+  QMenu* mnuHelp = nullptr;
+  QMenu* mnuEvents = nullptr;
+  QMenu* mnuBookmark = nullptr;
+  QMenu* mnuFile = nullptr;
+  QMenu* mnuActions = nullptr;
+  QMenu* mnuSettings = nullptr;
+  QMenu* mnuEditor = nullptr;
+  QMenu* mnuViewWindow = nullptr;
+  QMenu* mnuFindBox = nullptr;
+  QMenu* mnuSearchBox = nullptr;
+  QMenu* mnuList = nullptr;
+  QMenu* mnuTree = nullptr;
+};
+
+// Makes the twelve menus in `parent`; each item sends its command to `send`.
+Menus BuildMenus(QWidget* parent, const CommandSink& send);
 
 // Mirrors the options in the check marks of the Settings menu and the "Encrypt" button.
-void SetMenus();
+void SetMenus(const Menus& menus, QToolButton* encrypt_button, const AppSettings& settings,
+              bool save_encrypted);
 
 // The item of `menu` that sends `command`, or null.
 QAction* MenuItem(const QMenu* menu, int command);

@@ -2,25 +2,19 @@
 
 #include <unistd.h>
 
-#include <QPlainTextEdit>
-#include <QTableView>
-#include <QTreeView>
-#include <QWidget>
-
 #include "shell/app_state.h"
 #include "shell/debug_trace.h"
 #include "shell/desktop.h"
-#include "shell/main_window.h"
 #include "shell/message_box_style.h"
-#include "shell/qt_desktop.h"
+#include "shell/screen.h"
 #include "shell/text_conversion.h"
 
 namespace vellumkit {
 
 Point CenterOverMainWindow(int w, int h) {
   Rect window{0, 0, 0, 0};
-  if (const QWidget* main = App().mainWindow) {
-    const QRect frame = main->frameGeometry();
+  if (const Screen* screen = App().screen) {
+    const QRect frame = screen->Frame();
     window = {frame.left(), frame.top(), frame.width(), frame.height()};
   }
   return CenterOver(window, w, h);
@@ -51,29 +45,19 @@ void SelectMainFont() {
   settings.FontName = chosen->name.toStdString();
   settings.FontSize = chosen->points;
   settings.FontAttr = chosen->attributes;
-  ApplyNoteFont();
+  if (App().screen) App().screen->ShowNoteFont();
 }
 
-void ApplyNoteFont() {
-  MainWindow* window = App().mainWindow;
-  if (!window) return;
-  const AppSettings& settings = App().Settings;
-  window->noteFont =
-      FontOf({QString::fromStdString(settings.FontName), settings.FontSize, settings.FontAttr});
-  for (QWidget* control :
-       {static_cast<QWidget*>(window->controls.list), static_cast<QWidget*>(window->controls.tree),
-        static_cast<QWidget*>(window->controls.editor)}) {
-    if (control) control->setFont(window->noteFont);
-  }
+QString UntrappedErrorText(const Error& error, const std::string& last_operation) {
+  // Joined piece by piece: a name in the description may hold any character, "%1" included.
+  return "Untrapped Error #" + QString::number(error.system_error) + " (" +
+         QString::fromStdString(error.message) + ")\r\nhas occurred following execution of " +
+         QString::fromStdString(last_operation) +
+         "\r\n\r\nPress OK to continue, Cancel to terminate";
 }
 
 void ReportUntrappedError(const Error& error) {
-  const QString text = QString(
-                           "Untrapped Error #%1 (%2)\r\nhas occurred following execution of "
-                           "%3\r\n\r\nPress OK to continue, Cancel to terminate")
-                           .arg(error.system_error)
-                           .arg(QString::fromStdString(error.message))
-                           .arg(QString::fromStdString(App().LastOperation));
+  const QString text = UntrappedErrorText(error, App().LastOperation);
   if (MsgBoxX(text, mb::kOkCancel | mb::kIconExclamation, "Error") == mb::kIdCancel) {
     ::_exit(255);
   }

@@ -21,10 +21,9 @@ int GetPsw(const QString& title);
 // "Select Font": lets the user choose the font of the note list, the tree and the editor.
 void SelectMainFont();
 
-// Gives the note font made from the settings to the note list, the tree and the editor.
-void ApplyNoteFont();
-
-// The one report of an unexpected failure. OK goes on; Cancel ends the process with 255.
+// The text of the one report of an unexpected failure, the error's description verbatim.
+QString UntrappedErrorText(const Error& error, const std::string& last_operation);
+// Shows that report. OK goes on; Cancel ends the process with 255.
 void ReportUntrappedError(const Error& error);
 
 }  // namespace vellumkit

@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "shell/message_box_style.h"
+#include "store/notes_table.h"
 
 namespace vellumkit {
 
@@ -64,6 +65,7 @@ QMessageBox::Icon IconOf(unsigned style) {
 int QtDesktop::ShowMessageBox(const QString& text, const QString& caption, unsigned style,
                               QPoint top_left) {
   QMessageBox box(IconOf(style), caption, text);
+  box.setTextFormat(Qt::PlainText);  // names and texts of notes show as they are written
   const QList<ButtonChoice> choices = ButtonsOf(style);
   for (const ButtonChoice& choice : choices) box.addButton(choice.button)->setText(choice.text);
   box.setDefaultButton(choices.front().button);
@@ -137,6 +139,8 @@ void QtDesktop::SetClipboardText(const QString& text) {
 }
 
 void QtDesktop::Beep() { QApplication::beep(); }
+
+std::tm QtDesktop::Now() { return LocalTimeNow(); }
 
 QFont FontOf(const FontChoice& choice) {
   QFont font(choice.name, choice.points);

@@ -20,6 +20,7 @@ class QtDesktop final : public Desktop {
   QString ClipboardText() override;
   void SetClipboardText(const QString& text) override;
   void Beep() override;
+  std::tm Now() override;
 };
 
 // The Qt font of a font choice.

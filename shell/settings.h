@@ -4,10 +4,14 @@
 
 namespace vellumkit {
 
+class WindowPlacement;
+
 // The settings file beside the program: "vellumkit.ini" in the program's folder.
 std::string SettingsFilePath();
 
-// "get" reads every setting (and places the main window); "save" writes them all back.
-void Settings(const std::string& action);
+// "get" reads every setting and places the main window through `placement`; "save" writes
+// them all back, with the window's place and size while it is neither maximised nor
+// minimised. Without a placement (a test of the settings alone) no window is placed.
+void Settings(const std::string& action, WindowPlacement* placement);
 
 }  // namespace vellumkit

@@ -2,16 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <cstdio>
+#include <cstdlib>
 
-#include "shell/app_state.h"
-#include "shell/desktop.h"
-#include "shell/main_window.h"
+#include "shell/instance_folder.h"
 
 namespace vellumkit {
 
@@ -19,45 +18,6 @@ namespace {
 
 constexpr const char* kInstanceName = "Vellumkit";
 constexpr int kAnswerWaitMs = 2000;
-
-int& LockFile() {
-  static int fd = -1;
-  return fd;
-}
-
-QLocalServer*& Server() {
-  static QLocalServer* server = nullptr;
-  return server;
-}
-
-// A folder only this user can write to, so that nobody else can hold our lock or answer
-// on our socket.
-bool IsPrivateFolder(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-         (info.st_mode & 0022) == 0;
-}
-
-void BringWindowToFront() {
-  MainWindow* window = App().mainWindow;
-  if (!window || !window->HasMarker()) return;  // still starting up: only the beep
-  window->showNormal();
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
-
-void Serve(QLocalServer* server) {
-  QObject::connect(server, &QLocalServer::newConnection, server, [server] {
-    while (QLocalSocket* peer = server->nextPendingConnection()) {
-      QObject::connect(peer, &QLocalSocket::readyRead, peer, [peer] {
-        if (peer->readAll().startsWith("activate")) BringWindowToFront();
-        peer->disconnectFromServer();
-      });
-      QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-    }
-  });
-}
 
 void AskFirstCopyToActivate(const QString& socket_path) {
   QLocalSocket socket;
@@ -70,44 +30,49 @@ void AskFirstCopyToActivate(const QString& socket_path) {
 
 }  // namespace
 
-std::string InstanceFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime == '/' && IsPrivateFolder(runtime)) return runtime;
-  const std::string folder =
-      QDir::tempPath().toStdString() + "/vellumkit-" + std::to_string(::geteuid());
-  ::mkdir(folder.c_str(), 0700);
-  return folder;
-}
+SingleInstance::SingleInstance() = default;
 
-bool IsFirstInstance() {
-  const std::string folder = InstanceFolder();
-  const QString socket_path = QString::fromStdString(folder) + "/" + kInstanceName;
-  bool first = false;
-  if (IsPrivateFolder(folder)) {
-    const std::string lock_path = folder + "/" + kInstanceName + ".lock";
-    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    // The kernel lets go of the lock when its process ends, crashed or not.
-    first = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (first) {
-      LockFile() = fd;
-      QLocalServer::removeServer(socket_path);  // a socket left by a crashed copy
-      Server() = new QLocalServer();
-      Server()->setSocketOptions(QLocalServer::UserAccessOption);
-      if (Server()->listen(socket_path)) Serve(Server());
-      return true;
-    }
-    if (fd >= 0) ::close(fd);
-    AskFirstCopyToActivate(socket_path);
+SingleInstance::~SingleInstance() { Release(); }
+
+bool SingleInstance::IsFirstInstance() {
+  const InstanceFolderChoice choice = ChooseInstanceFolder(
+      std::getenv("XDG_RUNTIME_DIR"), QDir::tempPath().toStdString(), std::getenv("HOME"));
+  if (!choice.notice.empty()) std::fprintf(stderr, "vellumkit: %s\n", choice.notice.c_str());
+  if (choice.folder.empty()) return false;
+  const QString socket_path = QString::fromStdString(choice.folder) + "/" + kInstanceName;
+  const std::string lock_path = choice.folder + "/" + kInstanceName + ".lock";
+  const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // The kernel lets go of the lock when its process ends, crashed or not.
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    m_lock = fd;
+    QLocalServer::removeServer(socket_path);  // a socket left by a crashed copy
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (m_server->listen(socket_path)) Serve();
+    return true;
   }
-  App().desktop->Beep();
+  if (fd >= 0) ::close(fd);
+  AskFirstCopyToActivate(socket_path);
   return false;
 }
 
-void ReleaseInstance() {
-  delete Server();
-  Server() = nullptr;
-  if (LockFile() >= 0) ::close(LockFile());
-  LockFile() = -1;
+void SingleInstance::Serve() {
+  QLocalServer* server = m_server.get();
+  QObject::connect(server, &QLocalServer::newConnection, server, [this, server] {
+    while (QLocalSocket* peer = server->nextPendingConnection()) {
+      QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
+        if (peer->readAll().startsWith("activate") && m_activate) m_activate();
+        peer->disconnectFromServer();
+      });
+      QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+    }
+  });
+}
+
+void SingleInstance::Release() {
+  m_server.reset();
+  if (m_lock >= 0) ::close(m_lock);
+  m_lock = -1;
 }
 
 }  // namespace vellumkit

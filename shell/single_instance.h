@@ -1,19 +1,39 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+#include <memory>
 #include <string>
+
+class QLocalServer;
 
 namespace vellumkit {
 
-// True when this process is the only running copy of the program for this user. A second
-// copy asks the first to bring its window to the front, beeps and gets false.
-bool IsFirstInstance();
+// The rule that only one copy of the program runs for a user: an flock in a private
+// per-user folder, and a local socket on which a second copy asks the first to come to the
+// front. The main procedure owns it for the life of the program.
+class SingleInstance {
+ public:
+  SingleInstance();
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
 
-// Lets the next copy be the first one; the update's restart does this before it starts
-// the new version.
-void ReleaseInstance();
+  // True when this process is the only running copy. A second copy asks the first to bring
+  // its window to the front and gets false; the caller beeps.
+  bool IsFirstInstance();
+  // What the first copy does when a second one asks: bring its window to the front.
+  void OnActivate(std::function<void()> activate) { m_activate = std::move(activate); }
+  // Lets the next copy be the first one; the update's restart does this before it starts
+  // the new version.
+  void Release();
 
-// The per-user folder of the lock and the socket: $XDG_RUNTIME_DIR when it is set, else a
-// private folder in the temporary folder.
-std::string InstanceFolder();
+ private:
+  void Serve();
+
+  int m_lock = -1;
+  std::unique_ptr<QLocalServer> m_server;
+  std::function<void()> m_activate;
+};
 
 }  // namespace vellumkit

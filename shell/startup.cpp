@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -15,16 +16,15 @@
 #include <QTreeView>
 #include <cstdlib>
 
+#include "search/search_commands.h"
 #include "search/search_term_box.h"
 #include "shell/accelerators.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
+#include "shell/control_id.h"
 #include "shell/debug_trace.h"
 #include "shell/dispatch.h"
-#include "shell/icons.h"
 #include "shell/main_window.h"
-#include "shell/menus.h"
-#include "shell/message_box_style.h"
 #include "shell/message_boxes.h"
 #include "shell/program_folder.h"
 #include "shell/qt_desktop.h"
@@ -32,13 +32,14 @@
 #include "shell/single_instance.h"
 #include "shell/toolbar.h"
 #include "shell/update_swap.h"
-#include "shell/window_layout.h"
 #include "store/database_operations.h"
+#include "store/file_commands.h"
 #include "views/category_tree.h"
-#include "views/note_editing.h"
+#include "views/category_tree_model.h"
 #include "views/note_editor.h"
 #include "views/note_list.h"
 #include "views/note_list_model.h"
+#include "views/note_views.h"
 
 namespace vellumkit {
 
@@ -52,9 +53,13 @@ QFont ControlFont() {
   return QFont("Tahoma", 10);
 }
 
+CommandSink SinkOf(MainWindow& window) {
+  return [&window](int command) { window.Command(command); };
+}
+
 void CreateLabel(MainWindow& window) {
   auto* label = new QLabel("Search Terms:", &window);
-  MainWindow::SetControlId(label, kSearchLabel);
+  SetControlId(label, kSearchLabel);
   label->setGeometry(10, 60, 90, 25);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);  // its clicks reach the window
   window.controls.label = label;
@@ -62,12 +67,51 @@ void CreateLabel(MainWindow& window) {
 
 void CreateStatusBar(MainWindow& window) {
   auto* bar = new QStatusBar(&window);
-  MainWindow::SetControlId(bar, kStatusBar);
+  SetControlId(bar, kStatusBar);
   bar->setSizeGripEnabled(false);
   auto* text = new QLabel(bar);
+  text->setTextFormat(Qt::PlainText);  // names and texts of notes show as they are written
   bar->addWidget(text, 1);
   window.controls.statusBar = bar;
   window.controls.statusText = text;
+}
+
+void CreateSearchTermBox(MainWindow& window) {
+  window.searchTermBox = std::make_unique<SearchTermBox>(App().Settings, &window);
+  SearchTermBox& box = *window.searchTermBox;
+  window.controls.searchBox = box.Box();
+  window.controls.searchButton = box.Button();
+  QObject::connect(&box, &SearchTermBox::picked, &window,
+                   [&window] { window.Command(kCmdSearchBoxPicked); });
+  QObject::connect(&box, &SearchTermBox::searchClicked, &window,
+                   [&window] { window.Command(kCmdSearch); });
+  QObject::connect(&box, &SearchTermBox::contextMenuRequested, &window, [&window](QPoint at) {
+    window.ShowTextFieldMenu(window.searchTermBox->Field(), window.menus.mnuSearchBox, at);
+  });
+}
+
+void CreateViews(MainWindow& window) {
+  window.views = std::make_unique<NoteViews>(App(), &window, window.sortArrowImages);
+  NoteViews& views = *window.views;
+  MainControls& c = window.controls;
+  c.tree = views.Tree().Widget();
+  c.treeModel = &views.Tree().Model();
+  c.list = views.List().Widget();
+  c.listModel = &views.List().Model();
+  c.editor = views.Editor().Widget();
+  QObject::connect(&views, &NoteViews::commandRequested, &window,
+                   [&window](int command) { window.Command(command); });
+  QObject::connect(&views, &NoteViews::contextMenuRequested, &window,
+                   [&window](int control, QPoint at) {
+                     if (control != kNoteEditor) return ShowViewContextMenu(window, control, at);
+                     window.ShowTextFieldMenu(window.controls.editor, window.menus.mnuEditor, at);
+                   });
+  // The Tab key goes from the search-term box and its button to the tree, the list and the
+  // editor; the toolbar takes no focus.
+  QWidget::setTabOrder(c.searchBox, c.searchButton);
+  QWidget::setTabOrder(c.searchButton, c.tree);
+  QWidget::setTabOrder(c.tree, c.list);
+  QWidget::setTabOrder(c.list, c.editor);
 }
 
 void SetControlFonts(MainWindow& window) {
@@ -77,102 +121,123 @@ void SetControlFonts(MainWindow& window) {
   for (QWidget* control : controls) control->setFont(window.controlFont);
 }
 
+// The commands' owners: the searches and the file commands, and the table that routes to
+// them and to the views.
+void CreateCommands(MainWindow& window) {
+  window.search =
+      std::make_unique<SearchCommands>(App(), *window.views, *window.searchTermBox, &window,
+                                       window.controlFont, window.icons.Icon("xsearch", 24));
+  QObject::connect(window.search.get(), &SearchCommands::findBoxContextMenuRequested, &window,
+                   [&window](QLineEdit* field, QPoint at) {
+                     window.ShowTextFieldMenu(field, window.menus.mnuFindBox, at);
+                   });
+  window.files =
+      std::make_unique<FileCommands>(App(), *window.search, window.menus.mnuFile, SinkOf(window));
+  window.commands = BuildCommandTable(window);
+}
+
+void BringWindowToFront(MainWindow& window) {
+  if (!window.HasMarker()) return;  // still starting up: only the beep
+  window.showNormal();
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
 }  // namespace
 
 void CreateMainWindow(MainWindow& window) {
-  window.winId();  // the window exists from here on, hidden, with its frame known
+  window.winId();  // the window exists from here on, hidden
   window.move(300, 300);
   window.resize(310, 260);
   window.StoreMarker();
   window.setWindowIcon(LogoIcon());
   CreateLabel(window);
-  BuildToolbar(window);
+  const Toolbar toolbar = BuildToolbar(&window, window.icons, SinkOf(window));
+  window.controls.toolbar = toolbar.bar;
+  window.toolButtons = toolbar.buttons;
   CreateStatusBar(window);
+  window.SetCloseSteps([&window] { return CloseDecision(window); },
+                       [&window] { DestroyMainWindow(window); });
 }
 
-void InitialiseMainWindow() {
+void InitialiseMainWindow(MainWindow& window) {
   EnterOperation("InitialiseMainWindow");
-  MainWindow& window = *App().mainWindow;
-  Settings("get");
+  Settings("get", &window.placement);
   if (App().Settings.OnTop == 1) window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  SetWindowTitle();
-  BuildMenus(window);
-  CreateCombo(window);
-  CreateTree(window);
-  CreateList(window);
-  CreateEditor(window);
+  window.ShowTitle();
+  window.menus = BuildMenus(&window, SinkOf(window));
+  window.sortArrowImages[0] = window.icons.Icon("xsortup", 16);
+  window.sortArrowImages[1] = window.icons.Icon("xsortdown", 16);
+  AttachDropDownMenus({window.controls.toolbar, window.toolButtons}, window.menus);
+  CreateSearchTermBox(window);
+  CreateViews(window);
   SetControlFonts(window);
-  BuildAccelerators(window);
+  BuildAccelerators(&window, SinkOf(window));
+  CreateCommands(window);
   // A file that cannot be read is not taken as the database: a save must not replace it.
   if (!LoadData()) CreateEmptyDatabase();
-  LoadList();
-  SetHeaderArrows(0);
-  LoadTree();
-  LoadText();
-  SetMenus();
-  ApplyNoteFont();
-  QMetaObject::invokeMethod(&window, &CompleteStartup, Qt::QueuedConnection);
+  NoteViews& views = *window.views;
+  views.List().LoadList();
+  views.List().SetHeaderArrows(0);
+  views.Tree().LoadTree();
+  views.LoadText();
+  window.ShowOptions();
+  window.ShowNoteFont();
+  QMetaObject::invokeMethod(
+      &window, [&window] { CompleteStartup(window); }, Qt::QueuedConnection);
 }
 
-void CompleteStartup() {
-  TraceLine("WM_USER + 500");
+void CompleteStartup(MainWindow& window) {
+  window.Trace("WM_USER + 500");
   EnterOperation("CompleteStartup");
-  MainWindow& window = *App().mainWindow;
+  NoteViews& views = *window.views;
   const int last_row = App().Settings.LastSel - 1;
-  SelectRow(last_row);
-  ShowSelection();
+  views.List().SelectRow(last_row);
+  views.List().ShowSelection();
   // The tree follows the row's "Node" column; a row that does not exist leaves it empty.
-  const bool row_exists = last_row >= 0 && last_row < window.controls.listModel->rowCount();
+  const bool row_exists = last_row >= 0 && last_row < views.List().Model().rowCount();
   if (row_exists) {
-    SelectTreeNode();
+    views.Tree().SelectTreeNode();
   } else {
     window.controls.tree->selectionModel()->clear();
   }
+  // The editor shows the selected row's note before anything can be typed, whatever order
+  // the window manager gives the focus in.
+  views.LoadText();
   window.controls.list->setFocus();
   window.controls.searchBox->setFocus();
   SetDirty();
-  SetHeaderCount();
-  CollapseAllCategories();
+  views.List().SetHeaderCount();
+  views.Tree().CollapseAllCategories();
 }
 
-bool CloseDecision() {
-  TraceLine("WM_SYSCOMMAND");
+bool CloseDecision(MainWindow& window) {
+  window.Trace("WM_SYSCOMMAND");
   EnterOperation("CloseDecision");
-  AppState& app = App();
-  if (!app.Store.IsDirty) return true;
-  if (app.Settings.AutoSave != 1) {
-    const int answer =
-        MsgBoxX("Save changes?", mb::kYesNoCancel | mb::kIconQuestion | mb::kTaskModal,
-                "Close Application");
-    if (answer == mb::kIdNo) return true;
-    if (answer != mb::kIdYes) return false;
-  }
-  if (app.Store.SaveEncrypted && GetPsw("Save File") == 0) return false;
-  // A save that failed keeps the window open: closing now would lose the changes.
-  return SaveDataToFile();
+  // A save that fails keeps the window open: closing now would lose the changes.
+  return window.files->UnsavedChangesStep("Save changes?", "Close Application");
 }
 
-void DestroyMainWindow() {
+void DestroyMainWindow(MainWindow& window) {
   EnterOperation("DestroyMainWindow");
-  AppState& app = App();
-  const MainControls& c = app.mainWindow->controls;
-  const QModelIndexList selected = c.list->selectionModel()->selectedRows();
-  app.Settings.LastSel = selected.isEmpty() ? 0 : selected.front().row() + 1;
-  app.Settings.wCol1 = c.list->horizontalHeader()->sectionSize(0);
-  app.Settings.wCol2 = c.list->horizontalHeader()->sectionSize(1);
-  app.Settings.wCol3 = c.list->horizontalHeader()->sectionSize(2);
-  for (int i = 0; i < 5; ++i) {
-    app.Settings.TermMRU[i] =
-        i < c.searchBox->count() ? c.searchBox->itemText(i).toStdString() : "";
-  }
-  Settings("save");
+  // The find dialog hands its options over before the settings are written.
+  window.search->EndFindDialog();
+  AppSettings& settings = App().Settings;
+  const MainControls& c = window.controls;
+  settings.LastSel = window.views->List().SelectedRow() + 1;
+  settings.wCol1 = c.list->horizontalHeader()->sectionSize(0);
+  settings.wCol2 = c.list->horizontalHeader()->sectionSize(1);
+  settings.wCol3 = c.list->horizontalHeader()->sectionSize(2);
+  settings.TermMRU = window.searchTermBox->History();
+  Settings("save", &window.placement);
   QApplication::quit();
 }
 
-void RestartAfterUpdate() {
+void RestartAfterUpdate(SingleInstance& instance) {
   EnterOperation("RestartAfterUpdate");
   // The new copy must find the program free, so this copy gives up being the running one.
-  ReleaseInstance();
+  instance.Release();
   const std::string program = ProgramFilePath();
   SwapInUpdate(program, ReportUntrappedError);
   if (!QProcess::startDetached(QString::fromStdString(program), {})) {
@@ -186,15 +251,18 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
   QtDesktop desktop;
   AppState& app = App();
   app.desktop = &desktop;
-  if (!IsFirstInstance()) return 0;
-
+  SingleInstance instance;
+  if (!instance.IsFirstInstance()) {
+    desktop.Beep();
+    return 0;
+  }
   app.ProgramFolder =
       ResolveProgramFolder(ProgramFilePath(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  MainWindow window;
-  app.mainWindow = &window;
+  MainWindow window(app);
+  instance.OnActivate([&window] { BringWindowToFront(window); });
   CreateMainWindow(window);
-  InitialiseMainWindow();
-  ResizeWindow();
+  InitialiseMainWindow(window);
+  window.LayOut();
   window.show();
   if (when_shown) QMetaObject::invokeMethod(&window, when_shown, Qt::QueuedConnection);
   // The session ending takes the same close decision as the window's close button.
@@ -203,8 +271,7 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
                      if (!window.close()) manager.cancel();
                    });
   application.exec();
-  app.mainWindow = nullptr;
-  if (app.RestartPending) RestartAfterUpdate();
+  if (app.RestartPending) RestartAfterUpdate(instance);
   return 0;
 }
 

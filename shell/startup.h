@@ -5,6 +5,7 @@
 namespace vellumkit {
 
 class MainWindow;
+class SingleInstance;
 
 // The whole life of the program; returns the process's exit code. `when_shown`, when
 // given, runs once the start-up is complete and the window shown (a benchmark ends there).
@@ -16,20 +17,20 @@ void CreateMainWindow(MainWindow& window);
 
 // The window's initialisation, in order: settings, title, menus, controls, fonts, keys,
 // the database and the views; then it posts the completion of the start-up.
-void InitialiseMainWindow();
+void InitialiseMainWindow(MainWindow& window);
 
-// Completes the start-up once the window is shown: the last selection, the optional
-// event report, the focus, the dirty indicator and the collapsed tree.
-void CompleteStartup();
+// Completes the start-up once the window is shown: the last selection (in the editor too),
+// the optional event report, the focus, the dirty indicator and the collapsed tree.
+void CompleteStartup(MainWindow& window);
 
 // Whether a close may go ahead: saves first (or asks) when there are unsaved changes.
-bool CloseDecision();
+bool CloseDecision(MainWindow& window);
 
-// The window's end: takes the last selection, the column widths and the term history
-// into the settings and writes the settings file.
-void DestroyMainWindow();
+// The window's end: ends the find dialog (keeping its options), takes the last selection,
+// the column widths and the term history into the settings and writes the settings file.
+void DestroyMainWindow(MainWindow& window);
 
 // Puts the downloaded version in place and starts it.
-void RestartAfterUpdate();
+void RestartAfterUpdate(SingleInstance& instance);
 
 }  // namespace vellumkit

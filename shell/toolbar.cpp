@@ -6,9 +6,9 @@
 #include <QToolButton>
 
 #include "shell/commands.h"
-#include "shell/dispatch.h"
+#include "shell/control_id.h"
 #include "shell/icons.h"
-#include "shell/main_window.h"
+#include "shell/menus.h"
 
 namespace vellumkit {
 
@@ -118,9 +118,11 @@ QString TooltipText(int command) {
   return {};
 }
 
-void BuildToolbar(MainWindow& window) {
-  auto* toolbar = new QToolBar(&window);
-  MainWindow::SetControlId(toolbar, kToolbar);
+Toolbar BuildToolbar(QWidget* parent, IconCache& icons, const CommandSink& send) {
+  Toolbar made;
+  auto* toolbar = new QToolBar(parent);
+  made.bar = toolbar;
+  SetControlId(toolbar, kToolbar);
   toolbar->setIconSize(QSize(24, 24));
   toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   toolbar->setMovable(false);
@@ -137,7 +139,7 @@ void BuildToolbar(MainWindow& window) {
     button->setStyle(style);
     button->setFocusPolicy(Qt::NoFocus);  // the toolbar is no stop of the Tab key
     button->setText(entry.text);
-    button->setIcon(ResourceIcon(entry.icon, 24));
+    button->setIcon(icons.Icon(entry.icon, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setToolTip(TooltipText(entry.command));
@@ -146,17 +148,16 @@ void BuildToolbar(MainWindow& window) {
     // the menus attach once they are made.
     if (entry.kind == ButtonKind::kDropDown) button->setPopupMode(QToolButton::MenuButtonPopup);
     const int command = entry.command;
-    QObject::connect(button, &QToolButton::clicked, &window,
-                     [command] { MainWindowCommand(command); });
+    QObject::connect(button, &QToolButton::clicked, button, [send, command] { send(command); });
     toolbar->addWidget(button);
-    window.toolButtons.insert(entry.command, button);
+    made.buttons.insert(entry.command, button);
   }
-  window.controls.toolbar = toolbar;
+  return made;
 }
 
-void AttachDropDownMenus(MainWindow& window) {
+void AttachDropDownMenus(const Toolbar& toolbar, const Menus& menus) {
   for (const ToolbarButton& entry : kButtons) {
-    if (entry.menu) window.toolButtons.value(entry.command)->setMenu(window.menus.*entry.menu);
+    if (entry.menu) toolbar.buttons.value(entry.command)->setMenu(menus.*entry.menu);
   }
 }
 

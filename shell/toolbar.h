@@ -1,16 +1,30 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
+
+#include "shell/command_sink.h"
+
+class QToolBar;
+class QToolButton;
+class QWidget;
 
 namespace vellumkit {
 
-class MainWindow;
+class IconCache;
+struct Menus;
 
-// Makes the toolbar (501) with its sixteen buttons and four separators.
-void BuildToolbar(MainWindow& window);
+struct Toolbar {
+  QToolBar* bar = nullptr;
+  QMap<int, QToolButton*> buttons;  // by command
+};
+
+// Makes the toolbar (501) in `parent` with its sixteen buttons and four separators; each
+// button's body sends its command to `send`.
+Toolbar BuildToolbar(QWidget* parent, IconCache& icons, const CommandSink& send);
 
 // Gives each drop-down button its menu (from the arrow), once the menus exist.
-void AttachDropDownMenus(MainWindow& window);
+void AttachDropDownMenus(const Toolbar& toolbar, const Menus& menus);
 
 // The tooltip of a toolbar command; empty for the "Bookmark" button and any other id.
 QString TooltipText(int command);

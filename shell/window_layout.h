@@ -1,12 +1,14 @@
 #pragma once
 
+class QWidget;
+
 namespace vellumkit {
 
-// Lays the controls out for the main window's current client size, by the layout rule
-// that the options choose.
-void ResizeWindow();
+struct AppSettings;
+struct MainControls;
 
-// Sets the caption from the "FileName In Title" option and the current file.
-void SetWindowTitle();
+// Lays the controls out for `window`'s current client size, by the layout rule that the
+// options choose.
+void ResizeWindow(QWidget* window, const MainControls& controls, const AppSettings& settings);
 
 }  // namespace vellumkit

@@ -3,11 +3,11 @@
 #include "shell/app_state.h"
 #include "shell/debug_trace.h"
 #include "shell/desktop.h"
-#include "shell/main_window.h"
 #include "shell/message_box_style.h"
 #include "shell/message_boxes.h"
+#include "shell/screen.h"
 #include "store/database_file.h"
-#include "store/file_commands.h"
+#include "store/file_history.h"
 
 namespace vellumkit {
 
@@ -37,6 +37,12 @@ bool CancelledPassword() {
   return true;
 }
 
+void TakeNotesFrom(const std::string& path, NotesTable table, bool encrypted) {
+  ReplaceNotes(std::move(table));
+  App().Store.OriginPath = path;
+  App().Store.OriginEncrypted = encrypted;
+}
+
 // Reads an encrypted file, asking again while the password does not fit.
 bool LoadEncryptedData(const std::string& path) {
   bool open_anyway = false;
@@ -44,7 +50,7 @@ bool LoadEncryptedData(const std::string& path) {
     if (!open_anyway && GetPsw("Open File") == 0) return CancelledPassword();
     auto table = ReadEncryptedDatabase(path, App().Store.Password.View(), open_anyway);
     if (table) {
-      App().Notes = std::move(table.Value());
+      TakeNotesFrom(path, std::move(table.Value()), true);
       return true;
     }
     const Error& error = table.GetError();
@@ -78,7 +84,7 @@ bool LoadData() {
   if (info.Value().form == DatabaseForm::Encrypted) return LoadEncryptedData(path);
   auto table = ReadPlainDatabase(path);
   if (!table) return Refused(table.GetError());
-  App().Notes = std::move(table.Value());
+  TakeNotesFrom(path, std::move(table.Value()), false);
   return true;
 }
 
@@ -96,7 +102,10 @@ bool SaveDataToFile() {
     }
     return false;
   }
-  BuildFileHistory();
+  store.OriginPath = store.CurrentFilePath;
+  store.OriginEncrypted = store.SaveEncrypted;
+  // The menu shows the history afresh each time it drops down.
+  MoveToFront(App().Settings.FileMRU, store.CurrentFilePath);
   store.IsDirty = false;
   SetDirty();
   return true;
@@ -104,16 +113,38 @@ bool SaveDataToFile() {
 
 void CreateEmptyDatabase() {
   EnterOperation("CreateEmptyDatabase");
-  App().Notes = NotesTable::Empty();
+  ReplaceNotes(NotesTable::Empty());
   SetStatusText("Empty dataBase created ...");
-  App().Store.CurrentFilePath = App().ProgramFolder + "NoName.txt";
+  SetCurrentFilePath(App().ProgramFolder + "NoName.txt");
+  App().Store.OriginPath.clear();
+  App().Store.OriginEncrypted = false;
   App().Store.IsDirty = false;
   SetDirty();
 }
 
+void ReplaceNotes(NotesTable table) {
+  if (App().screen) App().screen->ForgetNotes();
+  App().Notes = std::move(table);
+}
+
+void RemoveNotes(std::vector<std::size_t> indices) {
+  if (App().screen) App().screen->ForgetNotes();
+  App().Notes.Remove(std::move(indices));
+}
+
+void SetCurrentFilePath(std::string path) {
+  App().Store.CurrentFilePath = std::move(path);
+  if (App().screen) App().screen->ShowTitle();
+}
+
 void SetDirty() {
   EnterOperation("SetDirty");
-  if (App().mainWindow) App().mainWindow->ShowDirty(App().Store.IsDirty);
+  if (App().screen) App().screen->ShowDirty(App().Store.IsDirty);
+}
+
+void MarkChanged() {
+  App().Store.IsDirty = true;
+  SetDirty();
 }
 
 }  // namespace vellumkit

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "store/notes_table.h"
+
 namespace vellumkit {
 
 // Replaces the notes with the content of the current file, asking for the password of an
@@ -9,13 +15,24 @@ namespace vellumkit {
 bool LoadData();
 
 // Writes the notes to the current file in the form the Encrypt switch chooses; the caller
-// has asked for the password first. False, with the user told why, when nothing was written.
+// has asked for the password first and settled whether the file may be replaced. False,
+// with the user told why, when nothing was written.
 bool SaveDataToFile();
 
 // An empty database named "NoName.txt" in the program's folder; nothing is written.
 void CreateEmptyDatabase();
 
+// The only ways to give the program other notes or fewer of them: the views let go of the
+// old rows first, so that nothing shown can read a note that is gone.
+void ReplaceNotes(NotesTable table);
+void RemoveNotes(std::vector<std::size_t> indices);
+
+// Names the database that loads and saves use; the title follows.
+void SetCurrentFilePath(std::string path);
+
 // Makes the dirty indicator agree with IsDirty.
 void SetDirty();
+// The notes changed: IsDirty, and the indicator with it.
+void MarkChanged();
 
 }  // namespace vellumkit

@@ -3,17 +3,14 @@
 #include <QMenu>
 #include <filesystem>
 
-#include "search/find_search_term.h"
+#include "search/search_commands.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
 #include "shell/debug_trace.h"
 #include "shell/desktop.h"
-#include "shell/dispatch.h"
-#include "shell/main_window.h"
-#include "shell/menus.h"
 #include "shell/message_box_style.h"
 #include "shell/message_boxes.h"
-#include "shell/window_layout.h"
+#include "shell/screen.h"
 #include "store/atomic_file.h"
 #include "store/database_operations.h"
 #include "store/file_history.h"
@@ -26,141 +23,196 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTextFilter = "Text (*.txt)";
 constexpr int kHistorySeparator = 537;
-constexpr int kBaseItemsOfFileMenu = 5;  // New, Save, Save As, a separator, Back Up
+constexpr const char* kHistoryCommand = "historyCommand";
 
 bool FileExists(const std::string& path) {
   std::error_code error;
   return !path.empty() && fs::is_regular_file(path, error);
 }
 
-// Saves first (or asks to) when there are unsaved changes; false abandons the command.
-bool UnsavedChangesStep(const QString& question, const QString& caption) {
-  StoreState& store = App().Store;
-  if (!store.IsDirty) return true;
-  if (App().Settings.AutoSave != 1) {
+bool AnyFileAt(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::symlink_status(path, error).type() != fs::file_type::not_found &&
+         !error;
+}
+
+QString PathText(const std::string& path) { return QString::fromStdString(path); }
+
+}  // namespace
+
+FileCommands::FileCommands(AppState& app, SearchCommands& search, QMenu* file_menu,
+                           std::function<void(int)> send_command)
+    : m_app(app),
+      m_search(search),
+      m_file_menu(file_menu),
+      m_send_command(std::move(send_command)) {
+  // The history part of the menu is rebuilt each time the menu drops down.
+  QObject::connect(m_file_menu, &QMenu::aboutToShow, m_file_menu, [this] { BuildFileHistory(); });
+}
+
+bool FileCommands::UnsavedChangesStep(const QString& question, const QString& caption) {
+  if (!m_app.Store.IsDirty) return true;
+  if (m_app.Settings.AutoSave != 1) {
     const int answer =
         MsgBoxX(question, mb::kYesNoCancel | mb::kIconQuestion | mb::kTaskModal, caption);
     if (answer == mb::kIdNo) return true;
     if (answer != mb::kIdYes) return false;
   }
+  return SaveCurrentFile();
+}
+
+bool FileCommands::SaveCurrentFile() {
+  StoreState& store = m_app.Store;
   if (store.SaveEncrypted && GetPsw("Save File") == 0) return false;
+  // Only the file the notes came from, or were last saved to, is replaced without asking:
+  // after New, a damaged file or a cancelled password another database may stand there.
+  const std::string& path = store.CurrentFilePath;
+  if (path != store.OriginPath && AnyFileAt(path)) {
+    const int answer = MsgBoxX(PathText(path) + " already exists. Replace it?",
+                               mb::kYesNoCancel | mb::kIconExclamation, "Save File");
+    if (answer == mb::kIdNo) return ChooseFileAndSave(true);
+    if (answer != mb::kIdYes) return false;
+  }
+  return SaveInTheFormConfirmed();
+}
+
+bool FileCommands::SaveInTheFormConfirmed() {
+  StoreState& store = m_app.Store;
+  if (!store.SaveEncrypted && store.OriginEncrypted) {
+    const int answer =
+        MsgBoxX(PathText(store.OriginPath) + " was opened encrypted. Save it as plain text?",
+                mb::kYesNoCancel | mb::kIconQuestion, "Save File");
+    if (answer == mb::kIdCancel) return false;
+    if (answer == mb::kIdNo) {
+      // Encrypted with the password in hand; the Encrypt button says so from now on.
+      if (store.Password.View().empty() && GetPsw("Save File") == 0) return false;
+      store.SaveEncrypted = true;
+      if (m_app.screen) m_app.screen->ShowOptions();
+    }
+  }
   return SaveDataToFile();
 }
 
-QString DialogStart() {
-  const std::string& current = App().Store.CurrentFilePath;
-  return QString::fromStdString(current.empty() ? App().ProgramFolder : current);
+bool FileCommands::ChooseFileAndSave(bool password_asked) {
+  const QString chosen =
+      m_app.desktop->ChooseFileToSave("Save As", kTextFilter, DialogStart(), "txt");
+  if (chosen.isEmpty()) return false;
+  StoreState& store = m_app.Store;
+  if (store.SaveEncrypted && !password_asked && GetPsw("Save File") == 0) return false;
+  const std::string previous = store.CurrentFilePath;
+  SetCurrentFilePath(chosen.toStdString());
+  // A path that cannot be written keeps the old name, so the user can try another one.
+  if (SaveInTheFormConfirmed()) return true;
+  SetCurrentFilePath(previous);
+  return false;
 }
 
-// Makes `path` the current database; a file that cannot be read leaves the old one open.
-void OpenFile(const std::string& path) {
-  StoreState& store = App().Store;
-  const std::string previous = store.CurrentFilePath;
-  store.CurrentFilePath = path;
-  SetWindowTitle();
+QString FileCommands::DialogStart() const {
+  const std::string& current = m_app.Store.CurrentFilePath;
+  return PathText(current.empty() ? m_app.ProgramFolder : current);
+}
+
+void FileCommands::OpenFile(const std::string& path) {
+  const std::string previous = m_app.Store.CurrentFilePath;
+  SetCurrentFilePath(path);
   if (!LoadData()) {
-    store.CurrentFilePath = previous;
-    SetWindowTitle();
+    SetCurrentFilePath(previous);
     return;
   }
-  SetWindowTitle();  // a cancelled password or a damaged file changed the name
-  ViewAllRecords();
+  m_search.ViewAllRecords();
   BuildFileHistory();
-  store.IsDirty = false;
+  m_app.Store.IsDirty = false;
   SetDirty();
 }
 
-}  // namespace
-
-void OpenDatabase() {
+void FileCommands::OpenDatabase() {
   EnterOperation("OpenDatabase");
   if (!UnsavedChangesStep("Current file changed. Save changes?", "Open Database")) return;
-  const QString path = App().desktop->ChooseFileToOpen("Open Database", kTextFilter, DialogStart());
+  const QString path = m_app.desktop->ChooseFileToOpen("Open Database", kTextFilter, DialogStart());
   if (!path.isEmpty()) OpenFile(path.toStdString());
 }
 
-void NewDatabase() {
+void FileCommands::NewDatabase() {
   EnterOperation("NewDatabase");
   if (!UnsavedChangesStep("Current file changed. Save changes?", "New Database")) return;
   CreateEmptyDatabase();
-  SetWindowTitle();
-  ViewAllRecords();
-  App().Store.IsDirty = false;
+  m_search.ViewAllRecords();
+  m_app.Store.IsDirty = false;
   SetDirty();
 }
 
-void SaveDatabase() {
+void FileCommands::SaveDatabase() {
   EnterOperation("SaveDatabase");
-  if (App().Store.SaveEncrypted && GetPsw("Save File") == 0) return;
-  if (!SaveDataToFile()) return;
-  SetStatusText("Database saved ... " + QString::fromStdString(FormatSaveTime(LocalTimeNow())));
+  if (!SaveCurrentFile()) return;
+  SetStatusText("Database saved ... " +
+                QString::fromStdString(FormatSaveTime(m_app.desktop->Now())));
 }
 
-void SaveDataToFileAs() {
+void FileCommands::SaveDataToFileAs() {
   EnterOperation("SaveDataToFileAs");
-  const QString chosen =
-      App().desktop->ChooseFileToSave("Save As", kTextFilter, DialogStart(), "txt");
-  if (chosen.isEmpty()) return;
-  StoreState& store = App().Store;
-  if (store.SaveEncrypted && GetPsw("Save File") == 0) return;
-  const std::string previous = store.CurrentFilePath;
-  store.CurrentFilePath = chosen.toStdString();
-  SetWindowTitle();
-  // A path that cannot be written keeps the old name, so the user can try another one.
-  if (!SaveDataToFile()) {
-    store.CurrentFilePath = previous;
-    SetWindowTitle();
-  }
+  ChooseFileAndSave(false);
 }
 
-void TakeFile(int command) {
+void FileCommands::TakeFile(int command) {
   EnterOperation("TakeFile");
   if (!UnsavedChangesStep("Current file has changes. Save changes?", "Open Database")) return;
-  const QAction* entry = MenuItem(App().mainWindow->menus.mnuFile, command);
-  if (!entry) return;
-  const std::string path = entry->text().toStdString();
-  if (FileExists(path)) OpenFile(path);
+  for (const QAction* entry : m_file_menu->actions()) {
+    if (entry->property(kHistoryCommand).toInt() != command) continue;
+    const std::string path = entry->data().toString().toStdString();
+    if (FileExists(path)) OpenFile(path);
+    return;
+  }
 }
 
-void BuildFileHistory() {
+void FileCommands::BuildFileHistory() {
   EnterOperation("BuildFileHistory");
-  FileHistory& history = App().Settings.FileMRU;
-  MoveToFront(history, App().Store.CurrentFilePath);
-  MainWindow* window = App().mainWindow;
-  if (!window || !window->menus.mnuFile) return;
-  QMenu* menu = window->menus.mnuFile;
-  const QList<QAction*> items = menu->actions();
-  for (int i = kBaseItemsOfFileMenu; i < items.size(); ++i) {
-    menu->removeAction(items[i]);
-    items[i]->deleteLater();
+  FileHistory& history = m_app.Settings.FileMRU;
+  MoveToFront(history, m_app.Store.CurrentFilePath);
+  // The history follows the menu's own items, which end with "Back Up".
+  const QList<QAction*> items = m_file_menu->actions();
+  bool after_own_items = false;
+  for (QAction* item : items) {
+    if (after_own_items) {
+      m_file_menu->removeAction(item);
+      item->deleteLater();
+    }
+    if (!item->isSeparator() && item->data() == QVariant(kCmdBackUp)) after_own_items = true;
   }
   if (!FileExists(history[0])) return;
-  menu->addSeparator()->setData(kHistorySeparator);
+  m_file_menu->addSeparator()->setData(kHistorySeparator);
   for (int k = 0; k < 5; ++k) {
-    if (!FileExists(history[static_cast<std::size_t>(k)])) continue;
-    QAction* entry = menu->addAction(QString::fromStdString(history[static_cast<std::size_t>(k)]));
+    const std::string& path = history[static_cast<std::size_t>(k)];
+    if (!FileExists(path)) continue;
+    // A "&" in a name is shown as written, not taken as the mark of a shortcut key.
+    QAction* entry = m_file_menu->addAction(PathText(path).replace("&", "&&"));
     const int command = kCmdFileHistory1 + k;
-    entry->setData(command);
-    QObject::connect(entry, &QAction::triggered, menu, [command] { MainWindowCommand(command); });
+    entry->setData(PathText(path));
+    entry->setProperty(kHistoryCommand, command);
+    QObject::connect(entry, &QAction::triggered, m_file_menu,
+                     [this, command] { m_send_command(command); });
   }
 }
 
-void BackupDatabase() {
+void FileCommands::ClearFileHistory() {
+  for (std::string& entry : m_app.Settings.FileMRU) entry.clear();
+}
+
+void FileCommands::BackupDatabase() {
   EnterOperation("BackupDatabase");
-  const std::string& current = App().Store.CurrentFilePath;
-  const fs::path folder = fs::path(App().ProgramFolder) / "backup";
+  const std::string& current = m_app.Store.CurrentFilePath;
+  const fs::path folder = fs::path(m_app.ProgramFolder) / "backup";
   std::error_code error;
   fs::create_directories(folder, error);
-  const std::string backup = (folder / BackupFileName(LocalTimeNow(), current)).string();
+  const std::string backup = (folder / BackupFileName(m_app.desktop->Now(), current)).string();
   if (!FileExists(current)) {
-    App().desktop->Beep();
-    SetStatusText("Backup failed. File not found: " + QString::fromStdString(current));
+    m_app.desktop->Beep();
+    SetStatusText("Backup failed. File not found: " + PathText(current));
     return;
   }
   if (const Status copied = CopyFileAtomically(current, backup); !copied) {
     return ReportUntrappedError(copied.GetError());
   }
-  SetStatusText("Backup made of ... " + QString::fromStdString(current));
+  SetStatusText("Backup made of ... " + PathText(current));
 }
 
 }  // namespace vellumkit

@@ -1,23 +1,64 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+#include <string>
+
+class QMenu;
+
 namespace vellumkit {
 
-// Open (518): after the unsaved-changes step, a database chosen in the file dialog.
-void OpenDatabase();
-// New (555): after the unsaved-changes step, an empty database named "NoName.txt".
-void NewDatabase();
-// Save (556): the password first when the encrypted form is chosen, then the database
-// under the current file, reported in the status bar.
-void SaveDatabase();
-// Save As (557): the database under a name chosen in the file dialog.
-void SaveDataToFileAs();
-// A file-history entry (576 to 580): after the unsaved-changes step, the file it names,
-// when that file still exists.
-void TakeFile(int command);
-// Puts the current file first in the file history and shows the entries whose files exist
-// in the "File" menu (none when the most recent one is gone).
-void BuildFileHistory();
-// Back Up (545): a dated copy of the current file, as last saved, in the "backup" folder.
-void BackupDatabase();
+class SearchCommands;
+struct AppState;
+
+// The commands on the database file: Open, New, Save, Save As, the file history of the
+// "File" menu and Back Up, with the unsaved-changes step they share with the close.
+class FileCommands {
+ public:
+  // The history entries go into `file_menu` after its "Back Up" item; choosing one sends its
+  // command (576 to 580) through `send_command`.
+  FileCommands(AppState& app, SearchCommands& search, QMenu* file_menu,
+               std::function<void(int)> send_command);
+
+  // Open (518): after the unsaved-changes step, a database chosen in the file dialog.
+  void OpenDatabase();
+  // New (555): after the unsaved-changes step, an empty database named "NoName.txt".
+  void NewDatabase();
+  // Save (556): the database under the current file, reported in the status bar.
+  void SaveDatabase();
+  // Save As (557): the database under a name chosen in the file dialog.
+  void SaveDataToFileAs();
+  // A file-history entry (576 to 580): after the unsaved-changes step, the file it names,
+  // when that file still exists.
+  void TakeFile(int command);
+  // Puts the current file first in the file history and shows the entries whose files exist
+  // in the "File" menu (none when the most recent one is gone).
+  void BuildFileHistory();
+  // Clear File History (574): the five entries are emptied.
+  void ClearFileHistory();
+  // Back Up (545): a dated copy of the current file, as last saved, in the "backup" folder.
+  void BackupDatabase();
+
+  // With unsaved changes: AutoSave saves them, otherwise `question` asks whether to. False
+  // when the command that asked must stop: Cancel, a cancelled password, a failed save.
+  bool UnsavedChangesStep(const QString& question, const QString& caption);
+
+ private:
+  // Every save of the notes under the current file: the password first when the encrypted
+  // form is chosen, then the questions that keep a save from replacing what it should not.
+  bool SaveCurrentFile();
+  // Save As: a file chosen in the dialog, the password asked unless it just was.
+  bool ChooseFileAndSave(bool password_asked);
+  // Asks before a database that came from an encrypted file is written in the plain form.
+  bool SaveInTheFormConfirmed();
+  // Makes `path` the current database; a file that cannot be read leaves the old one open.
+  void OpenFile(const std::string& path);
+  QString DialogStart() const;
+
+  AppState& m_app;
+  SearchCommands& m_search;
+  QMenu* m_file_menu;
+  std::function<void(int)> m_send_command;
+};
 
 }  // namespace vellumkit

@@ -94,6 +94,11 @@ struct StoreState {
   bool IsDirty = false;
   bool SaveEncrypted = false;
   SecretText Password;
+  // The file the notes in memory were loaded from or last saved to, and whether it holds
+  // them encrypted; empty when they came from no file (New, a damaged file, a cancelled
+  // password). Only that file may be replaced without asking.
+  std::string OriginPath;
+  bool OriginEncrypted = false;
 };
 
 // "2013-02-03 09:05:07": the date stamp of a note, from a broken-down local time.

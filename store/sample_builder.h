@@ -2,11 +2,10 @@
 
 namespace vellumkit {
 
-// After two questions, replaces the notes in memory with the six sample notes or a
-// thousand generated ones; the current file name stays.
-void BuildSampleDatabase();
+class NoteViews;
 
-// Ctrl+T (534): the sample builder.
-void RunTest();
+// After two questions, replaces the notes in memory with the six sample notes or a
+// thousand generated ones, and shows them; the current file name stays.
+void BuildSampleDatabase(NoteViews& views);
 
 }  // namespace vellumkit

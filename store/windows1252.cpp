@@ -41,6 +41,8 @@ char ByteOf(char32_t c) {
 
 }  // namespace
 
+bool Windows1252CanHold(char32_t c) { return c == '?' || ByteOf(c) != '?'; }
+
 char LowerCase1252(char c) {
   const auto b = static_cast<unsigned char>(c);
   if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7))

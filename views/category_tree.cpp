@@ -1,104 +1,102 @@
 #include "views/category_tree.h"
 
 #include <QStyleFactory>
-#include <QTableView>
 #include <QTreeView>
 
 #include "shell/app_state.h"
 #include "shell/commands.h"
+#include "shell/control_id.h"
 #include "shell/debug_trace.h"
-#include "shell/dispatch.h"
-#include "shell/main_window.h"
 #include "views/category_tree_model.h"
 #include "views/note_list.h"
 #include "views/note_list_model.h"
 
 namespace vellumkit {
 
-namespace {
-
-QTreeView* Tree() { return App().mainWindow->controls.tree; }
-CategoryTreeModel* TreeModel() { return App().mainWindow->controls.treeModel; }
-NoteListModel* ListModel() { return App().mainWindow->controls.listModel; }
-
-// The node whose identifier stands in the "Node" column of the selected row; invalid when
-// no row is selected or the column holds no identifier yet.
-QModelIndex CurrentNode() {
-  const int row = SelectedRow();
-  if (row < 0) return {};
-  return TreeModel()->NodeOfRow(ListModel()->NodeOfRow(row));
-}
-
-void SetAllExpanded(bool expanded, const QModelIndex& except = {}) {
-  for (int g = 0; g < TreeModel()->CategoryCount(); ++g) {
-    const QModelIndex category = TreeModel()->index(g, 0);
-    if (category != except) Tree()->setExpanded(category, expanded);
-  }
-}
-
-}  // namespace
-
-void CreateTree(MainWindow& window) {
+CategoryTree::CategoryTree(AppState& app, QWidget* parent) : m_app(app) {
   EnterOperation("CreateTree");
-  auto* tree = new QTreeView(&window);
-  MainWindow::SetControlId(tree, kCategoryTree);
-  tree->setGeometry(10, 90, 225, 250);
+  m_tree = new QTreeView(parent);
+  SetControlId(m_tree, kCategoryTree);
+  m_tree->setGeometry(10, 90, 225, 250);
   // Lines between the nodes and boxed expand buttons, as a classic tree draws them.
   if (QStyle* lines = QStyleFactory::create("Windows")) {
-    lines->setParent(tree);
-    tree->setStyle(lines);
+    lines->setParent(m_tree);
+    m_tree->setStyle(lines);
   }
-  tree->setHeaderHidden(true);
-  tree->setRootIsDecorated(true);
-  tree->setUniformRowHeights(true);
-  tree->setSelectionMode(QAbstractItemView::SingleSelection);
-  tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tree->setExpandsOnDoubleClick(false);
-  tree->setMouseTracking(true);  // hot tracking of the node under the mouse
-  tree->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(tree, &QWidget::customContextMenuRequested, tree, [tree](const QPoint& at) {
-    ShowViewContextMenu(tree, tree->viewport()->mapToGlobal(at));
-  });
-  window.controls.tree = tree;
-  tree->show();
+  m_tree->setHeaderHidden(true);
+  m_tree->setRootIsDecorated(true);
+  m_tree->setUniformRowHeights(true);
+  m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A double click on a category opens or closes it; on a note it views the note.
+  m_tree->setExpandsOnDoubleClick(true);
+  m_tree->setMouseTracking(true);  // hot tracking of the node under the mouse
+  m_tree->show();
 }
 
-void LoadTree() {
+void CategoryTree::Picture(const NoteList& list) {
+  m_list = &list;
+  m_model = new CategoryTreeModel(list.Model(), m_tree);
+  m_tree->setModel(m_model);
+}
+
+QModelIndex CategoryTree::CurrentNode() const {
+  const int row = m_list->SelectedRow();
+  if (row < 0) return {};
+  return m_model->NodeOfRow(m_list->Model().NodeOfRow(row));
+}
+
+void CategoryTree::SetAllExpanded(bool expanded, const QModelIndex& except) {
+  for (int g = 0; g < m_model->CategoryCount(); ++g) {
+    const QModelIndex category = m_model->index(g, 0);
+    if (category != except) m_tree->setExpanded(category, expanded);
+  }
+}
+
+void CategoryTree::LoadTree() {
   EnterOperation("LoadTree");
-  Tree()->setUpdatesEnabled(false);
-  NoteListModel& list = *ListModel();
-  std::vector<std::size_t> notes(static_cast<std::size_t>(list.rowCount()));
-  for (int r = 0; r < list.rowCount(); ++r) notes[static_cast<std::size_t>(r)] = list.NoteOfRow(r);
-  TreeModel()->Rebuild(GroupByCategory(App().Notes, notes));
-  list.NodesBuilt();
-  Tree()->setUpdatesEnabled(true);
+  m_tree->setUpdatesEnabled(false);
+  NoteListModel& rows = m_list->Model();
+  std::vector<std::size_t> notes(static_cast<std::size_t>(rows.rowCount()));
+  for (int r = 0; r < rows.rowCount(); ++r) notes[static_cast<std::size_t>(r)] = rows.NoteOfRow(r);
+  m_model->Rebuild(GroupByCategory(m_app.Notes, notes));
+  rows.NodesBuilt();
+  m_tree->setUpdatesEnabled(true);
 }
 
-void SelectTreeNode() {
+void CategoryTree::SelectTreeNode() {
   EnterOperation("SelectTreeNode");
   const QModelIndex node = CurrentNode();
   if (!node.isValid()) {
-    Tree()->selectionModel()->clear();
+    m_tree->selectionModel()->clear();
     return;
   }
-  Tree()->expand(node.parent());
-  Tree()->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
-  Tree()->scrollTo(node);
+  m_tree->expand(node.parent());
+  m_tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+  m_tree->scrollTo(node);
 }
 
-void CollapseAllCategories() {
+void CategoryTree::CollapseAllCategories() {
   EnterOperation("CollapseAllCategories");
-  SetAllExpanded(false);
+  SetAllExpanded(false, {});
 }
 
-void CollapseOtherCategories() {
+void CategoryTree::CollapseOtherCategories() {
   EnterOperation("CollapseOtherCategories");
   SetAllExpanded(false, CurrentNode().parent());
 }
 
-void ExpandAllCategories() {
+void CategoryTree::ExpandAllCategories() {
   EnterOperation("ExpandAllCategories");
-  SetAllExpanded(true);
+  SetAllExpanded(true, {});
+}
+
+int CategoryTree::SelectedNoteRow() const {
+  return m_model->RowOfNode(m_tree->selectionModel()->currentIndex());
+}
+
+bool CategoryTree::NoteSelected() const {
+  return m_tree->selectionModel()->currentIndex().parent().isValid();
 }
 
 }  // namespace vellumkit

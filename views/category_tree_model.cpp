@@ -13,7 +13,16 @@ constexpr quintptr kCategory = 0;
 }  // namespace
 
 CategoryTreeModel::CategoryTreeModel(const NoteListModel& list, QObject* parent)
-    : QAbstractItemModel(parent), m_list(list) {}
+    : QAbstractItemModel(parent), m_list(list) {
+  // The tree is a picture of the list's rows: when they go, its nodes go with them.
+  connect(&list, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    beginResetModel();
+    m_groups.clear();
+    m_texts.clear();
+    m_place_of_row.clear();
+  });
+  connect(&list, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+}
 
 void CategoryTreeModel::Rebuild(std::vector<CategoryGroup> groups) {
   beginResetModel();

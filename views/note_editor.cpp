@@ -1,33 +1,121 @@
 #include "views/note_editor.h"
 
-#include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "shell/app_state.h"
 #include "shell/commands.h"
+#include "shell/control_id.h"
 #include "shell/debug_trace.h"
-#include "shell/dispatch.h"
-#include "shell/main_window.h"
+#include "shell/desktop.h"
+#include "shell/text_conversion.h"
 
 namespace vellumkit {
 
-void CreateEditor(MainWindow& window) {
+NoteEditor::NoteEditor(AppState& app, QWidget* parent) : m_app(app) {
   EnterOperation("CreateEditor");
-  auto* editor = new QPlainTextEdit("-", &window);
-  MainWindow::SetControlId(editor, kNoteEditor);
-  editor->setGeometry(330, 60, 200, 200);
-  editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-  editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  editor->setTabChangesFocus(true);
-  QObject::connect(editor, &QPlainTextEdit::textChanged, editor,
-                   [] { MainWindowCommand(kCmdEditorChanged); });
-  editor->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(editor, &QWidget::customContextMenuRequested, editor,
-                   [&window, editor](const QPoint& at) {
-                     window.menus.mnuEditor->popup(editor->viewport()->mapToGlobal(at));
-                   });
-  editor->show();
-  window.controls.editor = editor;
+  m_editor = new QPlainTextEdit("-", parent);
+  SetControlId(m_editor, kNoteEditor);
+  m_editor->setGeometry(330, 60, 200, 200);
+  m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_editor->setTabChangesFocus(true);
+  m_editor->show();
+}
+
+void NoteEditor::LoadText(std::size_t note) {
+  EnterOperation("LoadText");
+  // Text the program sets is no edit of the user's.
+  const QSignalBlocker quiet(m_editor);
+  m_note = note;
+  if (note == 0) {
+    m_editor->setPlainText(QString());
+    m_editor->setReadOnly(true);
+    return;
+  }
+  const NoteRecord& record = std::as_const(m_app.Notes)[note];
+  const std::string text = std::string(ReadField(record.Name)) + "\r\n" +
+                           std::string(ReadField(record.Category)) + "\r\n" +
+                           std::string(ReadField(record.Text));
+  m_editor->setReadOnly(false);
+  m_editor->setPlainText(FromDatabaseText(text));
+}
+
+std::string NoteEditor::Text() const {
+  // The raw text keeps every character as typed (no-break spaces included); only the
+  // paragraph separators between the lines stand for line breaks.
+  QString text = m_editor->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, "\r\n");
+  return ToDatabaseText(text);
+}
+
+QString NoteEditor::ReplaceUnstorableCharacters() {
+  const QString raw = m_editor->document()->toRawText();
+  struct Span {
+    int at;
+    int length;
+  };
+  std::vector<Span> spans;
+  QString replaced;
+  for (int i = 0; i < raw.size();) {
+    const char32_t c = raw.at(i).isHighSurrogate() && i + 1 < raw.size()
+                           ? QChar::surrogateToUcs4(raw.at(i), raw.at(i + 1))
+                           : raw.at(i).unicode();
+    const int length = c > 0xFFFF ? 2 : 1;
+    if (raw.at(i) != QChar::ParagraphSeparator && !Windows1252CanHold(c)) {
+      spans.push_back({i, length});
+      const QString character = raw.mid(i, length);
+      if (!replaced.contains(character)) replaced += character;
+    }
+    i += length;
+  }
+  if (spans.empty()) return {};
+  const QSignalBlocker quiet(m_editor);
+  int caret = m_editor->textCursor().position();
+  QTextCursor edit(m_editor->document());
+  for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+    edit.setPosition(span->at);
+    edit.setPosition(span->at + span->length, QTextCursor::KeepAnchor);
+    edit.insertText("?");
+    if (caret > span->at) caret -= std::min(caret - span->at, span->length) - 1;
+  }
+  QTextCursor cursor = m_editor->textCursor();
+  cursor.setPosition(caret);
+  m_editor->setTextCursor(cursor);
+  return replaced;
+}
+
+NoteEditor::Change NoteEditor::ApplyChanges() {
+  EnterOperation("ApplyChanges");
+  Change change;
+  if (m_note == 0) return change;  // nothing is shown, so nothing was edited
+  change.replaced = ReplaceUnstorableCharacters();
+  NoteRecord& record = m_app.Notes[m_note];
+  const std::string text = Text();
+  const std::size_t first_break = text.find("\r\n");
+  const std::size_t second_break =
+      first_break == std::string::npos ? std::string::npos : text.find("\r\n", first_break + 2);
+  AssignField(record.Name, std::string_view(text).substr(0, first_break));
+  const std::string_view category =
+      first_break == std::string::npos
+          ? std::string_view()
+          : std::string_view(text).substr(first_break + 2, second_break == std::string::npos
+                                                               ? std::string::npos
+                                                               : second_break - first_break - 2);
+  AssignField(record.Text, second_break == std::string::npos
+                               ? std::string_view()
+                               : std::string_view(text).substr(second_break + 2));
+  AssignField(record.Date, FormatDateStamp(m_app.desktop->Now()));
+  // Compared as stored, so that a change of letter case counts as a change.
+  NoteRecord changed;
+  AssignField(changed.Category, category);
+  change.category_changed = RawField(changed.Category) != RawField(record.Category);
+  if (change.category_changed) AssignField(record.Category, category);
+  return change;
 }
 
 }  // namespace vellumkit

@@ -1,10 +1,49 @@
 #pragma once
 
+#include <QString>
+#include <cstddef>
+#include <string>
+
+class QPlainTextEdit;
+class QWidget;
+
 namespace vellumkit {
 
-class MainWindow;
+struct AppState;
 
-// Makes the note editor (503) at (330, 60), 200 x 200, holding "-".
-void CreateEditor(MainWindow& window);
+// The note editor (503): one note as its name line, its category line and its body. Every
+// change the user makes goes into the note the editor shows, and only into that one.
+class NoteEditor {
+ public:
+  // Makes the editor at (330, 60), 200 x 200, holding "-".
+  NoteEditor(AppState& app, QWidget* parent);
+
+  QPlainTextEdit* Widget() const { return m_editor; }
+
+  // Shows note `note` as name, category and body; 0 empties the editor, which then takes no
+  // typing.
+  void LoadText(std::size_t note);
+  // The note the editor shows and writes to; 0 for none.
+  std::size_t ShownNote() const { return m_note; }
+  // The editor's whole text as the database keeps text: every character as shown, the line
+  // breaks as CR LF.
+  std::string Text() const;
+
+  struct Change {
+    bool category_changed = false;
+    // The characters the database cannot hold, replaced by "?" in the note and the editor.
+    QString replaced;
+  };
+  // Writes the editor's text into its note and stamps the note's date.
+  Change ApplyChanges();
+
+ private:
+  // Replaces each character that Windows-1252 cannot hold by "?", in place, and returns them.
+  QString ReplaceUnstorableCharacters();
+
+  AppState& m_app;
+  QPlainTextEdit* m_editor;
+  std::size_t m_note = 0;
+};
 
 }  // namespace vellumkit

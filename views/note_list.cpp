@@ -3,24 +3,17 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QTableView>
-#include <QTreeView>
+#include <utility>
 
 #include "shell/app_state.h"
 #include "shell/commands.h"
+#include "shell/control_id.h"
 #include "shell/debug_trace.h"
-#include "shell/dispatch.h"
-#include "shell/main_window.h"
-#include "store/database_operations.h"
-#include "views/category_tree.h"
-#include "views/category_tree_model.h"
-#include "views/note_editing.h"
+#include "shell/screen.h"
+#include "shell/text_conversion.h"
 #include "views/note_list_model.h"
-#include "views/note_order.h"
-#include "views/view_links.h"
 
 namespace vellumkit {
-
-namespace {
 
 // A header that draws the sort arrow to the right of a column's text.
 class SortArrowHeader : public QHeaderView {
@@ -50,129 +43,107 @@ class SortArrowHeader : public QHeaderView {
   QIcon m_arrows[3];
 };
 
-QTableView* List() { return App().mainWindow->controls.list; }
-NoteListModel* ListModel() { return App().mainWindow->controls.listModel; }
-
-}  // namespace
-
-void CreateList(MainWindow& window) {
+NoteList::NoteList(AppState& app, QWidget* parent, const QIcon (&arrows)[2])
+    : m_app(app), m_arrows{arrows[0], arrows[1]} {
   EnterOperation("CreateList");
-  auto* list = new QTableView(&window);
-  MainWindow::SetControlId(list, kNoteList);
-  list->setGeometry(170, 90, 225, 250);
-  auto* model = new NoteListModel(App().Notes, list);
-  list->setHorizontalHeader(new SortArrowHeader(list));
-  list->setModel(model);
-  list->verticalHeader()->hide();
-  list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
-  list->setShowGrid(true);
-  list->setWordWrap(false);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  QHeaderView* header = list->horizontalHeader();
-  header->setStretchLastSection(false);
-  header->setMinimumSectionSize(0);
-  header->setSectionsClickable(true);
-  header->setHighlightSections(false);
-  const AppSettings& settings = App().Settings;
+  m_list = new QTableView(parent);
+  SetControlId(m_list, kNoteList);
+  m_list->setGeometry(170, 90, 225, 250);
+  m_model = new NoteListModel(app.Notes, m_list);
+  m_header = new SortArrowHeader(m_list);
+  m_list->setHorizontalHeader(m_header);
+  m_list->setModel(m_model);
+  m_list->verticalHeader()->hide();
+  m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
+  m_list->setShowGrid(true);
+  m_list->setWordWrap(false);
+  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // Tab leaves the list for the next control; the arrow keys move between the notes.
+  m_list->setTabKeyNavigation(false);
+  m_header->setStretchLastSection(false);
+  m_header->setMinimumSectionSize(0);
+  m_header->setSectionsClickable(true);
+  m_header->setHighlightSections(false);
+  const AppSettings& settings = app.Settings;
   const int widths[] = {settings.wCol1, settings.wCol2, settings.wCol3};
-  for (int column = 0; column < 3; ++column) header->resizeSection(column, widths[column]);
-  QObject::connect(header, &QHeaderView::sectionClicked, list,
-                   [](int column) { SortByName(column); });
-  list->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(list, &QWidget::customContextMenuRequested, list, [list](const QPoint& at) {
-    ShowViewContextMenu(list, list->viewport()->mapToGlobal(at));
-  });
-  window.controls.list = list;
-  window.controls.listModel = model;
-  // The tree is a second picture of the list; it gets its model now that the list has one.
-  auto* tree_model = new CategoryTreeModel(*model, window.controls.tree);
-  window.controls.tree->setModel(tree_model);
-  window.controls.treeModel = tree_model;
-  ConnectViewLinks(window);
-  list->show();
+  for (int column = 0; column < 3; ++column) m_header->resizeSection(column, widths[column]);
+  m_list->show();
 }
 
-int SelectedRow() {
-  const QModelIndexList selected = List()->selectionModel()->selectedRows();
+int NoteList::SelectedRow() const {
+  const QModelIndexList selected = m_list->selectionModel()->selectedRows();
   return selected.isEmpty() ? -1 : selected.front().row();
 }
 
-std::size_t CurrentNote() {
+std::size_t NoteList::CurrentNote() const {
   const int row = SelectedRow();
-  return row < 0 ? 0 : ListModel()->NoteOfRow(row);
+  return row < 0 ? 0 : m_model->NoteOfRow(row);
 }
 
-void SelectRow(int row) {
-  if (row < 0 || row >= ListModel()->rowCount()) return;
-  const QModelIndex index = ListModel()->index(row, NoteListModel::kName);
-  List()->selectionModel()->setCurrentIndex(
+void NoteList::SelectRow(int row) {
+  if (row < 0 || row >= m_model->rowCount()) return;
+  const QModelIndex index = m_model->index(row, NoteListModel::kName);
+  m_list->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  List()->scrollTo(index);
+  m_list->scrollTo(index);
 }
 
-void LoadList() {
+void NoteList::LoadList() {
   EnterOperation("LoadList");
-  List()->setUpdatesEnabled(false);
-  ListModel()->Reload();
-  if (App().Notes.UpperBound() == 0) {
-    List()->setUpdatesEnabled(true);
-    return;
-  }
-  SelectRow(0);
-  List()->setUpdatesEnabled(true);
-  ShowSelection();
+  m_list->setUpdatesEnabled(false);
+  m_model->Reload();
+  const bool empty = m_app.Notes.UpperBound() == 0;
+  if (!empty) SelectRow(0);
+  m_list->setUpdatesEnabled(true);
+  // Every rebuild counts its rows, so that the header never shows an old figure.
+  SetHeaderCount();
+  if (!empty) ShowSelection();
 }
 
-void CheckAll() {
+void NoteList::Forget() { m_model->Clear(); }
+
+void NoteList::CheckAll() {
   EnterOperation("CheckAll");
-  ListModel()->SetAllChecked(true);
+  m_model->SetAllChecked(true);
 }
 
-void UncheckAll() {
+void NoteList::UncheckAll() {
   EnterOperation("UncheckAll");
-  ListModel()->SetAllChecked(false);
+  m_model->SetAllChecked(false);
 }
 
-void SortByName(int column) {
-  EnterOperation("SortByName");
-  const std::size_t current = CurrentNote();
-  App().Settings.SortDirection ^= 1;
-  if (column != NoteListModel::kName) return;
-  const std::size_t moved =
-      SortNotesByName(App().Notes, App().Settings.SortDirection == 1, current);
-  App().Store.IsDirty = true;
-  SetDirty();
-  SetHeaderArrows(column);
-  LoadList();
-  LoadTree();
-  SelectRow(ListModel()->RowOfNote(moved));
-  ShowSelection();
-  SelectTreeNode();
-  LoadText();
-}
-
-void SetHeaderArrows(int column) {
+void NoteList::SetHeaderArrows(int column) {
   EnterOperation("SetHeaderArrows");
-  MainWindow* window = App().mainWindow;
-  auto* header = static_cast<SortArrowHeader*>(window->controls.list->horizontalHeader());
-  const QIcon& arrow = window->sortArrowImages[App().Settings.SortDirection == 0 ? 0 : 1];
-  for (int k = 0; k < 3; ++k) header->SetArrow(k, k == column ? arrow : QIcon());
+  const QIcon& arrow = m_arrows[m_app.Settings.SortDirection == 0 ? 0 : 1];
+  for (int k = 0; k < 3; ++k) m_header->SetArrow(k, k == column ? arrow : QIcon());
 }
 
-QIcon HeaderArrow(int column) {
-  return static_cast<SortArrowHeader*>(List()->horizontalHeader())->Arrow(column);
-}
+QIcon NoteList::HeaderArrow(int column) const { return m_header->Arrow(column); }
 
-void SetHeaderCount() {
+void NoteList::SetHeaderCount() {
   EnterOperation("SetHeaderCount");
-  const int rows = ListModel()->rowCount();
-  const bool hidden = App().Notes.UpperBound() > static_cast<std::size_t>(rows);
-  ListModel()->SetHeaderText(NoteListModel::kName,
-                             QString("Name   (%1%2)  ").arg(hidden ? "*" : "").arg(rows));
+  const int rows = m_model->rowCount();
+  const bool hidden = m_app.Notes.UpperBound() > static_cast<std::size_t>(rows);
+  m_model->SetHeaderText(NoteListModel::kName,
+                         QString("Name   (") + (hidden ? "*" : "") + QString::number(rows) + ")  ");
+}
+
+void NoteList::ShowSelection() {
+  EnterOperation("ShowSelection");
+  if (m_model->rowCount() == 0) return SetStatusText("Database is empty!");
+  if (SelectedRow() < 0) return SetStatusText(QString());
+  const NoteRecord& note = std::as_const(m_app.Notes)[CurrentNote()];
+  const std::string_view name = ReadField(note.Name);
+  const std::string_view category = ReadField(note.Category);
+  const std::string_view date = ReadField(note.Date);
+  std::string text = name.empty() ? "<no name>" : std::string(name);
+  text += category.empty() ? "  :  <no category>" : "  :  " + std::string(category);
+  if (!date.empty()) text += "  :  " + std::string(date);
+  SetStatusText(FromDatabaseText(text));
 }
 
 }  // namespace vellumkit

@@ -20,6 +20,13 @@ void NoteListModel::Reload() {
   endResetModel();
 }
 
+void NoteListModel::Clear() {
+  beginResetModel();
+  m_rows.clear();
+  m_nodes_built = false;
+  endResetModel();
+}
+
 int NoteListModel::NodeOfRow(int row) const {
   return m_nodes_built ? row + 1 : data(index(row, kNode), Qt::DisplayRole).toString().toInt();
 }
@@ -86,6 +93,7 @@ bool NoteListModel::setData(const QModelIndex& index, const QVariant& value, int
 }
 
 Qt::ItemFlags NoteListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
   if (index.column() == kName) flags |= Qt::ItemIsUserCheckable;
   return flags;

@@ -19,6 +19,8 @@ class NoteListModel : public QAbstractTableModel {
 
   // Refills the rows from the table; every tick is cleared.
   void Reload();
+  // Holds no rows until the next reload.
+  void Clear();
   // The table index in row `row` (counted from 0).
   std::size_t NoteOfRow(int row) const { return m_rows[static_cast<std::size_t>(row)].note; }
   // The row that lists the note at table index `note`, or -1.

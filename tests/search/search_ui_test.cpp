@@ -10,9 +10,10 @@
 #include <QtTest>
 
 #include "search/find_dialog.h"
-#include "search/find_search_term.h"
+#include "search/search_commands.h"
 #include "search/search_term_box.h"
 #include "shell/commands.h"
+#include "shell/control_id.h"
 #include "shell/dispatch.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
@@ -54,7 +55,7 @@ class SearchUiTest : public QObject {
   template <typename T>
   T* FindControl(int id) {
     for (QWidget* child : FindDialogWindow()->findChildren<QWidget*>()) {
-      if (MainWindow::ControlIdOf(child) == id) return qobject_cast<T*>(child);
+      if (ControlIdOf(child) == id) return qobject_cast<T*>(child);
     }
     return nullptr;
   }
@@ -75,7 +76,7 @@ class SearchUiTest : public QObject {
     m_app->Start();
   }
   void cleanup() {
-    EndFindDialog();
+    m_app->window->search->EndFindDialog();
     QVERIFY(m_app->desktop.AllAnswersUsed());
     m_app.reset();
   }
@@ -105,7 +106,7 @@ class SearchUiTest : public QObject {
   void pickingAnEntrySearchesWithoutReordering() {
     C().searchBox->activated(2);  // as a pick from the drop-down list does
     C().searchBox->setCurrentIndex(2);
-    MainWindowCommand(kCmdSearchBoxPicked);
+    m_app->Command(kCmdSearchBoxPicked);
     QCOMPARE(App().Settings.SearchTerm, std::string("green"));
     QCOMPARE(History(), QStringList({"blue", "Red", "green"}));
   }
@@ -125,7 +126,7 @@ class SearchUiTest : public QObject {
     QCOMPARE(m_app->window->StatusText(), QString("Matching Notes:  0"));
     QVERIFY(C().editor->toPlainText().isEmpty());
     App().Store.IsDirty = false;
-    MainWindowCommand(kCmdViewAll);
+    m_app->Command(kCmdViewAll);
     QVERIFY(App().Store.IsDirty);
     QCOMPARE(m_app->ListedNames().size(), 4);
     QCOMPARE(C().listModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -146,7 +147,7 @@ class SearchUiTest : public QObject {
     QTest::keyClick(m_app->window.get(), Qt::Key_F3);
     QDialog* dialog = FindDialogWindow();
     QVERIFY(dialog);
-    QVERIFY(FindDialogOpen());
+    QVERIFY(m_app->window->search->FindDialogOpen());
     QCOMPARE(dialog->size(), QSize(330, 85));
     QCOMPARE(dialog->pos(), m_app->window->mapToGlobal(QPoint(0, 0)) + QPoint(100, -100));
     QCOMPARE(FindControl<QLabel>(513)->geometry(), QRect(5, 10, 60, 20));
@@ -159,17 +160,17 @@ class SearchUiTest : public QObject {
     QCOMPARE(FindControl<QRadioButton>(516)->geometry(), QRect(190, 45, 40, 25));
     QCOMPARE(FindControl<QRadioButton>(514)->geometry(), QRect(240, 45, 60, 25));
     QVERIFY(FindControl<QRadioButton>(514)->isChecked());
-    MainWindowCommand(kCmdFind);  // open already: nothing
+    m_app->Command(kCmdFind);  // open already: nothing
     int open = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
       open += top->windowTitle() == "Find" && top->isVisible();
     QCOMPARE(open, 1);
     QTest::keyClick(FindControl<QLineEdit>(512), Qt::Key_Escape);
-    QVERIFY(!FindDialogOpen());
+    QVERIFY(!m_app->window->search->FindDialogOpen());
   }
 
   void findDialogSearchesWithItsOwnOptions() {
-    MainWindowCommand(kCmdFind);
+    m_app->Command(kCmdFind);
     FindControl<QLineEdit>(512)->setText("  cat  ");
     FindControl<QCheckBox>(517)->setChecked(true);
     FindControl<QRadioButton>(515)->setChecked(true);
@@ -179,25 +180,25 @@ class SearchUiTest : public QObject {
     QCOMPARE(App().Settings.SearchMode, 2);
     QCOMPARE(m_app->ListedNames(), QStringList({"Budget"}));
     QCOMPARE(History(), QStringList({"blue", "Red", "green"}));  // the history stays
-    QVERIFY(FindDialogOpen());
+    QVERIFY(m_app->window->search->FindDialogOpen());
     // A double click on "Find This:" shows every note and leaves the dialog open.
     QTest::mouseDClick(FindControl<QLabel>(513), Qt::LeftButton);
     QCOMPARE(m_app->ListedNames().size(), 4);
-    QVERIFY(FindDialogOpen());
+    QVERIFY(m_app->window->search->FindDialogOpen());
   }
 
   void optionsChosenInTheDialogOutliveIt() {
-    MainWindowCommand(kCmdFind);
+    m_app->Command(kCmdFind);
     FindControl<QCheckBox>(517)->setChecked(true);
     FindControl<QCheckBox>(510)->setChecked(true);
     FindControl<QRadioButton>(516)->setChecked(true);
     FindDialogWindow()->close();  // the close box
-    QVERIFY(!FindDialogOpen());
+    QVERIFY(!m_app->window->search->FindDialogOpen());
     QCOMPARE(App().Settings.WholeWords, 1);
     QCOMPARE(App().Settings.CaseSensitive, 1);
     QCOMPARE(App().Settings.SearchMode, 1);
     QCOMPARE(QApplication::focusWidget(), C().list);
-    MainWindowCommand(kCmdFind);  // a new dialog shows the options now in force
+    m_app->Command(kCmdFind);  // a new dialog shows the options now in force
     QVERIFY(FindControl<QCheckBox>(517)->isChecked());
     QVERIFY(FindControl<QRadioButton>(516)->isChecked());
   }

@@ -19,7 +19,7 @@ TEST(AppSettings, MissingFileGivesEveryDefault) {
   EXPECT_EQ(s.Top, 300);
   EXPECT_EQ(s.Width, 860);
   EXPECT_EQ(s.Height, 400);
-  EXPECT_EQ(s.FileName, "/opt/vk/noname.txt");
+  EXPECT_EQ(s.FileName, "/opt/vk/NoName.txt");
   EXPECT_EQ(s.SearchTerm, "Tamsel");
   EXPECT_EQ(s.TermMRU, (std::array<std::string, 5>{"Tamsel", "Brevik", "Quorra", "", ""}));
   EXPECT_EQ(s.ValidWordCharacters.size(), 63u);
@@ -34,7 +34,7 @@ TEST(AppSettings, NewFileListsEveryKeyInOrder) {
   const std::string path = folder.File("vellumkit.ini");
   ASSERT_TRUE(SaveSettingsFile(path, DefaultSettings("/p/"), true));
   EXPECT_EQ(ReadFileBytes(path),
-            "[All]\nLeft= 300\nTop= 300\nWidth= 860\nHeight= 400\nFileName=/p/noname.txt\n"
+            "[All]\nLeft= 300\nTop= 300\nWidth= 860\nHeight= 400\nFileName=/p/NoName.txt\n"
             "FontName=Tahoma\nSearchTerm=Tamsel\nValidWordCharacters="
             "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz\n"
             "FileMRU1=\nFileMRU2=\nFileMRU3=\nFileMRU4=\nFileMRU5=\n"

@@ -41,8 +41,6 @@ QStringList Captions(const QMenu* menu) {
   return captions;
 }
 
-QRect Geometry(int id) { return App().mainWindow->Control(id)->geometry(); }
-
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -52,21 +50,23 @@ class MainWindowTest : public QObject {
   MainWindow& Window() { return *m_app->window; }
   const MainControls& Controls() { return m_app->window->controls; }
   QAction* SettingsItem(int command) { return MenuItem(Window().menus.mnuSettings, command); }
+  QRect Geometry(int id) { return Window().Control(id)->geometry(); }
+  DebugTrace& Trace() { return Window().trace; }
 
  private slots:
   void init() { m_app = std::make_unique<AppFixture>(); }
   void cleanup() {
     QVERIFY(m_app->desktop.AllAnswersUsed());
-    if (DebugTraceOn()) ToggleDebugTrace();
+    if (m_app && Trace().IsOn()) Trace().Toggle();
     m_app.reset();
   }
 
   void startupRunsItsStepsInOrder() {
     m_app.reset();
     m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
-    ToggleDebugTrace();
+    Trace().Toggle();
     m_app->Start();
-    const QStringList lines = DebugWindow()->toPlainText().split('\n');
+    const QStringList lines = Trace().Window()->toPlainText().split('\n');
     const QStringList steps = {
         "InitialiseMainWindow", "SetWindowTitle",  "BuildMenus",        "CreateCombo", "CreateTree",
         "CreateList",           "CreateEditor",    "BuildAccelerators", "LoadData",    "SetMenus",
@@ -93,7 +93,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Controls().searchButton->font(), Window().controlFont);
     QCOMPARE(Window().controlFont.pointSize(), 10);
     QCOMPARE(Controls().editor->font().pointSize(), 10);
-    QCOMPARE(Window().windowTitle(), QString("Vellumkit 1.2         noname.txt"));
+    QCOMPARE(Window().windowTitle(), QString("Vellumkit 1.2         NoName.txt"));
   }
 
   void layoutRulesPlaceTheControls() {
@@ -210,7 +210,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(SettingsItem(command)->isChecked(), expected == 0);
     SettingsItem(command)->trigger();
     QCOMPARE(SettingsItem(command)->isChecked(), expected == 1);
-    MainWindowCommand(command);
+    m_app->Command(command);
     QCOMPARE(SettingsItem(command)->isChecked(), expected == 0);
   }
 
@@ -222,7 +222,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!SettingsItem(kCmdSearchAsString)->isChecked());
     QVERIFY(!SettingsItem(kCmdSearchAllTerms)->isChecked());
     App().Settings.SearchMode = 7;
-    SetMenus();
+    Window().ShowOptions();
     for (int command : {kCmdSearchAsString, kCmdSearchAnyTerm, kCmdSearchAllTerms}) {
       QVERIFY(!SettingsItem(command)->isChecked());
     }
@@ -235,7 +235,7 @@ class MainWindowTest : public QObject {
     QVERIFY(SettingsItem(kCmdOnTop)->isChecked());
     QVERIFY(Window().windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(Window().isVisible());
-    MainWindowCommand(kCmdOnTop);
+    m_app->Command(kCmdOnTop);
     QVERIFY(!(Window().windowFlags() & Qt::WindowStaysOnTopHint));
   }
 
@@ -244,7 +244,7 @@ class MainWindowTest : public QObject {
     QVERIFY(App().Store.SaveEncrypted);
     QVERIFY(App().Store.IsDirty);
     QVERIFY(Window().toolButtons.value(kCmdEncrypt)->isChecked());
-    MainWindowCommand(kCmdEncrypt);
+    m_app->Command(kCmdEncrypt);
     QVERIFY(!Window().toolButtons.value(kCmdEncrypt)->isChecked());
   }
 
@@ -270,7 +270,7 @@ class MainWindowTest : public QObject {
   void encryptedSaveAsksForThePasswordFirst() {
     App().Store.SaveEncrypted = true;
     m_app->desktop.AnswerNextPassword("");
-    MainWindowCommand(kCmdSave);
+    m_app->Command(kCmdSave);
     QCOMPARE(m_app->desktop.asked().back().caption, QString("Save File ... Enter password:"));
     QVERIFY(!QFile::exists(QString::fromStdString(m_app->folder.File("NoName.txt"))));
   }
@@ -287,19 +287,19 @@ class MainWindowTest : public QObject {
     field->setFocus();
     field->setText("garden party");
     field->setSelection(0, 7);
-    MainWindowCommand(kCmdCopy);
+    m_app->Command(kCmdCopy);
     QCOMPARE(m_app->desktop.clipboard, QString("garden "));
     // Ctrl+D outside the list deletes the selection of the focused field, not notes.
     QTest::keyClick(field, Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(field->text(), QString("party"));
     field->setCursorPosition(0);
-    MainWindowCommand(kCmdPaste);
+    m_app->Command(kCmdPaste);
     QCOMPARE(field->text(), QString("garden party"));
 
-    MainWindowCommand(kCmdAddNote);
+    m_app->Command(kCmdAddNote);
     Controls().editor->setFocus();
     Controls().editor->selectAll();
-    MainWindowCommand(kCmdCut);
+    m_app->Command(kCmdCut);
     QCOMPARE(m_app->desktop.clipboard, QString("<new name>\n-\n-"));
     QCOMPARE(Controls().editor->toPlainText(), QString());
     QCOMPARE(ReadField(App().Notes[1].Name), std::string_view());  // the cut is an edit
@@ -341,19 +341,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(Controls().searchBox->font().pointSize(), 10);
 
     m_app->desktop.AnswerNextFont(std::nullopt);
-    MainWindowCommand(kCmdSelectFont);
+    m_app->Command(kCmdSelectFont);
     QCOMPARE(App().Settings.FontSize, 14);
   }
 
   void debugTraceOpensAndCloses() {
     QTest::keyClick(&Window(), Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(DebugTraceOn());
-    QCOMPARE(DebugWindow()->windowTitle(), QString("Debug"));
-    QCOMPARE(DebugWindow()->pos(), QPoint(300, 300));
-    MainWindowCommand(kCmdFileInTitle);
-    QVERIFY(DebugWindow()->toPlainText().contains("SetWindowTitle"));
+    QVERIFY(Trace().IsOn());
+    QCOMPARE(Trace().Window()->windowTitle(), QString("Debug"));
+    QCOMPARE(Trace().Window()->pos(), QPoint(300, 300));
+    m_app->Command(kCmdFileInTitle);
+    QVERIFY(Trace().Window()->toPlainText().contains("SetWindowTitle"));
     QTest::keyClick(&Window(), Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(!DebugTraceOn());
+    QVERIFY(!Trace().IsOn());
   }
 
   void messageBoxesSitOverTheMainWindow() {
@@ -378,8 +378,8 @@ class MainWindowTest : public QObject {
   }
 
   void viewMenusNeedASelectedRow() {
-    ShowViewContextMenu(Controls().list, QPoint(10, 10));
-    ShowViewContextMenu(Controls().tree, QPoint(10, 10));
+    ShowViewContextMenu(Window(), kNoteList, QPoint(10, 10));
+    ShowViewContextMenu(Window(), kCategoryTree, QPoint(10, 10));
     QVERIFY(!Window().menus.mnuList->isVisible());
     QVERIFY(!Window().menus.mnuTree->isVisible());
   }

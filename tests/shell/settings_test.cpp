@@ -22,9 +22,9 @@ class SettingsTest : public QObject {
 
   void getWithoutAFilePlacesTheWindowAtItsDefaults() {
     m_app->window->move(10, 10);
-    Settings("get");
+    Settings("get", &m_app->window->placement);
     QCOMPARE(m_app->window->frameGeometry(), QRect(300, 300, 860, 400));
-    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.Path() + "noname.txt");
+    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
     QVERIFY(!App().Store.SaveEncrypted);
   }
 
@@ -32,32 +32,32 @@ class SettingsTest : public QObject {
     WriteFileBytes(SettingsFilePath(),
                    "[All]\nLeft= 40\nTop= 50\nWidth= 700\nHeight= 500\nFileName=/x/db.txt\n"
                    "SaveEncrypted= 1\n");
-    Settings("get");
+    Settings("get", &m_app->window->placement);
     QCOMPARE(m_app->window->frameGeometry(), QRect(40, 50, 700, 500));
     QCOMPARE(App().Store.CurrentFilePath, std::string("/x/db.txt"));
     QVERIFY(App().Store.SaveEncrypted);
   }
 
   void saveWritesThePlaceOfANormalWindowOnly() {
-    Settings("get");
+    Settings("get", &m_app->window->placement);
     m_app->window->move(120, 130);
     App().Store.CurrentFilePath = "/x/other.txt";
-    Settings("save");
+    Settings("save", &m_app->window->placement);
     ProfileFile file(ReadFileBytes(SettingsFilePath()));
     QCOMPARE(file.Get("All", "Left"), std::optional<std::string>("120"));
     QCOMPARE(file.Get("All", "FileName"), std::optional<std::string>("/x/other.txt"));
 
     m_app->window->showMaximized();
     QVERIFY(m_app->window->isMaximized());
-    Settings("save");
+    Settings("save", &m_app->window->placement);
     file = ProfileFile(ReadFileBytes(SettingsFilePath()));
     QCOMPARE(file.Get("All", "Left"), std::optional<std::string>("120"));
     QCOMPARE(file.Get("All", "Width"), std::optional<std::string>("860"));
   }
 
   void otherActionsDoNothing() {
-    Settings("Get");
-    Settings("SAVE");
+    Settings("Get", &m_app->window->placement);
+    Settings("SAVE", &m_app->window->placement);
     QVERIFY(!QFile::exists(QString::fromStdString(SettingsFilePath())));
   }
 };

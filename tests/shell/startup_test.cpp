@@ -16,6 +16,7 @@
 #include "shell/settings.h"
 #include "shell/single_instance.h"
 #include "store/database_file.h"
+#include "store/database_operations.h"
 #include "support/app_fixture.h"
 #include "support/notes.h"
 
@@ -112,7 +113,7 @@ class StartupTest : public QObject {
     QFETCH(bool, saves);
     const std::string database = m_app->folder.File("notes.txt");
     App().Store.CurrentFilePath = database;
-    App().Notes = TableOf({MakeNote("Alpha", "Work", "text")});
+    ReplaceNotes(TableOf({MakeNote("Alpha", "Work", "text")}));
     App().Store.IsDirty = dirty;
     App().Store.SaveEncrypted = encrypted;
     App().Settings.AutoSave = autoSave;
@@ -205,7 +206,13 @@ class StartupTest : public QObject {
   void secondCopyRaisesTheFirstAndEnds() {
     ProgramCopy copy;
     qputenv("XDG_RUNTIME_DIR", copy.runtime.toUtf8());
-    QVERIFY(IsFirstInstance());  // this test plays the running copy
+    SingleInstance instance;
+    QVERIFY(instance.IsFirstInstance());  // this test plays the running copy
+    MainWindow& window = *m_app->window;
+    instance.OnActivate([&window] {
+      window.showNormal();
+      window.raise();
+    });
     m_app->window->showMinimized();
     const QString settings = QFileInfo(copy.program).absolutePath() + "/vellumkit.ini";
     WriteFileBytes(settings.toStdString(), "[All]\nLeft= 5\n");
@@ -220,7 +227,7 @@ class StartupTest : public QObject {
     QCOMPARE(ReadFileBytes(settings.toStdString()), std::string("[All]\nLeft= 5\n"));
     QCOMPARE(QFileInfo(settings).lastModified(), written);
     QVERIFY(!QFile::exists(QFileInfo(copy.program).absolutePath() + "/NoName.txt"));
-    ReleaseInstance();
+    instance.Release();
     qunsetenv("XDG_RUNTIME_DIR");
   }
 

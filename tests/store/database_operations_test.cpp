@@ -38,7 +38,9 @@ class DatabaseOperationsTest : public QObject {
   QImage FileButtonImage() const {
     return m_app->window->toolButtons.value(kCmdOpen)->icon().pixmap(24).toImage();
   }
-  static QImage IconImage(const char* name) { return ResourceIcon(name, 24).pixmap(24).toImage(); }
+  QImage IconImage(const char* name) {
+    return m_app->window->icons.Icon(name, 24).pixmap(24).toImage();
+  }
 
   void VerifyEmptyDatabase() {
     QCOMPARE(App().Notes.UpperBound(), 0u);
@@ -148,7 +150,7 @@ class DatabaseOperationsTest : public QObject {
   }
 
   void saveWritesTheChosenFormAndCleansTheState() {
-    App().Notes = TableOf({MakeNote("Alpha", "Work", "text")});
+    ReplaceNotes(TableOf({MakeNote("Alpha", "Work", "text")}));
     App().Store.IsDirty = true;
     App().Store.SaveEncrypted = true;
     App().Store.Password.Assign("pw");
@@ -160,7 +162,7 @@ class DatabaseOperationsTest : public QObject {
 
   void refusedPlainSaveSaysWhichNoteAndKeepsTheFile() {
     WriteFileBytes(m_path, "old");
-    App().Notes = TableOf({MakeNote("Recipe", "", "a\r\n++--;;\r\nb")});
+    ReplaceNotes(TableOf({MakeNote("Recipe", "", "a\r\n++--;;\r\nb")}));
     App().Store.IsDirty = true;
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
     QVERIFY(!SaveDataToFile());

@@ -11,6 +11,7 @@
 #include "shell/message_box_style.h"
 #include "shell/settings.h"
 #include "store/database_file.h"
+#include "store/database_operations.h"
 #include "store/file_history.h"
 #include "support/app_fixture.h"
 #include "support/notes.h"
@@ -58,7 +59,7 @@ class FileCommandsTest : public QObject {
                       c = Database("c.txt", "C"), d = Database("d.txt", "D");
     App().Settings.FileMRU = {a, b, c, d, m_app->folder.File("gone.txt")};
     m_app->desktop.AnswerNextFile(QString::fromStdString(c));
-    MainWindowCommand(kCmdOpen);
+    m_app->Command(kCmdOpen);
     QCOMPARE(LastAsked().caption, QString("Open Database"));
     QCOMPARE(LastAsked().text, QString("Text (*.txt)"));
     QCOMPARE(LastAsked().start, QString::fromStdString(m_app->folder.File("NoName.txt")));
@@ -72,14 +73,14 @@ class FileCommandsTest : public QObject {
     QCOMPARE(HistoryMenu(), (QStringList{"-", QString::fromStdString(c), QString::fromStdString(a),
                                          QString::fromStdString(b), QString::fromStdString(d)}));
     // The history entries open their files.
-    MainWindowCommand(kCmdFileHistory1 + 2);
+    m_app->Command(kCmdFileHistory1 + 2);
     QCOMPARE(App().Store.CurrentFilePath, b);
   }
 
   void savingTwiceLeavesTheHistoryAsAfterTheFirst() {
-    MainWindowCommand(kCmdSave);
+    m_app->Command(kCmdSave);
     const FileHistory once = App().Settings.FileMRU;
-    MainWindowCommand(kCmdSave);
+    m_app->Command(kCmdSave);
     QCOMPARE(App().Settings.FileMRU, once);
     QCOMPARE(once[0], m_app->folder.File("NoName.txt"));  // New-like start, then Save
     QVERIFY(fs::exists(m_app->folder.File("NoName.txt")));
@@ -89,11 +90,11 @@ class FileCommandsTest : public QObject {
     const std::string a = Database("a.txt", "A");
     App().Settings.FileMRU = {"", a, "", "", ""};
     App().Store.CurrentFilePath = m_app->folder.File("deleted.txt");
-    BuildFileHistory();
+    m_app->window->files->BuildFileHistory();
     QCOMPARE(HistoryMenu(), QStringList());
-    MainWindowCommand(kCmdClearFileHistory);
+    m_app->Command(kCmdClearFileHistory);
     App().Store.CurrentFilePath = a;
-    BuildFileHistory();
+    m_app->window->files->BuildFileHistory();
     QCOMPARE(App().Settings.FileMRU, (FileHistory{a, "", "", "", ""}));
     QCOMPARE(HistoryMenu(), (QStringList{"-", QString::fromStdString(a)}));
   }
@@ -115,13 +116,13 @@ class FileCommandsTest : public QObject {
     QFETCH(QString, caption);
     const std::string other = Database("other.txt", "Other");
     App().Store.CurrentFilePath = other;
-    BuildFileHistory();
-    App().Notes = TableOf({MakeNote("Mine", "", "")});
+    m_app->window->files->BuildFileHistory();
+    ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
     App().Store.CurrentFilePath = m_app->folder.File("mine.txt");
     App().Store.IsDirty = true;
     App().Settings.AutoSave = 0;
     m_app->desktop.AnswerNextMessage(mb::kIdCancel);  // Cancel abandons the command
-    MainWindowCommand(command);
+    m_app->Command(command);
     QCOMPARE(LastAsked().text, text);
     QCOMPARE(LastAsked().caption, caption);
     QCOMPARE(LastAsked().style, 0x2023u);
@@ -130,7 +131,7 @@ class FileCommandsTest : public QObject {
 
     App().Settings.AutoSave = 1;  // saved without a question
     if (command == kCmdOpen) m_app->desktop.AnswerNextFile(QString::fromStdString(other));
-    MainWindowCommand(command);
+    m_app->Command(command);
     QVERIFY(fs::exists(m_app->folder.File("mine.txt")));
     QVERIFY(!App().Store.IsDirty);
   }
@@ -139,27 +140,27 @@ class FileCommandsTest : public QObject {
     App().Store.IsDirty = true;
     App().Store.SaveEncrypted = true;
     m_app->desktop.AnswerNextPassword("");  // cancelled: the whole command ends
-    MainWindowCommand(kCmdNewDatabase);
+    m_app->Command(kCmdNewDatabase);
     QCOMPARE(LastAsked().caption, QString("Save File ... Enter password:"));
     QVERIFY(App().Store.IsDirty);
   }
 
   void newThenSaveWritesNoNameInTheProgramsFolder() {
     App().Store.CurrentFilePath = Database("a.txt", "A");
-    MainWindowCommand(kCmdNewDatabase);
+    m_app->Command(kCmdNewDatabase);
     QCOMPARE(App().Store.CurrentFilePath, m_app->folder.File("NoName.txt"));
     QCOMPARE(App().Notes.UpperBound(), 0u);
-    MainWindowCommand(kCmdSave);
+    m_app->Command(kCmdSave);
     QCOMPARE(ReadFileBytes(m_app->folder.File("NoName.txt")), std::string("-\r\n-\r\n-\r\n-\r\n-"));
   }
 
   void saveAsTakesTheNewNameOnlyWhenTheSaveWorked() {
-    App().Notes = TableOf({MakeNote("Mine", "", "")});
+    ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
     App().Store.IsDirty = true;
     const std::string before = App().Store.CurrentFilePath;
     m_app->desktop.AnswerNextFile(QString::fromStdString(m_app->folder.File("gone/x.txt")));
     m_app->desktop.AnswerNextMessage(mb::kIdOk);  // the error report
-    MainWindowCommand(kCmdSaveAs);
+    m_app->Command(kCmdSaveAs);
     QCOMPARE(m_app->desktop.asked()[0].caption, QString("Save As"));
     QCOMPARE(m_app->desktop.asked()[0].text, QString("Text (*.txt) txt"));
     QCOMPARE(App().Store.CurrentFilePath, before);
@@ -167,7 +168,7 @@ class FileCommandsTest : public QObject {
 
     const std::string target = m_app->folder.File("saved.txt");
     m_app->desktop.AnswerNextFile(QString::fromStdString(target));
-    MainWindowCommand(kCmdSaveAs);
+    m_app->Command(kCmdSaveAs);
     QCOMPARE(App().Store.CurrentFilePath, target);
     QVERIFY(!App().Store.IsDirty);
     QVERIFY(fs::exists(target));
@@ -175,11 +176,11 @@ class FileCommandsTest : public QObject {
   }
 
   void anUnreadableFileLeavesTheDatabaseAsItWas() {
-    App().Notes = TableOf({MakeNote("Mine", "", "")});
+    ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
     const std::string before = App().Store.CurrentFilePath;
     m_app->desktop.AnswerNextFile(QString::fromStdString(m_app->folder.Path()));  // a folder
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
-    MainWindowCommand(kCmdOpen);
+    m_app->Command(kCmdOpen);
     QCOMPARE(LastAsked().caption, QString("Error"));
     QCOMPARE(CurrentName(), std::string("Mine"));
     QCOMPARE(App().Store.CurrentFilePath, before);
@@ -189,8 +190,8 @@ class FileCommandsTest : public QObject {
     const std::string path = Database("a-b c.txt", "A");
     App().Store.CurrentFilePath = path;
     const std::tm before = LocalTimeNow();
-    MainWindowCommand(kCmdBackUp);
-    MainWindowCommand(kCmdBackUp);
+    m_app->Command(kCmdBackUp);
+    m_app->Command(kCmdBackUp);
     const std::tm after = LocalTimeNow();
     QCOMPARE(m_app->window->StatusText(), QString::fromStdString("Backup made of ... " + path));
     std::vector<fs::path> backups;
@@ -203,7 +204,7 @@ class FileCommandsTest : public QObject {
       QCOMPARE(backups.size(), std::size_t{1});  // the second replaced the first
     }
     App().Store.CurrentFilePath = m_app->folder.File("missing.txt");
-    MainWindowCommand(kCmdBackUp);
+    m_app->Command(kCmdBackUp);
     QCOMPARE(m_app->desktop.beeps(), 1);
     QCOMPARE(m_app->window->StatusText(),
              QString::fromStdString("Backup failed. File not found: " +
@@ -246,7 +247,7 @@ class FileCommandsTest : public QObject {
     for (int second : {0, mb::kIdCancel}) {
       m_app->desktop.AnswerNextMessage(second == 0 ? mb::kIdCancel : mb::kIdOk);
       if (second != 0) m_app->desktop.AnswerNextMessage(second);
-      MainWindowCommand(kCmdSampleDatabase);
+      m_app->Command(kCmdSampleDatabase);
       QCOMPARE(App().Notes.UpperBound(), 0u);
       QVERIFY(!App().Store.IsDirty);
     }
@@ -255,7 +256,7 @@ class FileCommandsTest : public QObject {
   void autoSaveOnClosingSavesTheSample() {
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
     m_app->desktop.AnswerNextMessage(mb::kIdYes);
-    MainWindowCommand(kCmdSampleDatabase);
+    m_app->Command(kCmdSampleDatabase);
     QVERIFY(m_app->window->close());
     auto saved = ReadPlainDatabase(m_app->folder.File("NoName.txt"));
     QVERIFY(saved);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QStringList>
 #include <QTableView>
@@ -8,15 +9,17 @@
 #include "shell/app_state.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
-#include "shell/window_layout.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_folder.h"
+#include "views/category_tree_model.h"
+#include "views/note_list_model.h"
 
 namespace vellumkit::testing {
 
 // A fresh program for one test, started as the main procedure starts it but with its own
-// program folder and a scripted desktop. With no settings file the window comes up at
-// (300, 300), 860 x 400, over an empty database.
+// program folder and a scripted desktop, which lets the window paint before each answer.
+// With no settings file the window comes up at (300, 300), 860 x 400, over an empty database.
+// Both models of the views are checked by Qt's model tester all along.
 class AppFixture {
  public:
   enum Start { kStarted, kWindowOnly };
@@ -26,23 +29,32 @@ class AppFixture {
     App().ProgramFolder = folder.Path();
     App().desktop = &desktop;
     QApplication::setQuitOnLastWindowClosed(false);
-    window = std::make_unique<MainWindow>();
-    App().mainWindow = window.get();
+    window = std::make_unique<MainWindow>(App());
+    desktop.PaintBeforeAnswering(window.get());
     CreateMainWindow(*window);
     if (start == kStarted) Start();
   }
   ~AppFixture() {
-    App().mainWindow = nullptr;
+    m_testers.clear();
+    window.reset();
     App().desktop = nullptr;
   }
 
   // The rest of the start-up, for a test that first prepares the settings or the database.
   void Start() {
-    InitialiseMainWindow();
-    ResizeWindow();
+    InitialiseMainWindow(*window);
+    using Mode = QAbstractItemModelTester::FailureReportingMode;
+    m_testers.push_back(
+        std::make_unique<QAbstractItemModelTester>(window->controls.listModel, Mode::QtTest));
+    m_testers.push_back(
+        std::make_unique<QAbstractItemModelTester>(window->controls.treeModel, Mode::QtTest));
+    window->LayOut();
     window->show();
     QCoreApplication::processEvents();  // the posted completion of the start-up
   }
+
+  // A command as a button, a menu item or a key sends it.
+  void Command(int command) { window->Command(command); }
 
   // The names in the note list's rows, top to bottom.
   QStringList ListedNames() const {
@@ -55,6 +67,9 @@ class AppFixture {
   TempFolder folder;
   ScriptedDesktop desktop;
   std::unique_ptr<MainWindow> window;
+
+ private:
+  std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
 };
 
 }  // namespace vellumkit::testing

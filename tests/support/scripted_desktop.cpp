@@ -1,11 +1,19 @@
 #include "support/scripted_desktop.h"
 
+#include <QCoreApplication>
 #include <stdexcept>
 
 namespace vellumkit::testing {
 
+void ScriptedDesktop::LetTheWindowPaint() {
+  if (!m_window) return;
+  QCoreApplication::processEvents();
+  (void)m_window->grab();  // paints every control, each reading its model
+}
+
 int ScriptedDesktop::ShowMessageBox(const QString& text, const QString& caption, unsigned style,
                                     QPoint top_left) {
+  LetTheWindowPaint();
   m_asked.push_back({Asked::kMessage, text, caption, {}, style, top_left});
   if (m_message_answers.empty()) {
     throw std::logic_error("unexpected message box: " + text.toStdString());
@@ -17,6 +25,7 @@ int ScriptedDesktop::ShowMessageBox(const QString& text, const QString& caption,
 
 QString ScriptedDesktop::AskPassword(const QString& caption, const QString& initial,
                                      QPoint top_left) {
+  LetTheWindowPaint();
   m_asked.push_back({Asked::kPassword, initial, caption, {}, 0, top_left});
   if (m_password_answers.empty()) throw std::logic_error("unexpected password prompt");
   const QString answer = m_password_answers.front();
@@ -33,6 +42,7 @@ std::optional<FontChoice> ScriptedDesktop::ChooseFont(const FontChoice& current,
 }
 
 QString ScriptedDesktop::NextFile() {
+  LetTheWindowPaint();
   if (m_file_answers.empty()) throw std::logic_error("unexpected file dialog");
   const QString answer = m_file_answers.front();
   m_file_answers.pop_front();

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -10,6 +11,19 @@
 #include "shell/desktop.h"
 
 namespace vellumkit::testing {
+
+// A moment in local time, as the clock gives it.
+inline std::tm LocalTime(int year, int month, int day, int hour = 0, int minute = 0,
+                         int second = 0) {
+  std::tm time{};
+  time.tm_year = year - 1900;
+  time.tm_mon = month - 1;
+  time.tm_mday = day;
+  time.tm_hour = hour;
+  time.tm_min = minute;
+  time.tm_sec = second;
+  return time;
+}
 
 // Answers the program's questions from a script and records what it asked.
 class ScriptedDesktop final : public Desktop {
@@ -31,6 +45,12 @@ class ScriptedDesktop final : public Desktop {
   void AnswerNextFile(const QString& path) { m_file_answers.push_back(path); }
   // The next font dialog is answered with `choice` (nothing: cancelled).
   void AnswerNextFont(std::optional<FontChoice> choice) { m_font_answers.push_back(choice); }
+
+  // Before each answer the event loop runs and `window` paints itself whole, as a real
+  // dialog's own loop would let it: a view that still shows notes that are gone reads them.
+  void PaintBeforeAnswering(QWidget* window) { m_window = window; }
+  // The clock: the moment the program takes as now.
+  std::tm now = LocalTime(2013, 2, 3, 9, 5, 7);
 
   const std::vector<QUrl>& opened() const { return m_opened; }
   const std::vector<std::pair<FontChoice, QPoint>>& fontsAsked() const { return m_fonts_asked; }
@@ -55,10 +75,13 @@ class ScriptedDesktop final : public Desktop {
   QString ClipboardText() override { return clipboard; }
   void SetClipboardText(const QString& text) override { clipboard = text; }
   void Beep() override { ++m_beeps; }
+  std::tm Now() override { return now; }
 
  private:
   QString NextFile();
+  void LetTheWindowPaint();
 
+  QPointer<QWidget> m_window;
   std::deque<int> m_message_answers;
   std::deque<QString> m_password_answers;
   std::deque<std::optional<FontChoice>> m_font_answers;

@@ -15,9 +15,9 @@
 #include "support/screenshot.h"
 #include "views/category_tree.h"
 #include "views/category_tree_model.h"
-#include "views/note_editing.h"
 #include "views/note_list.h"
 #include "views/note_list_model.h"
+#include "views/note_views.h"
 
 namespace vellumkit {
 
@@ -32,6 +32,7 @@ class NavigationTest : public QObject {
 
   std::unique_ptr<AppFixture> m_app;
   MainControls& C() { return m_app->window->controls; }
+  NoteList& List() { return m_app->window->views->List(); }
 
   // Starts the program over a database of these notes.
   void StartWith(NotesTable table) {
@@ -91,9 +92,9 @@ class NavigationTest : public QObject {
     QCOMPARE(C().listModel->index(1, NoteListModel::kPos).data().toString(), QString("3"));
     QCOMPARE(C().list->horizontalHeader()->sectionSize(1), 0);
     QCOMPARE(Header(), QString("Name   (*4)  "));
-    MainWindowCommand(kCmdCheckAll);
+    m_app->Command(kCmdCheckAll);
     QVERIFY(C().listModel->IsChecked(0) && C().listModel->IsChecked(3));
-    MainWindowCommand(kCmdUncheckAll);
+    m_app->Command(kCmdUncheckAll);
     QVERIFY(!C().listModel->IsChecked(0));
   }
 
@@ -113,7 +114,7 @@ class NavigationTest : public QObject {
   }
 
   void startupSelectsTheLastRowAndCollapsesTheTree() {
-    QCOMPARE(SelectedRow(), 0);  // LastSel 1
+    QCOMPARE(List().SelectedRow(), 0);  // LastSel 1
     for (int g = 0; g < C().treeModel->rowCount(); ++g) {
       QVERIFY(!C().tree->isExpanded(C().treeModel->index(g, 0)));
     }
@@ -122,20 +123,20 @@ class NavigationTest : public QObject {
   }
 
   void sortAlternatesAndKeepsTheCurrentNote() {
-    QCOMPARE(HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[0].cacheKey());
-    SelectRow(2);  // three
+    QCOMPARE(List().HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[0].cacheKey());
+    List().SelectRow(2);  // three
     C().list->horizontalHeader()->sectionClicked(0);
     QCOMPARE(App().Settings.SortDirection, 1);
-    QCOMPARE(HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[1].cacheKey());
-    QVERIFY(HeaderArrow(1).isNull());
+    QCOMPARE(List().HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[1].cacheKey());
+    QVERIFY(List().HeaderArrow(1).isNull());
     QCOMPARE(m_app->ListedNames(), QStringList({"two", "three", "one", "four", "five"}));
-    QCOMPARE(C().listModel->index(SelectedRow(), 0).data().toString(), QString("three"));
+    QCOMPARE(C().listModel->index(List().SelectedRow(), 0).data().toString(), QString("three"));
     QCOMPARE(C().editor->toPlainText(), QString("three\nWork\n3"));
     QVERIFY(App().Store.IsDirty);
     QCOMPARE(TreeTexts(), QStringList({"Home: two,four", "Travel: five", "Work: three,one"}));
     C().list->horizontalHeader()->sectionClicked(0);
     QCOMPARE(m_app->ListedNames(), QStringList({"five", "four", "one", "three", "two"}));
-    QCOMPARE(HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[0].cacheKey());
+    QCOMPARE(List().HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[0].cacheKey());
     // Another column flips the direction without sorting.
     C().list->horizontalHeader()->sectionClicked(1);
     QCOMPARE(App().Settings.SortDirection, 1);
@@ -146,34 +147,36 @@ class NavigationTest : public QObject {
     const QModelIndex home = C().treeModel->index(0, 0);
     const QModelIndex four = C().treeModel->index(1, 0, home);
     ClickTreeNode(four);
-    QCOMPARE(C().listModel->index(SelectedRow(), 0).data().toString(), QString("four"));
+    QCOMPARE(C().listModel->index(List().SelectedRow(), 0).data().toString(), QString("four"));
     QCOMPARE(C().editor->toPlainText(), QString("four\nHome\n4"));
     ClickTreeNode(home);  // a category leaves the list where it was
-    QCOMPARE(C().listModel->index(SelectedRow(), 0).data().toString(), QString("four"));
+    QCOMPARE(C().listModel->index(List().SelectedRow(), 0).data().toString(), QString("four"));
 
     C().list->setFocus();
-    SelectRow(4);
+    List().SelectRow(4);
     QCOMPARE(C().treeModel->RowOfNode(C().tree->currentIndex()), 5);
     QVERIFY(C().tree->isExpanded(C().tree->currentIndex().parent()));
     QCOMPARE(C().editor->toPlainText(), QString("five\nTravel\n5"));
 
     C().editor->setFocus();  // without the focus the list only describes its selection
-    SelectRow(0);
+    List().SelectRow(0);
     QCOMPARE(m_app->window->StatusText(), QString("one  :  Work  :  2012-01-10 10:29:00"));
     QCOMPARE(C().editor->toPlainText(), QString("five\nTravel\n5"));
   }
 
   void collapseCommands() {
-    MainWindowCommand(kCmdExpandAll);
+    m_app->Command(kCmdExpandAll);
     for (int g = 0; g < 3; ++g) QVERIFY(C().tree->isExpanded(C().treeModel->index(g, 0)));
-    SelectRow(0);
-    SelectTreeNode();  // "one", under Work
-    MainWindowCommand(kCmdCollapseOthers);
+    List().SelectRow(0);
+    m_app->window->views->Tree().SelectTreeNode();  // "one", under Work
+    m_app->Command(kCmdCollapseOthers);
     QVERIFY(!C().tree->isExpanded(C().treeModel->index(0, 0)));
     QVERIFY(C().tree->isExpanded(C().treeModel->index(2, 0)));
-    MainWindowCommand(kCmdCollapse);
+    m_app->Command(kCmdCollapse);
     QVERIFY(!C().tree->isExpanded(C().treeModel->index(2, 0)));
-    QTest::mouseClick(m_app->window.get(), Qt::LeftButton, {}, QPoint(20, 200));
+    const QPoint below_the_tree(20, C().tree->geometry().bottom() + 3);
+    QVERIFY(m_app->window->childAt(below_the_tree) == nullptr);
+    QTest::mouseClick(m_app->window.get(), Qt::LeftButton, {}, below_the_tree);
     QVERIFY(C().tree->isExpanded(C().treeModel->index(1, 0)));
     QTest::mouseClick(m_app->window.get(), Qt::LeftButton, {}, QPoint(20, 70));
     QVERIFY(!C().tree->isExpanded(C().treeModel->index(1, 0)));
@@ -215,18 +218,18 @@ class NavigationTest : public QObject {
   }
 
   void addingANoteUsesTheCurrentCategory() {
-    SelectRow(4);  // five, Travel
+    List().SelectRow(4);  // five, Travel
     QTest::keyClick(C().list, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(App().Notes.UpperBound(), 6u);
     QCOMPARE(ReadField(App().Notes[6].Category), std::string_view("Travel"));
-    QCOMPARE(SelectedRow(), 5);
+    QCOMPARE(List().SelectedRow(), 5);
     QCOMPARE(C().editor->toPlainText(), QString("<new name>\nTravel\n-"));
     QCOMPARE(C().treeModel->RowOfNode(C().tree->currentIndex()), 6);
     QVERIFY(App().Store.IsDirty);
   }
 
   void deletingTicksAndTheSelection() {
-    SelectRow(2);
+    List().SelectRow(2);
     C().listModel->setData(C().listModel->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     C().listModel->setData(C().listModel->index(4, 0), Qt::Checked, Qt::CheckStateRole);
     C().list->setFocus();
@@ -237,22 +240,22 @@ class NavigationTest : public QObject {
     QCOMPARE(asked.caption, QString("Delete"));
     QCOMPARE(asked.style, 0x21u);
     QCOMPARE(m_app->ListedNames(), QStringList({"two", "four"}));
-    QCOMPARE(SelectedRow(), 1);  // the former note 4
+    QCOMPARE(List().SelectedRow(), 1);  // the former note 4
     QCOMPARE(C().editor->toPlainText(), QString("four\nHome\n4"));
   }
 
   void deleteAsksOnlyWhenToldAndCanBeCancelled() {
     C().list->setFocus();
     m_app->desktop.AnswerNextMessage(mb::kIdCancel);
-    MainWindowCommand(kCmdDelete);
+    m_app->Command(kCmdDelete);
     QCOMPARE(m_app->window->StatusText(), QString("Delete cancelled ..."));
     QCOMPARE(m_app->desktop.beeps(), 1);
     QCOMPARE(App().Notes.UpperBound(), 5u);
-    MainWindowCommand(kCmdConfirmDelete);
-    MainWindowCommand(kCmdDelete);
+    m_app->Command(kCmdConfirmDelete);
+    m_app->Command(kCmdDelete);
     QCOMPARE(App().Notes.UpperBound(), 4u);
     C().editor->setFocus();  // outside the list the command deletes no note
-    MainWindowCommand(kCmdDelete);
+    m_app->Command(kCmdDelete);
     QCOMPARE(App().Notes.UpperBound(), 4u);
   }
 
@@ -261,7 +264,7 @@ class NavigationTest : public QObject {
     QCOMPARE(m_app->window->StatusText(),
              QString("<no name>  :  <no category>  :  2013-02-03 09:05:07"));
     AssignField(App().Notes[2].Date, "");  // as a note read from a plain file can have
-    SelectRow(1);
+    List().SelectRow(1);
     QCOMPARE(m_app->window->StatusText(), QString("n  :  c"));
   }
 
@@ -273,16 +276,16 @@ class NavigationTest : public QObject {
     QCOMPARE(ReadField(App().Notes[0].Name), std::string_view("-"));
     QVERIFY(!App().Store.IsDirty);
     C().list->setFocus();
-    MainWindowCommand(kCmdDelete);
+    m_app->Command(kCmdDelete);
     QCOMPARE(m_app->window->StatusText(), QString("No Notes checked/selected ..."));
-    MainWindowCommand(kCmdAddNote);
+    m_app->Command(kCmdAddNote);
     QVERIFY(!C().editor->isReadOnly());
     QCOMPARE(C().editor->toPlainText(), QString("<new name>\n-\n-"));
   }
 
   void screenshotOfAPopulatedWindow() {
     VELLUMKIT_SKIP_WITHOUT_SCREENSHOT_FOLDER();
-    MainWindowCommand(kCmdExpandAll);
+    m_app->Command(kCmdExpandAll);
     Screenshot(m_app->window.get(), "populated-window");
   }
 };

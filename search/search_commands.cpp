@@ -1,0 +1,117 @@
+#include "search/search_commands.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <utility>
+
+#include "search/find_dialog.h"
+#include "search/search_engine.h"
+#include "search/search_term_box.h"
+#include "shell/app_state.h"
+#include "shell/debug_trace.h"
+#include "shell/screen.h"
+#include "store/database_operations.h"
+#include "store/windows1252.h"
+#include "views/note_list.h"
+#include "views/note_views.h"
+
+namespace vellumkit {
+
+SearchCommands::SearchCommands(AppState& app, NoteViews& views, SearchTermBox& box,
+                               QWidget* main_window, const QFont& control_font, QIcon find_icon)
+    : m_app(app),
+      m_views(views),
+      m_box(box),
+      m_main_window(main_window),
+      m_control_font(control_font),
+      m_find_icon(std::move(find_icon)) {}
+
+SearchCommands::~SearchCommands() = default;
+
+void SearchCommands::FindSearchTerm() {
+  EnterOperation("FindSearchTerm");
+  AppSettings& settings = m_app.Settings;
+  if (settings.SearchTerm == "..all") return ViewAllRecords();
+  // While the find dialog is open its boxes decide.
+  if (m_dialog) m_dialog->TakeOptions(settings);
+  SearchOptions options{.case_sensitive = settings.CaseSensitive == 1,
+                        .whole_words = settings.WholeWords == 1,
+                        .allow_and_or = settings.AllowANDOR == 1,
+                        .mode = settings.SearchMode};
+  const SearchQuery query = PrepareQuery(Utf8ToWindows1252(settings.SearchTerm), options);
+  if (query.mode != settings.SearchMode) {
+    settings.SearchMode = query.mode;
+    if (m_dialog) m_dialog->ShowMode(query.mode);
+    if (m_app.screen) m_app.screen->ShowOptions();
+  }
+  options.mode = query.mode;
+  const std::size_t in_view = MarkMatchingNotes(
+      m_app.Notes, query, options, WordCharacters(Utf8ToWindows1252(settings.ValidWordCharacters)),
+      &m_app.SearchTexts.For(m_app.Notes, !options.case_sensitive));
+  m_views.Refresh();
+  MarkChanged();
+  SetStatusText("Matching Notes: " +
+                QString::fromStdString(FormatProfileNumber(static_cast<int>(in_view))));
+}
+
+void SearchCommands::ViewAllRecords() {
+  EnterOperation("ViewAllRecords");
+  NotesTable& notes = m_app.Notes;
+  for (std::size_t i = 1; i <= notes.UpperBound(); ++i) {
+    if (IsInView(std::as_const(notes)[i])) continue;
+    notes.SetInView(i, true);
+    MarkChanged();
+  }
+  m_views.Refresh();
+}
+
+void SearchCommands::SearchFor(const QString& term) {
+  m_app.Settings.SearchTerm = term.toStdString();
+  FindSearchTerm();
+}
+
+void SearchCommands::SearchFromBox() {
+  m_box.AddTermToHistory();
+  SearchFor(m_box.Text());
+}
+
+void SearchCommands::OpenSearch(QWidget* field) {
+  EnterOperation("OpenSearch");
+  QString selected;
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(field)) {
+    selected = edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, "\r\n");
+  } else if (auto* line = qobject_cast<QLineEdit*>(field)) {
+    selected = line->selectedText();
+  }
+  if (selected.isEmpty()) return;
+  m_box.SetText(selected);
+  SearchFor(selected);
+}
+
+void SearchCommands::DisplayFind() {
+  if (m_dialog) return;
+  EnterOperation("DisplayFind");
+  m_dialog = new FindDialog(m_app.Settings, m_control_font, m_find_icon, m_main_window);
+  FindDialog* dialog = m_dialog;
+  connect(dialog, &FindDialog::searchRequested, this, &SearchCommands::SearchFor);
+  connect(dialog, &FindDialog::viewAllRequested, this, &SearchCommands::ViewAllRecords);
+  connect(dialog, &FindDialog::closedByCloseBox, this,
+          [this] { m_views.List().Widget()->setFocus(); });
+  connect(dialog, &FindDialog::contextMenuRequested, this, [this, dialog](QPoint at) {
+    emit findBoxContextMenuRequested(dialog->TermBox(), at);
+  });
+  // The options chosen in the dialog are kept however it ends, the program's end included.
+  connect(dialog, &FindDialog::ending, this, [this, dialog] {
+    dialog->TakeOptions(m_app.Settings);
+    m_dialog = nullptr;
+  });
+  dialog->move(m_main_window->mapToGlobal(QPoint(0, 0)) + QPoint(100, -100));
+  dialog->show();
+}
+
+void SearchCommands::EndFindDialog() {
+  if (m_dialog) m_dialog->reject();
+}
+
+}  // namespace vellumkit

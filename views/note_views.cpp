@@ -1,0 +1,207 @@
+#include "views/note_views.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTreeView>
+#include <utility>
+
+#include "shell/app_state.h"
+#include "shell/commands.h"
+#include "shell/debug_trace.h"
+#include "shell/desktop.h"
+#include "shell/message_box_style.h"
+#include "shell/message_boxes.h"
+#include "shell/screen.h"
+#include "store/database_operations.h"
+#include "views/category_tree.h"
+#include "views/category_tree_model.h"
+#include "views/note_editor.h"
+#include "views/note_list.h"
+#include "views/note_list_model.h"
+#include "views/note_order.h"
+
+namespace vellumkit {
+
+NoteViews::NoteViews(AppState& app, QWidget* parent, const QIcon (&arrows)[2])
+    : m_app(app) {
+  m_tree = std::make_unique<CategoryTree>(app, parent);
+  m_list = std::make_unique<NoteList>(app, parent, arrows);
+  m_tree->Picture(*m_list);
+  m_editor = std::make_unique<NoteEditor>(app, parent);
+  ConnectLinks();
+}
+
+NoteViews::~NoteViews() = default;
+
+void NoteViews::ConnectLinks() {
+  QTableView* list = m_list->Widget();
+  QTreeView* tree = m_tree->Widget();
+  QPlainTextEdit* editor = m_editor->Widget();
+  list->installEventFilter(this);
+  tree->installEventFilter(this);
+  connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &NoteViews::ListSelectionChanged);
+  connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &NoteViews::TreeSelectionChanged);
+  connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this, &NoteViews::SortByName);
+  connect(list, &QAbstractItemView::doubleClicked, this,
+          [this] { emit commandRequested(kCmdViewNote); });
+  connect(tree, &QAbstractItemView::doubleClicked, this, [this] {
+    if (m_tree->NoteSelected()) emit commandRequested(kCmdViewNote);
+  });
+  connect(editor, &QPlainTextEdit::textChanged, this,
+          [this] { emit commandRequested(kCmdEditorChanged); });
+  const std::pair<QAbstractScrollArea*, int> menus[] = {
+      {list, kNoteList}, {tree, kCategoryTree}, {editor, kNoteEditor}};
+  for (const auto& [control, id] : menus) {
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(control, &QWidget::customContextMenuRequested, this,
+            [this, control, id](const QPoint& at) {
+              emit contextMenuRequested(id, control->viewport()->mapToGlobal(at));
+            });
+  }
+}
+
+bool NoteViews::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    if (watched == m_list->Widget()) ListSelectionChanged();
+    if (watched == m_tree->Widget()) TreeSelectionChanged();
+  }
+  return false;
+}
+
+// A new selection in the list, or the list gaining the focus.
+void NoteViews::ListSelectionChanged() {
+  m_list->ShowSelection();
+  if (!m_list->Widget()->hasFocus()) return;
+  m_tree->SelectTreeNode();
+  LoadText();
+}
+
+// A new selection in the tree, or the tree gaining the focus: a note node moves the list to
+// its row; a category node leaves the list as it is.
+void NoteViews::TreeSelectionChanged() {
+  if (!m_tree->Widget()->hasFocus()) return;
+  const int row = m_tree->SelectedNoteRow();
+  if (row >= 1) m_list->SelectRow(row - 1);
+  LoadText();
+}
+
+void NoteViews::Refresh(Selection selection) {
+  m_list->LoadList();
+  m_tree->LoadTree();
+  const int listed = selection.note == 0 ? -1 : m_list->Model().RowOfNote(selection.note);
+  const int row = listed >= 0 ? listed : selection.row;
+  if (row > 0 && row < m_list->Model().rowCount()) {
+    m_list->SelectRow(row);
+    m_list->ShowSelection();
+  }
+  m_tree->SelectTreeNode();
+  LoadText();
+}
+
+void NoteViews::ForgetNotes() {
+  m_list->Forget();
+  m_editor->LoadText(0);
+}
+
+void NoteViews::LoadText() { m_editor->LoadText(m_list->CurrentNote()); }
+
+void NoteViews::ApplyChanges() {
+  const std::size_t note = m_editor->ShownNote();
+  if (note == 0) return;  // nothing is shown, so nothing was edited
+  const NoteEditor::Change change = m_editor->ApplyChanges();
+  NoteListModel& rows = m_list->Model();
+  const int row = rows.RowOfNote(note);
+  if (row >= 0) rows.NameChanged(row);
+  if (change.category_changed) {
+    m_tree->LoadTree();
+    m_tree->SelectTreeNode();
+  } else if (row >= 0) {
+    m_tree->Model().NoteRenamed(rows.NodeOfRow(row));
+  }
+  MarkChanged();
+  m_list->ShowSelection();
+  if (!change.replaced.isEmpty()) {
+    SetStatusText("This database cannot hold \"" + change.replaced +
+                  "\": each such character was stored as \"?\"");
+  }
+}
+
+void NoteViews::AddNewRecord() {
+  EnterOperation("AddNewRecord");
+  NotesTable& notes = m_app.Notes;
+  const NoteRecord& current = std::as_const(notes)[m_list->CurrentNote()];
+  char category[NoteRecord::kCategoryWidth];
+  std::copy(std::begin(current.Category), std::end(current.Category), category);
+  NoteRecord& added = notes.Append();
+  AssignField(added.Name, "<new name>");
+  std::copy(std::begin(category), std::end(category), added.Category);
+  AssignField(added.Date, FormatDateStamp(m_app.desktop->Now()));
+  AssignField(added.InView, "1");
+  AssignField(added.Node, "-");
+  AssignField(added.Text, "-");
+  MarkChanged();
+  Refresh({.note = notes.UpperBound()});
+}
+
+void NoteViews::DeleteChecked() {
+  EnterOperation("DeleteChecked");
+  QTableView* list = m_list->Widget();
+  if (!list->hasFocus()) return;
+  const NoteListModel& rows = m_list->Model();
+  const int selected = m_list->SelectedRow();
+  std::vector<std::size_t> doomed;
+  int ticked_above = 0;
+  for (int r = 0; r < rows.rowCount(); ++r) {
+    if (!rows.IsChecked(r) && r != selected) continue;
+    doomed.push_back(rows.NoteOfRow(r));
+    if (rows.IsChecked(r) && selected >= 0 && r < selected) ++ticked_above;
+  }
+  if (doomed.empty()) {
+    m_app.desktop->Beep();
+    return SetStatusText("No Notes checked/selected ...");
+  }
+  if (m_app.Settings.ConfirmDelete == 1) {
+    const QString question = "Delete " +
+                             QString::fromStdString(FormatProfileNumber(static_cast<int>(
+                                 doomed.size()))) +
+                             " checked/selected Notes?";
+    if (MsgBoxX(question, mb::kOkCancel | mb::kIconQuestion, "Delete") != mb::kIdOk) {
+      SetStatusText("Delete cancelled ...");
+      m_app.desktop->Beep();
+      return;
+    }
+  }
+  RemoveNotes(std::move(doomed));
+  MarkChanged();
+  // The note after the deleted current one, or the last note.
+  const int row = selected < 0 ? -1
+                               : std::min<int>(selected - ticked_above,
+                                               static_cast<int>(m_app.Notes.UpperBound()) - 1);
+  Refresh({.row = row});
+  if (selected >= 0) list->setFocus();
+}
+
+void NoteViews::SortByName(int column) {
+  EnterOperation("SortByName");
+  const std::size_t current = m_list->CurrentNote();
+  m_app.Settings.SortDirection ^= 1;
+  if (column != NoteListModel::kName) return;
+  const std::size_t moved = SortNotesByName(m_app.Notes, m_app.Settings.SortDirection == 1, current);
+  MarkChanged();
+  m_list->SetHeaderArrows(column);
+  Refresh({.note = moved});
+}
+
+void NoteViews::SetNoteFont(const QFont& font) {
+  for (QWidget* control : {static_cast<QWidget*>(m_list->Widget()),
+                           static_cast<QWidget*>(m_tree->Widget()),
+                           static_cast<QWidget*>(m_editor->Widget())}) {
+    control->setFont(font);
+  }
+}
+
+}  // namespace vellumkit
