@@ -6,6 +6,7 @@
 
 #include "events/all_events.h"
 #include "events/event_report.h"
+#include "events/text_pieces.h"
 #include "store/windows1252.h"
 
 namespace vellumkit {
@@ -113,11 +114,8 @@ void PrintEvents(const NotesTable& table, const EventsRequest& request, std::ost
     return;
   }
   const std::string report = EventReportText(table, request.today);
-  for (std::size_t start = 0;;) {
-    const std::size_t end = report.find("\r\n", start);
-    out << ForTerminal(std::string_view(report).substr(start, end - start), false) << '\n';
-    if (end == std::string::npos) return;
-    start = end + 2;
+  for (const std::string_view line : Pieces(report, "\r\n")) {
+    out << ForTerminal(line, false) << '\n';
   }
 }
 

@@ -2,21 +2,18 @@
 
 #include <utility>
 
+#include "events/text_pieces.h"
+
 namespace vellumkit {
 
 namespace {
 
 // Replaces each occurrence of `what`, from left to right without overlaps, by one space.
 std::string ReplacedBySpace(std::string_view text, std::string_view what) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t start = 0;;) {
-    const std::size_t found = text.find(what, start);
-    out.append(text.substr(start, found - start));
-    if (found == std::string_view::npos) return out;
-    out += ' ';
-    start = found + what.size();
-  }
+  const std::vector<std::string_view> pieces = Pieces(text, what);
+  std::string out(pieces.front());
+  for (std::size_t i = 1; i < pieces.size(); ++i) out.append(" ").append(pieces[i]);
+  return out;
 }
 
 }  // namespace

@@ -1,18 +1,10 @@
 #include "events/event_lines.h"
 
+#include "events/text_pieces.h"
+
 namespace vellumkit {
 
 namespace {
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = line.find(' ', start);
-    words.push_back(line.substr(start, end - start));
-    if (end == std::string_view::npos) return words;
-    start = end + 1;
-  }
-}
 
 // Field `n` of the line, counted from 0; empty when the line has fewer. A field holds no
 // space, so the trimming that the fields get leaves them as they are.
@@ -28,7 +20,7 @@ std::string_view Field(std::string_view line, int n) {
 
 void AddMentions(std::string_view line, std::vector<EventMention>& mentions) {
   if (line.find(kEventWord) == std::string_view::npos) return;
-  const std::vector<std::string_view> words = Words(line);
+  const std::vector<std::string_view> words = Pieces(line, " ");
   const auto word = [&](std::size_t k) { return k < words.size() ? words[k] : std::string_view{}; };
   for (std::size_t k = 0; k < words.size();) {
     if (words[k] != kEventWord) {
@@ -44,12 +36,8 @@ void AddMentions(std::string_view line, std::vector<EventMention>& mentions) {
 
 std::vector<EventMention> FindEventMentions(std::string_view text) {
   std::vector<EventMention> mentions;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find("\r\n", start);
-    AddMentions(text.substr(start, end - start), mentions);
-    if (end == std::string_view::npos) return mentions;
-    start = end + 2;
-  }
+  for (const std::string_view line : Pieces(text, "\r\n")) AddMentions(line, mentions);
+  return mentions;
 }
 
 std::vector<EventMention> NoteEventMentions(const NoteRecord& note) {
