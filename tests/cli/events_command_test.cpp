@@ -69,16 +69,20 @@ TEST_F(EventsCommandTest, PrintsTheReportOfTheDayGivenOneTerminalLineAPiece) {
 }
 
 TEST_F(EventsCommandTest, WithoutADayReportsOnTodaysLocalDate) {
-  const auto report_of = [&](const std::tm& day) {
-    char date[16];
-    std::strftime(date, sizeof date, "%Y-%m-%d", &day);
-    return Cli({"events", plain, "--today", date}).out;
+  const auto month_day = [] {
+    const std::tm now = LocalTimeNow();
+    char text[8];
+    std::strftime(text, sizeof text, "%m-%d", &now);
+    return std::string(text);
   };
-  const std::string before = report_of(LocalTimeNow());
-  const CliRun run = Cli({"events", plain});
+  const std::string day = month_day();
+  const std::string file = folder.File("today.txt");
+  ASSERT_TRUE(WriteDatabase(file, TableOf({MakeNote("N", "", "Event: T " + day)}),
+                            DatabaseForm::Plain, ""));
+  const CliRun run = Cli({"events", file});
   EXPECT_EQ(run.status, kCliOk) << run.err;
-  const std::string after = report_of(LocalTimeNow());  // in case midnight passed meanwhile
-  EXPECT_TRUE(run.out == before || run.out == after) << run.out;
+  if (month_day() != day) GTEST_SKIP() << "midnight passed during the test";
+  EXPECT_NE(run.out.find("Today:\n   N\tT\t" + day + "\n"), std::string::npos) << run.out;
 }
 
 TEST_F(EventsCommandTest, AllPrintsEveryEventInNoteOrderAsEscapedColumns) {
