@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 
+#include "cli/events_command.h"
 #include "search/search_engine.h"
 #include "store/database_file.h"
 #include "store/secret_text.h"
@@ -35,6 +36,12 @@ Commands:
                      order, as the program's search finds them: in name, category, date
                      stamp, text and number. " and " / " or " inside the term switch to
                      all terms / any term unless --no-andor.
+  events DB [--today YYYY-MM-DD]
+                     The event report of that day (of today without --today): the events
+                     of the five days before, of the day and of the five days after, as
+                     name, event and date separated by TAB.
+  events DB --all    Every event, one per line in note order: name, event, date and note
+                     number, separated by TAB and escaped as list escapes its fields.
 
 Options (before or after the arguments):
   --password-file FILE      The password of an encrypted database: the first line of FILE
@@ -53,6 +60,8 @@ Options (before or after the arguments):
   --no-andor                For search: " and " and " or " are ordinary words.
   --word-chars CHARS        For search: the characters that make up words (default: digits,
                             letters and the underscore).
+  --today YYYY-MM-DD        For events: the day to report on instead of today.
+  --all                     For events: every event, whatever its date.
   --help                    This text.
 
 Exit status: 0 on success, 1 for a missing, damaged or unwritable file, 2 for bad
@@ -73,10 +82,10 @@ struct Arguments {
 };
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
-  static const char* const kValued[] = {"--password-file", "--new-password-file", "--to", "--mode",
-                                        "--word-chars"};
+  static const char* const kValued[] = {"--password-file", "--new-password-file", "--to",
+                                        "--mode",          "--word-chars",        "--today"};
   static const char* const kSwitches[] = {"--open-anyway", "--whole-words", "--case-sensitive",
-                                          "--no-andor"};
+                                          "--no-andor", "--all"};
   Arguments parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -316,6 +325,15 @@ int Search(const Arguments& args, CliIo& io) {
   return kCliOk;
 }
 
+int Events(const Arguments& args, CliIo& io) {
+  Expect(args, 2, "events DB [--today YYYY-MM-DD | --all]");
+  const EventsRequest request = ReadEventsOptions(Option(args, "--today"), args.Has("--all"));
+  if (!request.error.empty()) throw CliFailure{kCliBadArguments, request.error};
+  PasswordSource passwords(io);
+  PrintEvents(OpenDatabase(args.positional[1], args, passwords).table, request, io.out);
+  return kCliOk;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, CliIo& io) {
@@ -331,6 +349,7 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
     if (command == "show") return Show(parsed, io);
     if (command == "convert") return Convert(parsed, io);
     if (command == "search") return Search(parsed, io);
+    if (command == "events") return Events(parsed, io);
     throw CliFailure{kCliBadArguments, "unknown command " + command};
   } catch (const CliFailure& failure) {
     io.err << "vellumkit-cli: " << failure.message;

@@ -1,0 +1,74 @@
+#include "events/all_events.h"
+
+#include <algorithm>
+
+#include "events/event_lines.h"
+
+namespace vellumkit {
+
+namespace {
+
+// The capital of a Windows-1252 letter, as the system maps 8-bit text; ß, µ and the
+// letters without a capital in the code page stay.
+unsigned char UpperCase1252(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+  switch (c) {
+    case 0x9A:
+      return 0x8A;
+    case 0x9C:
+      return 0x8C;
+    case 0x9E:
+      return 0x8E;
+    case 0xFF:
+      return 0x9F;
+    default:
+      return c;
+  }
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return UpperCase1252(static_cast<unsigned char>(x)) <
+           UpperCase1252(static_cast<unsigned char>(y));
+  });
+}
+
+const std::string& TextOf(const EventRow& row, EventColumn column) {
+  switch (column) {
+    case EventColumn::Event:
+      return row.event;
+    case EventColumn::Date:
+      return row.date;
+    default:
+      return row.name;
+  }
+}
+
+}  // namespace
+
+std::vector<EventRow> AllEventRows(const NotesTable& table) {
+  std::vector<EventRow> rows;
+  for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
+    const NoteRecord& note = table[i];
+    for (const EventMention& event : NoteEventMentions(note)) {
+      rows.push_back({std::string(ReadField(note.Name)), std::string(event.next_word),
+                      std::string(event.word_after), i});
+    }
+  }
+  return rows;
+}
+
+std::string AllEventsCaption(std::size_t rows) {
+  return "Vellumkit Events:  (" + std::to_string(rows) + ")";
+}
+
+void EventSort::ColumnClicked(std::vector<EventRow>& rows, EventColumn column) {
+  m_ascending = !m_ascending;
+  if (column == EventColumn::Pos) return;
+  std::stable_sort(rows.begin(), rows.end(), [&](const EventRow& a, const EventRow& b) {
+    return m_ascending ? LessIgnoringCase(TextOf(a, column), TextOf(b, column))
+                       : LessIgnoringCase(TextOf(b, column), TextOf(a, column));
+  });
+}
+
+}  // namespace vellumkit

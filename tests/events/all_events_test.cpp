@@ -1,0 +1,88 @@
+#include "events/all_events.h"
+
+#include <gtest/gtest.h>
+
+#include "support/notes.h"
+
+namespace vellumkit {
+namespace {
+
+using testing::MakeNote;
+using testing::TableOf;
+using Rows = std::vector<EventRow>;
+
+std::vector<std::string> Column(const Rows& rows, EventColumn column) {
+  std::vector<std::string> texts;
+  for (const EventRow& row : rows) {
+    texts.push_back(column == EventColumn::Name    ? row.name
+                    : column == EventColumn::Event ? row.event
+                                                   : row.date);
+  }
+  return texts;
+}
+
+TEST(AllEvents, RowsTakeTheTwoWordsAfterEachEventWordInNoteLineAndWordOrder) {
+  NotesTable table = TableOf({
+      MakeNote(" Anna ", "", "Birthday Event: Bday 12-11-1951 Event: Name\r\nEvent:"),
+      MakeNote("Plain", "", "no events"),
+      MakeNote("Bob", "", "x\r\nEvent: Wedding  06-01\r\nevent: no"),
+  });
+  AssignField(table[0].Text, "Event: Placeholder 01-01");
+  EXPECT_EQ(AllEventRows(table), (Rows{
+                                     {"Anna", "Bday", "12-11-1951", 1},
+                                     {"Anna", "Name", "", 1},
+                                     {"Anna", "", "", 1},
+                                     {"Bob", "Wedding", "", 3},
+                                 }));
+  EXPECT_EQ(AllEventsCaption(AllEventRows(table).size()), "Vellumkit Events:  (4)");
+  EXPECT_EQ(AllEventRows(NotesTable::Empty()), Rows{});
+  EXPECT_EQ(AllEventsCaption(0), "Vellumkit Events:  (0)");
+}
+
+TEST(AllEvents, EveryClickFlipsTheOneDirectionAndSortsIgnoringCase) {
+  const Rows unsorted = {
+      {"beta", "_under", "12-30-1990", 1},
+      {"Alpha", "apple", "01-02-2000", 2},
+      {"alpha", "Zebra", "06-15-1950", 3},
+      {"\xE9t\xE9", "\xC9t\xE9", "01-02-1999", 4},  // été, Été
+  };
+  EventSort sort;
+  Rows rows = unsorted;
+  sort.ColumnClicked(rows, EventColumn::Name);
+  EXPECT_TRUE(sort.Ascending());
+  // Equal names keep their order; é sorts after the ASCII letters as its capital É does.
+  EXPECT_EQ(Column(rows, EventColumn::Name),
+            (std::vector<std::string>{"Alpha", "alpha", "beta", "\xE9t\xE9"}));
+
+  sort.ColumnClicked(rows, EventColumn::Event);  // another column: now descending
+  EXPECT_FALSE(sort.Ascending());
+  // Upper-cased, "_" (0x5F) stands after every letter.
+  EXPECT_EQ(Column(rows, EventColumn::Event),
+            (std::vector<std::string>{"\xC9t\xE9", "_under", "Zebra", "apple"}));
+
+  sort.ColumnClicked(rows, EventColumn::Pos);  // the hidden column flips, leaves the order
+  EXPECT_TRUE(sort.Ascending());
+  EXPECT_EQ(Column(rows, EventColumn::Event),
+            (std::vector<std::string>{"\xC9t\xE9", "_under", "Zebra", "apple"}));
+
+  // A later window starts from the direction the last one left.
+  Rows next_window = unsorted;
+  sort.ColumnClicked(next_window, EventColumn::Date);
+  EXPECT_FALSE(sort.Ascending());
+  EXPECT_EQ(Column(next_window, EventColumn::Date),
+            (std::vector<std::string>{"12-30-1990", "06-15-1950", "01-02-2000", "01-02-1999"}));
+}
+
+TEST(AllEvents, RowsThatCompareEqualKeepTheirOrderInBothDirections) {
+  // Enough rows that a sort which is not stable would move some of them.
+  Rows rows;
+  for (std::size_t i = 1; i <= 100; ++i) rows.push_back({i % 2 ? "Same" : "SAME", "", "", i});
+  EventSort sort;
+  for (int click = 0; click < 2; ++click) {
+    sort.ColumnClicked(rows, EventColumn::Name);
+    for (std::size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i].pos, i + 1);
+  }
+}
+
+}  // namespace
+}  // namespace vellumkit
