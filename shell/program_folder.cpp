@@ -17,7 +17,11 @@ std::string ProgramFilePath() {
 std::string ResolveProgramFolder(const std::string& program_file, const char* xdg_data_home,
                                  const char* home) {
   const fs::path own = fs::path(program_file).parent_path();
-  if (!own.empty() && ::access(own.c_str(), W_OK) == 0) return own.string() + "/";
+  std::error_code missing;
+  const bool installed = fs::exists(
+      own / ".." / "share" / "applications" / (std::string(VELLUMKIT_APP_ID) + ".desktop"),
+      missing);
+  if (!own.empty() && !installed && ::access(own.c_str(), W_OK) == 0) return own.string() + "/";
 
   fs::path data_home;
   if (xdg_data_home && *xdg_data_home == '/') {

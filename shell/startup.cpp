@@ -246,6 +246,9 @@ void RestartAfterUpdate(SingleInstance& instance) {
 }
 
 int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_shown) {
+  // The desktop ties the window to the program's entry and icon by these two names.
+  QCoreApplication::setApplicationName(VELLUMKIT_WM_CLASS);
+  QGuiApplication::setDesktopFileName(VELLUMKIT_APP_ID);
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
   QtDesktop desktop;

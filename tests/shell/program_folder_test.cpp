@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/temp_folder.h"
 
@@ -28,6 +29,17 @@ TEST(ProgramFolder, FallsBackToTheUsersDataFolder) {
             data + "/vellumkit/");
   // A relative XDG_DATA_HOME is to be ignored.
   EXPECT_EQ(ResolveProgramFolder(installed, "relative", home.Path().c_str()),
+            home.Path() + ".local/share/vellumkit/");
+}
+
+TEST(ProgramFolder, AnInstalledCopyKeepsItsFilesInTheDataFolderEvenWhenItsBinIsWritable) {
+  TempFolder prefix;
+  TempFolder home;
+  std::filesystem::create_directories(prefix.File("bin"));
+  std::filesystem::create_directories(prefix.File("share/applications"));
+  std::ofstream(prefix.File("share/applications/" VELLUMKIT_APP_ID ".desktop"))
+      << "[Desktop Entry]\n";
+  EXPECT_EQ(ResolveProgramFolder(prefix.File("bin/vellumkit"), nullptr, home.Path().c_str()),
             home.Path() + ".local/share/vellumkit/");
 }
 
