@@ -98,9 +98,8 @@ void SearchCommands::DisplayFind() {
   connect(dialog, &FindDialog::viewAllRequested, this, &SearchCommands::ViewAllRecords);
   connect(dialog, &FindDialog::closedByCloseBox, this,
           [this] { m_views.List().Widget()->setFocus(); });
-  connect(dialog, &FindDialog::contextMenuRequested, this, [this, dialog](QPoint at) {
-    emit findBoxContextMenuRequested(dialog->TermBox(), at);
-  });
+  connect(dialog, &FindDialog::contextMenuRequested, this,
+          [this, dialog](QPoint at) { emit findBoxContextMenuRequested(dialog->TermBox(), at); });
   // The options chosen in the dialog are kept however it ends, the program's end included.
   connect(dialog, &FindDialog::ending, this, [this, dialog] {
     dialog->TakeOptions(m_app.Settings);

@@ -9,7 +9,6 @@
 
 #include "search/find_dialog.h"
 
-
 namespace vellumkit {
 
 class NoteViews;

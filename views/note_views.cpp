@@ -24,8 +24,7 @@
 
 namespace vellumkit {
 
-NoteViews::NoteViews(AppState& app, QWidget* parent, const QIcon (&arrows)[2])
-    : m_app(app) {
+NoteViews::NoteViews(AppState& app, QWidget* parent, const QIcon (&arrows)[2]) : m_app(app) {
   m_tree = std::make_unique<CategoryTree>(app, parent);
   m_list = std::make_unique<NoteList>(app, parent, arrows);
   m_tree->Picture(*m_list);
@@ -165,10 +164,9 @@ void NoteViews::DeleteChecked() {
     return SetStatusText("No Notes checked/selected ...");
   }
   if (m_app.Settings.ConfirmDelete == 1) {
-    const QString question = "Delete " +
-                             QString::fromStdString(FormatProfileNumber(static_cast<int>(
-                                 doomed.size()))) +
-                             " checked/selected Notes?";
+    const QString question =
+        "Delete " + QString::fromStdString(FormatProfileNumber(static_cast<int>(doomed.size()))) +
+        " checked/selected Notes?";
     if (MsgBoxX(question, mb::kOkCancel | mb::kIconQuestion, "Delete") != mb::kIdOk) {
       SetStatusText("Delete cancelled ...");
       m_app.desktop->Beep();
@@ -190,16 +188,17 @@ void NoteViews::SortByName(int column) {
   const std::size_t current = m_list->CurrentNote();
   m_app.Settings.SortDirection ^= 1;
   if (column != NoteListModel::kName) return;
-  const std::size_t moved = SortNotesByName(m_app.Notes, m_app.Settings.SortDirection == 1, current);
+  const std::size_t moved =
+      SortNotesByName(m_app.Notes, m_app.Settings.SortDirection == 1, current);
   MarkChanged();
   m_list->SetHeaderArrows(column);
   Refresh({.note = moved});
 }
 
 void NoteViews::SetNoteFont(const QFont& font) {
-  for (QWidget* control : {static_cast<QWidget*>(m_list->Widget()),
-                           static_cast<QWidget*>(m_tree->Widget()),
-                           static_cast<QWidget*>(m_editor->Widget())}) {
+  for (QWidget* control :
+       {static_cast<QWidget*>(m_list->Widget()), static_cast<QWidget*>(m_tree->Widget()),
+        static_cast<QWidget*>(m_editor->Widget())}) {
     control->setFont(font);
   }
 }
