@@ -93,6 +93,45 @@ class SearchUiTest : public QObject {
     QVERIFY(App().Store.IsDirty);
   }
 
+  void whatIsTypedIsWhatIsSearched() {
+    C().searchBox->setFocus();
+    C().searchBox->setEditText("");
+    QTest::keyClicks(C().searchBox->lineEdit(), "bl");  // "blue" is in the history
+    QCOMPARE(C().searchBox->currentText(), QString("bl"));
+    QTest::keyClick(C().searchBox->lineEdit(), Qt::Key_Return);
+    QCOMPARE(App().Settings.SearchTerm, std::string("bl"));
+    QCOMPARE(History().front(), QString("bl"));
+  }
+
+  void cutCopyAndDeleteWithNothingSelectedChangeNoField() {
+    m_app->Command(kCmdFind);
+    for (QLineEdit* field : {C().searchBox->lineEdit(), FindControl<QLineEdit>(512)}) {
+      field->setText("garden");
+      field->setFocus();
+      QApplication::setActiveWindow(field->window());
+      field->setCursorPosition(2);
+      for (int command : {kCmdCut, kCmdCopy, kCmdClear}) {
+        m_app->Command(command);
+        QCOMPARE(field->text(), QString("garden"));
+      }
+      QCOMPARE(m_app->desktop.clipboard, QString());
+      field->setSelection(0, 3);
+      m_app->Command(kCmdCut);
+      QCOMPARE(field->text(), QString("den"));
+      QCOMPARE(m_app->desktop.clipboard, QString("gar"));
+      m_app->desktop.clipboard.clear();
+    }
+  }
+
+  void optionsChosenInTheFindDialogReachTheSettingsWhenTheProgramEnds() {
+    m_app->Command(kCmdFind);
+    FindControl<QCheckBox>(517)->setChecked(true);  // "Whole Word"
+    App().Store.IsDirty = false;
+    QVERIFY(m_app->window->close());
+    QCOMPARE(App().Settings.WholeWords, 1);
+    QVERIFY(testing::ReadFileBytes(SettingsFilePath()).find("WholeWords= 1") != std::string::npos);
+  }
+
   void historyKeepsFiveDistinctTerms() {
     for (const char* term : {"one", "two", "three"}) EnterInSearchBox(term);
     QCOMPARE(History(), QStringList({"three", "two", "one", "blue", "Red"}));

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
+#include <set>
 
 #include "shell/commands.h"
 #include "shell/debug_trace.h"
@@ -382,6 +383,30 @@ class MainWindowTest : public QObject {
     ShowViewContextMenu(Window(), kCategoryTree, QPoint(10, 10));
     QVERIFY(!Window().menus.mnuList->isVisible());
     QVERIFY(!Window().menus.mnuTree->isVisible());
+  }
+
+  // Every command identifier of the command table reaches a handler, or waits on the one list
+  // of commands whose operations are not built yet; never both.
+  void everyCommandIsRoutedOrWaitsForItsOperation() {
+    std::vector<int> commands = {kCmdEnter, kCmdEscape, kCmdEditorChanged, kCmdSearchBoxPicked,
+                                 kCmdSearch};
+    for (int id = 518; id <= 586; ++id) {
+      if (id != 537) commands.push_back(id);  // 537 names only the history's separator
+    }
+    const std::set<int> waiting(std::begin(kCommandsNotBuiltYet), std::end(kCommandsNotBuiltYet));
+    for (int id : commands) {
+      QVERIFY2(Window().commands.IsRouted(id) != waiting.contains(id),
+               qPrintable(QString::number(id)));
+    }
+    for (int id : waiting)
+      QVERIFY(std::find(commands.begin(), commands.end(), id) != commands.end());
+  }
+
+  void theErrorReportQuotesTheDescriptionAsItIs() {
+    const Error error{ErrorKind::ReadFailed, "Cannot read /tmp/%1 at 100%3", EIO};
+    QCOMPARE(UntrappedErrorText(error, "LoadData"),
+             QString("Untrapped Error #5 (Cannot read /tmp/%1 at 100%3)\r\nhas occurred following "
+                     "execution of LoadData\r\n\r\nPress OK to continue, Cancel to terminate"));
   }
 
   void screenshots() {

@@ -8,8 +8,10 @@
 #include "shell/icons.h"
 #include "shell/message_box_style.h"
 #include "store/database_file.h"
+#include "store/file_commands.h"
 #include "support/app_fixture.h"
 #include "support/notes.h"
+#include "views/note_views.h"
 
 namespace vellumkit {
 
@@ -135,6 +137,37 @@ class DatabaseOperationsTest : public QObject {
     VerifyEmptyDatabase();
     QCOMPARE(m_app->desktop.beeps(), 1);
     QCOMPARE(ReadFileBytes(m_path), before);
+  }
+
+  // The list shows forty notes when the file opened turns out damaged, or the password
+  // wrong: the message box's own loop lets the window paint, and no view may still show
+  // rows of the notes that were replaced.
+  void nothingPaintedWhileAQuestionIsOpenReadsNotesThatAreGone_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("damaged") << QByteArray("\x07 too short") << int(mb::kIdOk);
+    QTest::newRow("wrong password, cancelled") << QByteArray() << int(mb::kIdCancel);
+  }
+  void nothingPaintedWhileAQuestionIsOpenReadsNotesThatAreGone() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, answer);
+    NotesTable forty = NotesTable::Empty();
+    for (int i = 0; i < 40; ++i) forty.Append() = MakeNote("note " + std::to_string(i), "Work", "");
+    ReplaceNotes(std::move(forty));
+    m_app->window->views->Refresh();
+    QCOMPARE(m_app->window->controls.listModel->rowCount(), 40);
+    if (file.isEmpty()) {
+      WriteEncrypted("secret");
+    } else {
+      WriteFileBytes(m_path, file.toStdString());
+    }
+    m_app->desktop.AnswerNextFile(QString::fromStdString(m_path));
+    m_app->desktop.AnswerNextPassword("typo");
+    m_app->desktop.AnswerNextMessage(answer);
+    m_app->Command(kCmdOpen);
+    QCOMPARE(App().Notes.UpperBound(), 0u);
+    QCOMPARE(m_app->window->controls.listModel->rowCount(), 0);
+    QCOMPARE(m_app->window->controls.treeModel->rowCount(), 0);
   }
 
   void damagedFileOpensEmptyUnderAnotherName() {

@@ -2,9 +2,11 @@
 
 #include <QMenu>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 #include <filesystem>
+#include <set>
 
 #include "shell/commands.h"
 #include "shell/dispatch.h"
@@ -41,7 +43,7 @@ class FileCommandsTest : public QObject {
     QStringList entries;
     const QList<QAction*> items = m_app->window->menus.mnuFile->actions();
     for (int i = 5; i < items.size(); ++i)
-      entries << (items[i]->isSeparator() ? "-" : items[i]->text());
+      entries << (items[i]->isSeparator() ? "-" : items[i]->data().toString());
     return entries;
   }
   const testing::ScriptedDesktop::Asked& LastAsked() { return m_app->desktop.asked().back(); }
@@ -145,6 +147,113 @@ class FileCommandsTest : public QObject {
     QVERIFY(App().Store.IsDirty);
   }
 
+  void saveReportsTheMomentOfTheClock() {
+    m_app->Command(kCmdSave);
+    QCOMPARE(m_app->window->StatusText(), QString("Database saved ... 02-03-2013  09:05:07"));
+  }
+
+  void historyEntriesKeepTheirPathsWhateverTheNames() {
+    const std::string rd = Database("R&D notes.txt", "RD");
+    App().Store.CurrentFilePath = rd;
+    m_app->window->files->BuildFileHistory();
+    QCOMPARE(HistoryMenu(), (QStringList{"-", QString::fromStdString(rd)}));
+    const QAction* entry = m_app->window->menus.mnuFile->actions().back();
+    QVERIFY(entry->text().endsWith("/R&&D notes.txt"));  // shown with the "&" as written
+    App().Store.CurrentFilePath = Database("other.txt", "Other");
+    m_app->Command(kCmdFileHistory1);
+    QCOMPARE(App().Store.CurrentFilePath, rd);
+    QCOMPARE(CurrentName(), std::string("RD"));
+  }
+
+  void theTitleNamesTheFileTheProgramWrites() {
+    m_app.reset();
+    m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
+    const std::string secret = m_app->folder.File("secret.txt");
+    QVERIFY(WriteDatabase(secret, TableOf({MakeNote("S", "", "")}), DatabaseForm::Encrypted, "k"));
+    WriteFileBytes(SettingsFilePath(), "[All]\nFileName=" + secret + "\n");
+    m_app->desktop.AnswerNextPassword("");  // the prompt cancelled: an empty database
+    m_app->Start();
+    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.File("NoName.txt"));
+    QVERIFY(m_app->window->windowTitle().endsWith("         NoName.txt"));
+  }
+
+  // A save replaces a file without asking only when the notes came from it or were last
+  // saved to it; after New, a damaged file or a cancelled password they came from none.
+  void aSaveAsksBeforeReplacingAFileTheNotesDidNotComeFrom_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Yes replaces it") << int(mb::kIdYes) << true;
+    QTest::newRow("No goes on as Save As") << int(mb::kIdNo) << false;
+    QTest::newRow("Cancel writes nothing") << int(mb::kIdCancel) << false;
+  }
+  void aSaveAsksBeforeReplacingAFileTheNotesDidNotComeFrom() {
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    const std::string first_run = Database("NoName.txt", "First run's note");
+    const std::string before = ReadFileBytes(first_run);
+    m_app->Command(kCmdAddNote);
+    m_app->desktop.AnswerNextMessage(answer);
+    const std::string elsewhere = m_app->folder.File("elsewhere.txt");
+    if (answer == mb::kIdNo) m_app->desktop.AnswerNextFile(QString::fromStdString(elsewhere));
+    m_app->Command(kCmdSave);
+    QCOMPARE(m_app->desktop.asked()[0].text,
+             QString::fromStdString(first_run + " already exists. Replace it?"));
+    QCOMPARE(ReadFileBytes(first_run) != before, replaced);
+    QCOMPARE(fs::exists(elsewhere), answer == mb::kIdNo);
+    QCOMPARE(App().Store.IsDirty, answer == mb::kIdCancel);
+    if (answer == mb::kIdCancel) return;
+    // The notes now belong to the file they were saved to: the next save asks nothing.
+    m_app->Command(kCmdAddNote);
+    m_app->Command(kCmdSave);
+    QCOMPARE(m_app->desktop.asked().size(), std::size_t{answer == mb::kIdNo ? 2u : 1u});
+  }
+
+  void closingWithAutoSaveAsksTooAndCancelKeepsTheWindowOpen() {
+    const std::string first_run = Database("NoName.txt", "First run's note");
+    const std::string before = ReadFileBytes(first_run);
+    m_app->Command(kCmdAddNote);
+    m_app->desktop.AnswerNextMessage(mb::kIdCancel);
+    QVERIFY(!m_app->window->close());
+    QCOMPARE(m_app->desktop.asked().back().text,
+             QString::fromStdString(first_run + " already exists. Replace it?"));
+    QCOMPARE(ReadFileBytes(first_run), before);
+    QVERIFY(App().Store.IsDirty);
+  }
+
+  // The form a save writes follows the Encrypt switch, but notes that came from an encrypted
+  // file are not written in the clear without a question.
+  void aDatabaseOpenedEncryptedIsNotSavedInTheClearUnasked_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes: plain") << int(mb::kIdYes);
+    QTest::newRow("No: encrypted with the password") << int(mb::kIdNo);
+    QTest::newRow("Cancel: nothing written") << int(mb::kIdCancel);
+  }
+  void aDatabaseOpenedEncryptedIsNotSavedInTheClearUnasked() {
+    QFETCH(int, answer);
+    const std::string secret = m_app->folder.File("secret.txt");
+    QVERIFY(WriteDatabase(secret, TableOf({MakeNote("S", "", "")}), DatabaseForm::Encrypted, "k"));
+    const std::string before = ReadFileBytes(secret);
+    m_app->desktop.AnswerNextFile(QString::fromStdString(secret));
+    m_app->desktop.AnswerNextPassword("k");
+    m_app->Command(kCmdOpen);
+    QVERIFY(!App().Store.SaveEncrypted);  // the switch is up
+    m_app->desktop.AnswerNextMessage(answer);
+    m_app->Command(kCmdSave);
+    QCOMPARE(LastAsked().text,
+             QString::fromStdString(secret + " was opened encrypted. Save it as plain text?"));
+    auto info = ProbeDatabaseFile(secret);
+    QVERIFY(info);
+    if (answer == mb::kIdCancel) {
+      QCOMPARE(ReadFileBytes(secret), before);
+      return;
+    }
+    const bool encrypted = answer == mb::kIdNo;
+    QCOMPARE(info.Value().form == DatabaseForm::Encrypted, encrypted);
+    QCOMPARE(App().Store.SaveEncrypted, encrypted);
+    QCOMPARE(m_app->window->toolButtons.value(kCmdEncrypt)->isChecked(), encrypted);
+    if (encrypted) QVERIFY(ReadEncryptedDatabase(secret, "k", false));
+  }
+
   void newThenSaveWritesNoNameInTheProgramsFolder() {
     App().Store.CurrentFilePath = Database("a.txt", "A");
     m_app->Command(kCmdNewDatabase);
@@ -189,20 +298,21 @@ class FileCommandsTest : public QObject {
   void backupsAreNamedByTheirMomentAndTheFile() {
     const std::string path = Database("a-b c.txt", "A");
     App().Store.CurrentFilePath = path;
-    const std::tm before = LocalTimeNow();
     m_app->Command(kCmdBackUp);
-    m_app->Command(kCmdBackUp);
-    const std::tm after = LocalTimeNow();
+    m_app->Command(kCmdBackUp);  // in the same second: the second replaces the first
     QCOMPARE(m_app->window->StatusText(), QString::fromStdString("Backup made of ... " + path));
-    std::vector<fs::path> backups;
-    for (const auto& entry : fs::directory_iterator(m_app->folder.File("backup")))
-      backups.push_back(entry.path());
-    QVERIFY(!backups.empty());
-    QVERIFY(backups[0].filename().string().ends_with("_a_b_c.txt"));
-    QCOMPARE(ReadFileBytes(backups[0].string()), ReadFileBytes(path));
-    if (std::mktime(const_cast<std::tm*>(&before)) == std::mktime(const_cast<std::tm*>(&after))) {
-      QCOMPARE(backups.size(), std::size_t{1});  // the second replaced the first
-    }
+    const auto backups = [this] {
+      std::set<std::string> names;
+      for (const auto& entry : fs::directory_iterator(m_app->folder.File("backup")))
+        names.insert(entry.path().filename().string());
+      return names;
+    };
+    QCOMPARE(backups(), std::set<std::string>{"2013_02_03_09_05_07_a_b_c.txt"});
+    QCOMPARE(ReadFileBytes(m_app->folder.File("backup/2013_02_03_09_05_07_a_b_c.txt")),
+             ReadFileBytes(path));
+    m_app->desktop.now.tm_sec = 8;
+    m_app->Command(kCmdBackUp);
+    QCOMPARE(backups().size(), std::size_t{2});
     App().Store.CurrentFilePath = m_app->folder.File("missing.txt");
     m_app->Command(kCmdBackUp);
     QCOMPARE(m_app->desktop.beeps(), 1);

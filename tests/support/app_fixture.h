@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QTableView>
+#include <functional>
 #include <memory>
 
 #include "shell/app_state.h"
@@ -37,11 +38,12 @@ class AppFixture {
   ~AppFixture() {
     m_testers.clear();
     window.reset();
-    App().desktop = nullptr;
+    if (App().desktop == &desktop) App().desktop = nullptr;
   }
 
   // The rest of the start-up, for a test that first prepares the settings or the database.
-  void Start() {
+  // `before_completion` runs once the window is shown, before the posted completion.
+  void Start(const std::function<void()>& before_completion = {}) {
     InitialiseMainWindow(*window);
     using Mode = QAbstractItemModelTester::FailureReportingMode;
     m_testers.push_back(
@@ -50,6 +52,7 @@ class AppFixture {
         std::make_unique<QAbstractItemModelTester>(window->controls.treeModel, Mode::QtTest));
     window->LayOut();
     window->show();
+    if (before_completion) before_completion();
     QCoreApplication::processEvents();  // the posted completion of the start-up
   }
 

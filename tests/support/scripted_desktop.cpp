@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <stdexcept>
+#include <utility>
 
 namespace vellumkit::testing {
 
 void ScriptedDesktop::LetTheWindowPaint() {
+  if (m_before_next_answer) std::exchange(m_before_next_answer, nullptr)();
   if (!m_window) return;
   QCoreApplication::processEvents();
   (void)m_window->grab();  // paints every control, each reading its model

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -49,6 +50,9 @@ class ScriptedDesktop final : public Desktop {
   // Before each answer the event loop runs and `window` paints itself whole, as a real
   // dialog's own loop would let it: a view that still shows notes that are gone reads them.
   void PaintBeforeAnswering(QWidget* window) { m_window = window; }
+  // Runs `step` once, before the next answer: what the desktop does while a question is open
+  // (another window taking the activation, say).
+  void DoBeforeNextAnswer(std::function<void()> step) { m_before_next_answer = std::move(step); }
   // The clock: the moment the program takes as now.
   std::tm now = LocalTime(2013, 2, 3, 9, 5, 7);
 
@@ -82,6 +86,7 @@ class ScriptedDesktop final : public Desktop {
   void LetTheWindowPaint();
 
   QPointer<QWidget> m_window;
+  std::function<void()> m_before_next_answer;
   std::deque<int> m_message_answers;
   std::deque<QString> m_password_answers;
   std::deque<std::optional<FontChoice>> m_font_answers;

@@ -1,7 +1,12 @@
+#include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTextBlock>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 
@@ -15,6 +20,7 @@
 #include "support/screenshot.h"
 #include "views/category_tree.h"
 #include "views/category_tree_model.h"
+#include "views/note_editor.h"
 #include "views/note_list.h"
 #include "views/note_list_model.h"
 #include "views/note_views.h"
@@ -34,16 +40,40 @@ class NavigationTest : public QObject {
   MainControls& C() { return m_app->window->controls; }
   NoteList& List() { return m_app->window->views->List(); }
 
-  // Starts the program over a database of these notes.
-  void StartWith(NotesTable table) {
+  // Starts the program over a database of these notes, with these lines in the settings.
+  void StartWith(NotesTable table, const std::string& settings = "",
+                 const std::function<void()>& before_completion = {}) {
     m_app.reset();
     m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
     const std::string path = m_app->folder.File("notes.txt");
     QVERIFY(WriteDatabase(path, table, DatabaseForm::Encrypted, "k"));
-    WriteFileBytes(SettingsFilePath(), "[All]\nFileName=" + path + "\nWideControls= 0\n");
+    WriteFileBytes(SettingsFilePath(),
+                   "[All]\nFileName=" + path + "\nWideControls= 0\n" + settings);
     m_app->desktop.AnswerNextPassword("k");
-    m_app->Start();
+    m_app->Start(before_completion);
   }
+  // Whatever the editor can be typed into shows the note it writes to: the selected one.
+  void VerifyEditorShowsTheSelectedNote() {
+    const std::size_t note = List().CurrentNote();
+    QCOMPARE(m_app->window->views->Editor().ShownNote(), note);
+    if (note == 0) {  // nothing selected: nothing to type into
+      QVERIFY(C().editor->isReadOnly());
+      QCOMPARE(C().editor->toPlainText(), QString());
+      return;
+    }
+    const NoteRecord& record = std::as_const(App().Notes)[note];
+    QCOMPARE(C().editor->toPlainText().section('\n', 0, 0),
+             QString::fromStdString(std::string(ReadField(record.Name))));
+  }
+  // Another window of the desktop takes the activation, as a window manager may do at any
+  // moment: the main window's controls then have no keyboard focus.
+  void ActivateAnotherWindow() {
+    m_other = std::make_unique<QWidget>();
+    m_other->show();
+    QApplication::setActiveWindow(m_other.get());
+    QVERIFY(!C().list->hasFocus());
+  }
+  std::unique_ptr<QWidget> m_other;
   NotesTable FiveNotes() {
     return TableOf({MakeNote("one", "Work", "1"), MakeNote("two", "Home", "2"),
                     MakeNote("three", "Work", "3"), MakeNote("four", "Home", "4"),
@@ -70,11 +100,17 @@ class NavigationTest : public QObject {
     C().tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
   }
   void TypeInEditor(int line, const QString& text) {
+    QApplication::setActiveWindow(m_app->window.get());
     C().editor->setFocus();
     QTextCursor cursor(C().editor->document()->findBlockByLineNumber(line));
     cursor.movePosition(QTextCursor::EndOfBlock);
     C().editor->setTextCursor(cursor);
-    QTest::keyClicks(C().editor, text);
+    // Each character as a key that types it, whether a keyboard has it or not.
+    for (uint c : text.toUcs4()) {
+      const QString typed = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+      QApplication::sendEvent(C().editor, &press);
+    }
   }
 
  private slots:
@@ -82,6 +118,7 @@ class NavigationTest : public QObject {
   void cleanup() {
     QVERIFY(m_app->desktop.AllAnswersUsed());
     m_app.reset();
+    m_other.reset();
   }
 
   void listShowsTheNotesInViewInTableOrder() {
@@ -120,6 +157,55 @@ class NavigationTest : public QObject {
     }
     QCOMPARE(m_app->window->StatusText(), QString("one  :  Work  :  2012-01-10 10:29:00"));
     QCOMPARE(C().editor->toPlainText(), QString("one\nWork\n1"));
+  }
+
+  void startupShowsTheLastSelectedNoteWhateverHasTheActivation() {
+    StartWith(FiveNotes(), "LastSel= 3\n", [this] { ActivateAnotherWindow(); });
+    QCOMPARE(List().SelectedRow(), 2);
+    VerifyEditorShowsTheSelectedNote();
+    QTest::keyClicks(C().editor, "X");  // an edit lands in the note shown and no other
+    QCOMPARE(ReadField(App().Notes[3].Name), std::string_view("Xthree"));
+    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("one"));
+  }
+
+  void everyRefreshLeavesTheEditorOnTheSelectedNote() {
+    m_app->Command(kCmdAddNote);
+    VerifyEditorShowsTheSelectedNote();
+    List().SelectRow(3);
+    C().list->horizontalHeader()->sectionClicked(0);  // sort
+    VerifyEditorShowsTheSelectedNote();
+    C().searchBox->setEditText("Home");
+    m_app->Command(kCmdSearch);
+    QCOMPARE(m_app->ListedNames(), QStringList({"two", "four"}));
+    VerifyEditorShowsTheSelectedNote();
+    m_app->Command(kCmdViewAll);
+    VerifyEditorShowsTheSelectedNote();
+    // While the delete question is open another window takes the activation.
+    List().SelectRow(2);
+    C().list->setFocus();
+    m_app->desktop.DoBeforeNextAnswer([this] { ActivateAnotherWindow(); });
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->Command(kCmdDelete);
+    QCOMPARE(List().SelectedRow(), 2);
+    VerifyEditorShowsTheSelectedNote();
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->desktop.AnswerNextMessage(mb::kIdYes);
+    m_app->Command(kCmdSampleDatabase);
+    VerifyEditorShowsTheSelectedNote();
+  }
+
+  void theHeaderCountFollowsEveryRebuild() {
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->desktop.AnswerNextMessage(mb::kIdYes);
+    m_app->Command(kCmdSampleDatabase);
+    QCOMPARE(Header(), QString("Name   (6)  "));
+    List().SelectRow(0);
+    for (int r : {1, 3})
+      C().listModel->setData(C().listModel->index(r, 0), Qt::Checked, Qt::CheckStateRole);
+    C().list->setFocus();
+    m_app->Command(kCmdConfirmDelete);
+    m_app->Command(kCmdDelete);
+    QCOMPARE(Header(), QString("Name   (3)  "));
   }
 
   void sortAlternatesAndKeepsTheCurrentNote() {
@@ -180,6 +266,15 @@ class NavigationTest : public QObject {
     QVERIFY(C().tree->isExpanded(C().treeModel->index(1, 0)));
     QTest::mouseClick(m_app->window.get(), Qt::LeftButton, {}, QPoint(20, 70));
     QVERIFY(!C().tree->isExpanded(C().treeModel->index(1, 0)));
+    // Clicks that controls pass on (the status bar's left part, a gap of the toolbar) are no
+    // clicks on the background.
+    const QPoint on_the_status_bar(20, C().statusBar->geometry().center().y());
+    const QPoint in_a_toolbar_gap(C().toolbar->width() - 2, 20);
+    for (const QPoint& at : {on_the_status_bar, in_a_toolbar_gap}) {
+      QVERIFY(m_app->window->childAt(at) != nullptr);
+      QTest::mouseClick(m_app->window.get(), Qt::LeftButton, {}, at);
+      QVERIFY(!C().tree->isExpanded(C().treeModel->index(1, 0)));
+    }
   }
 
   void typingInTheNameRenamesInPlace() {
@@ -205,6 +300,63 @@ class NavigationTest : public QObject {
     QCOMPARE(ReadField(App().Notes[1].Category), std::string_view("work"));
     QCOMPARE(TreeTexts(), QStringList({"Home: two,four", "Travel: five", "work: one,three"}));
     QVERIFY(C().tree->currentIndex().isValid());
+  }
+
+  // Every byte a note can hold and the editor can show comes back from an edit as it was:
+  // no-break spaces, NUL, TAB and the other controls included. Only the line ends are the
+  // editor's own: a lone CR or LF shows as a line break and is written back as CR LF.
+  void anEditGivesBackEveryByteAsItWas() {
+    std::string text;
+    for (int b = 0; b < 256; ++b) {
+      if (b != '\r' && b != '\n' && b != ' ') text += static_cast<char>(b);
+    }
+    const std::string category = "Work\xA0";
+    StartWith(TableOf({MakeNote("one", category, text)}));
+    TypeInEditor(0, "X");
+    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("oneX"));
+    QCOMPARE(ReadField(App().Notes[1].Category), std::string_view(category));
+    QCOMPARE(ReadField(App().Notes[1].Text), std::string_view(text));
+  }
+
+  void charactersTheDatabaseCannotHoldAreReplacedAtOnce() {
+    TypeInEditor(2, QString::fromUtf8(" \u03A9 \u65E5\u672C \U0001F600"));
+    QCOMPARE(ReadField(App().Notes[1].Text), std::string_view("1 ? ?? ?"));
+    QCOMPARE(C().editor->toPlainText(), QString("one\nWork\n1 ? ?? ?"));
+    QCOMPARE(C().editor->textCursor().position(), C().editor->toPlainText().size());
+    QCOMPARE(m_app->window->StatusText(),
+             QString::fromUtf8("This database cannot hold \"\U0001F600\": each such character "
+                               "was stored as \"?\""));
+    TypeInEditor(2, "\u00E9");  // Windows-1252 holds it
+    QCOMPARE(ReadField(App().Notes[1].Text), std::string_view("1 ? ?? ?\xE9"));
+    QCOMPARE(m_app->window->StatusText().left(9), QString("one  :  W"));
+  }
+
+  void tabLeavesTheListForTheEditor() {
+    C().list->setFocus();
+    QTest::keyClick(C().list, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), C().editor);
+    QCOMPARE(List().SelectedRow(), 0);
+  }
+
+  void namesShowAsWrittenInTheStatusBar() {
+    StartWith(TableOf({MakeNote("<b>Agenda</b>  x", "Work", "")}));
+    QCOMPARE(m_app->window->controls.statusText->textFormat(), Qt::PlainText);
+    QCOMPARE(m_app->window->StatusText().left(17), QString("<b>Agenda</b>  x "));
+  }
+
+  void aDoubleClickOnACategoryOpensAndClosesIt() {
+    const QModelIndex home = C().treeModel->index(0, 0);
+    const QPoint at = C().tree->visualRect(home).center();
+    // A double click as the mouse gives one: a click, then a press seen as a double click.
+    const auto double_click = [this, at] {
+      QTest::mouseClick(C().tree->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(C().tree->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseRelease(C().tree->viewport(), Qt::LeftButton, {}, at);
+    };
+    double_click();
+    QVERIFY(C().tree->isExpanded(home));
+    double_click();
+    QVERIFY(!C().tree->isExpanded(home));
   }
 
   void editorTextSplitsIntoNameCategoryAndBody() {
