@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sodium.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "services/update_signature.h"
+
+namespace vellumkit::testing {
+
+// A key pair made for one test, standing in for the publisher.
+class TestPublisher {
+ public:
+  TestPublisher() {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    crypto_sign_keypair(m_public.data(), m_secret.data());
+  }
+
+  const PublisherKey& Key() const { return m_public; }
+
+  // `program` followed by its signature, as the publisher puts it on the server.
+  std::string Signed(std::string_view program) const {
+    std::array<unsigned char, crypto_sign_BYTES> signature{};
+    crypto_sign_detached(signature.data(), nullptr,
+                         reinterpret_cast<const unsigned char*>(program.data()), program.size(),
+                         m_secret.data());
+    return std::string(program) +
+           std::string(reinterpret_cast<const char*>(signature.data()), signature.size());
+  }
+
+ private:
+  PublisherKey m_public{};
+  std::array<unsigned char, crypto_sign_SECRETKEYBYTES> m_secret{};
+};
+
+}  // namespace vellumkit::testing
