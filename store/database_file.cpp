@@ -162,27 +162,36 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
   return std::move(table);
 }
 
-Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
-                     std::string_view key) {
-  if (form == DatabaseForm::Encrypted && key.empty()) {
-    return Error{ErrorKind::WriteFailed, "An encrypted save needs a password."};
-  }
+Status CanWriteDatabase(const NotesTable& table, DatabaseForm form, std::string_view key) {
   if (form == DatabaseForm::Encrypted) {
-    return WriteFileAtomically(path, [&](const ContentWriter& write) {
-      FormatEncryptedDatabase(table, key, write);
-      return true;
-    });
+    if (key.empty()) return Error{ErrorKind::WriteFailed, "An encrypted save needs a password."};
+    return Success();
   }
   if (auto problem = FindPlainFormProblem(table)) {
     const std::string name = Windows1252ToUtf8(ReadField(table[problem->index].Name));
     return Error{ErrorKind::PlainFormCannotHold,
                  "The note \"" + name + "\" (number " + std::to_string(problem->index) +
                      ") cannot be saved as plain text: " + problem->reason +
-                     ", so the next load would split it. Save the database encrypted, or "
+                     ", so the next load would not give it back. Save the database encrypted, or "
                      "change the note. The file on disk was not changed."};
   }
-  return WriteFileAtomically(path, [&](const ContentWriter& write) {
+  return Success();
+}
+
+void FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_view key,
+                    const std::function<void(std::string_view)>& write) {
+  if (form == DatabaseForm::Encrypted) {
+    FormatEncryptedDatabase(table, key, write);
+  } else {
     FormatPlainDatabase(table, write);
+  }
+}
+
+Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
+                     std::string_view key) {
+  if (Status writable = CanWriteDatabase(table, form, key); !writable) return writable;
+  return WriteFileAtomically(path, [&](const ContentWriter& write) {
+    FormatDatabase(table, form, key, write);
     return true;
   });
 }
