@@ -43,6 +43,7 @@ struct AppSettings {
   int wCol1 = 145;
   int wCol2 = 0;
   int wCol3 = 0;
+  friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
 
 class ProfileFile;
