@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <istream>
 #include <map>
+#include <new>
 #include <ostream>
 #include <set>
 
 #include "cli/events_command.h"
+#include "cli/password_input.h"
+#include "cli/terminal_text.h"
 #include "search/search_engine.h"
 #include "store/database_file.h"
 #include "store/secret_text.h"
@@ -26,16 +28,21 @@ Commands:
   list DB            One line per note, numbers 1 to the last, in table order, shown or
                      not: number, name, category, date stamp and view mark, separated by
                      TAB. A backslash, TAB, CR, LF or NUL inside a field is written as
-                     \\, \t, \r, \n or \0.
+                     \\, \t, \r, \n or \0, ESC as \e and any other control character
+                     as \xHH.
   show DB NUMBER     The note's name, category and text, each on its own line(s), as the
-                     editor shows them.
+                     editor shows them. On a terminal, control characters other than TAB
+                     and the line ends are written as \e or \xHH.
   convert IN OUT --to plain|encrypted
-                     Writes the database IN to OUT in the chosen form. A note that the
-                     plain form cannot hold is refused (save it encrypted instead).
+                     Writes the database IN to OUT in the chosen form; OUT "-" writes it
+                     to standard output (never to a terminal). OUT must be a regular file
+                     that may be written, or a new file. A note that the plain form cannot
+                     hold is refused (save it encrypted instead).
   search DB TERM     The numbers of the notes that match TERM, one per line, in table
                      order, as the program's search finds them: in name, category, date
                      stamp, text and number. " and " / " or " inside the term switch to
-                     all terms / any term unless --no-andor.
+                     all terms / any term unless --no-andor. The term "..all" (exactly
+                     so) finds every note, as View All does in the program.
   events DB [--today YYYY-MM-DD]
                      The event report of that day (of today without --today): the events
                      of the five days before, of the day and of the five days after, as
@@ -45,8 +52,9 @@ Commands:
 
 Options (before or after the arguments):
   --password-file FILE      The password of an encrypted database: the first line of FILE
-                            without its line end; "-" reads standard input. Without it, the
-                            password is asked on the terminal.
+                            up to its first CR or LF, which end it; "-" reads a line of
+                            standard input. Without it, the password is asked on the
+                            terminal.
   --new-password-file FILE  For convert --to encrypted: the password of OUT, the same way.
                             Without it OUT keeps the password of IN, or, when IN is plain,
                             takes the one of --password-file, or is asked on the terminal.
@@ -64,8 +72,8 @@ Options (before or after the arguments):
   --all                     For events: every event, whatever its date.
   --help                    This text.
 
-Exit status: 0 on success, 1 for a missing, damaged or unwritable file, 2 for bad
-arguments, 3 for a wrong password.
+Exit status: 0 on success, 1 for a missing, damaged, unwritable or too large file (or a
+standard output that cannot be written), 2 for bad arguments, 3 for a wrong password.
 )";
 
 struct CliFailure {
@@ -129,8 +137,13 @@ class PasswordSource {
   SecretText Get(const std::optional<std::string>& file, const std::string& prompt) {
     std::optional<std::string> line;
     if (file) {
-      line = *file == "-" ? ReadLine(m_io.in) : ReadFirstLine(*file);
-      if (!line) throw CliFailure{kCliBadArguments, "cannot read a password from " + *file};
+      auto read =
+          *file == "-" ? ReadPasswordLine(m_io.in, "standard input") : ReadPasswordFile(*file);
+      if (!read) {
+        throw CliFailure{kCliBadArguments,
+                         "cannot read a password from " + *file + ": " + read.GetError().message};
+      }
+      line = std::move(read.Value());
     } else {
       if (m_io.ask_password) line = m_io.ask_password(prompt);
       if (!line) {
@@ -145,17 +158,6 @@ class PasswordSource {
   }
 
  private:
-  static std::optional<std::string> ReadLine(std::istream& in) {
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-  }
-  static std::optional<std::string> ReadFirstLine(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return ReadLine(in).value_or("");
-  }
   CliIo& m_io;
 };
 
@@ -196,46 +198,6 @@ OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
   return {std::move(table.Value()), DatabaseForm::Encrypted, std::move(password)};
 }
 
-// A field as the displays show it, in UTF-8, with the characters that would break a line
-// or a column written as escapes.
-std::string Escaped(std::string_view field) {
-  std::string out;
-  for (char c : Windows1252ToUtf8(field)) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-// Database text with its CR LF line ends as the terminal's line ends.
-std::string TerminalText(std::string_view field) {
-  std::string out = Windows1252ToUtf8(field);
-  std::string joined;
-  joined.reserve(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
-    joined += out[i];
-  }
-  return joined;
-}
-
 void Expect(const Arguments& args, std::size_t count, const char* usage) {
   if (args.positional.size() != count) {
     throw CliFailure{kCliBadArguments, std::string("usage: vellumkit-cli ") + usage};
@@ -248,9 +210,9 @@ int List(const Arguments& args, CliIo& io) {
   const OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
   for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) {
     const NoteRecord& note = db.table[i];
-    io.out << i << '\t' << Escaped(ReadField(note.Name)) << '\t'
-           << Escaped(ReadField(note.Category)) << '\t' << Escaped(ReadField(note.Date)) << '\t'
-           << Escaped(ReadField(note.InView)) << '\n';
+    io.out << i << '\t' << ListField(ReadField(note.Name)) << '\t'
+           << ListField(ReadField(note.Category)) << '\t' << ListField(ReadField(note.Date)) << '\t'
+           << ListField(ReadField(note.InView)) << '\n';
   }
   return kCliOk;
 }
@@ -270,9 +232,9 @@ int Show(const Arguments& args, CliIo& io) {
                                            std::to_string(db.table.UpperBound()) + " notes"};
   }
   const NoteRecord& note = db.table[index];
-  io.out << TerminalText(ReadField(note.Name)) << '\n'
-         << TerminalText(ReadField(note.Category)) << '\n'
-         << TerminalText(ReadField(note.Text)) << '\n';
+  io.out << ShowText(ReadField(note.Name), io.out_is_terminal) << '\n'
+         << ShowText(ReadField(note.Category), io.out_is_terminal) << '\n'
+         << ShowText(ReadField(note.Text), io.out_is_terminal) << '\n';
   return kCliOk;
 }
 
@@ -281,6 +243,11 @@ int Convert(const Arguments& args, CliIo& io) {
   const auto to = Option(args, "--to");
   if (!to || (*to != "plain" && *to != "encrypted")) {
     throw CliFailure{kCliBadArguments, "convert needs --to plain or --to encrypted"};
+  }
+  const std::string& out = args.positional[2];
+  if (out == "-" && io.out_is_terminal) {
+    throw CliFailure{kCliBadArguments,
+                     "a database is not written to a terminal: send standard output elsewhere"};
   }
   PasswordSource passwords(io);
   OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
@@ -295,9 +262,21 @@ int Convert(const Arguments& args, CliIo& io) {
       new_password = std::move(db.password);
     }
   }
-  if (Status saved = WriteDatabase(args.positional[2], db.table, form, new_password.View());
-      !saved) {
-    throw CliFailure{kCliFailed, saved.GetError().message};
+  if (out == "-") {
+    if (Status writable = CanWriteDatabase(db.table, form, new_password.View()); !writable) {
+      throw CliFailure{kCliFailed, writable.GetError().message};
+    }
+    FormatDatabase(db.table, form, new_password.View(), [&](std::string_view piece) {
+      io.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
+    return kCliOk;
+  }
+  if (Status saved = WriteDatabase(out, db.table, form, new_password.View()); !saved) {
+    std::string message = saved.GetError().message;
+    if (saved.GetError().kind == ErrorKind::NotRegularFile) {
+      message += " (OUT \"-\" writes to standard output)";
+    }
+    throw CliFailure{kCliFailed, message};
   }
   return kCliOk;
 }
@@ -309,6 +288,11 @@ int Search(const Arguments& args, CliIo& io) {
   if (mode == kModes.end()) throw CliFailure{kCliBadArguments, "--mode is string, all or any"};
   PasswordSource passwords(io);
   OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
+  // The program's search shows every note for this one term, before anything else.
+  if (args.positional[2] == "..all") {
+    for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) io.out << i << '\n';
+    return kCliOk;
+  }
   const SearchOptions options{.case_sensitive = args.Has("--case-sensitive"),
                               .whole_words = args.Has("--whole-words"),
                               .allow_and_or = !args.Has("--no-andor"),
@@ -334,29 +318,42 @@ int Events(const Arguments& args, CliIo& io) {
   return kCliOk;
 }
 
+int RunCommand(const Arguments& parsed, CliIo& io) {
+  if (parsed.help) {
+    io.out << kUsage;
+    return kCliOk;
+  }
+  if (parsed.positional.empty()) throw CliFailure{kCliBadArguments, "no command given"};
+  const std::string& command = parsed.positional[0];
+  if (command == "list") return List(parsed, io);
+  if (command == "show") return Show(parsed, io);
+  if (command == "convert") return Convert(parsed, io);
+  if (command == "search") return Search(parsed, io);
+  if (command == "events") return Events(parsed, io);
+  throw CliFailure{kCliBadArguments, "unknown command " + command};
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, CliIo& io) {
+  int status = kCliOk;
   try {
-    const Arguments parsed = ParseArguments(args);
-    if (parsed.help) {
-      io.out << kUsage;
-      return kCliOk;
-    }
-    if (parsed.positional.empty()) throw CliFailure{kCliBadArguments, "no command given"};
-    const std::string& command = parsed.positional[0];
-    if (command == "list") return List(parsed, io);
-    if (command == "show") return Show(parsed, io);
-    if (command == "convert") return Convert(parsed, io);
-    if (command == "search") return Search(parsed, io);
-    if (command == "events") return Events(parsed, io);
-    throw CliFailure{kCliBadArguments, "unknown command " + command};
+    status = RunCommand(ParseArguments(args), io);
   } catch (const CliFailure& failure) {
     io.err << "vellumkit-cli: " << failure.message;
     if (failure.status == kCliBadArguments) io.err << " (see vellumkit-cli --help)";
     io.err << '\n';
     return failure.status;
+  } catch (const std::bad_alloc&) {
+    io.err << "vellumkit-cli: there is not enough memory for this command\n";
+    return kCliFailed;
   }
+  // A full disk or a closed pipe behind standard output: what was printed is not all there.
+  if (!io.out.flush()) {
+    io.err << "vellumkit-cli: cannot write to standard output\n";
+    return kCliFailed;
+  }
+  return status;
 }
 
 }  // namespace vellumkit

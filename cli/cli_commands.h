@@ -15,6 +15,9 @@ struct CliIo {
   std::ostream& err;
   // Asks for a password without echo; null (or nothing returned) when there is no terminal.
   std::function<std::optional<std::string>(const std::string& prompt)> ask_password;
+  // Standard output is a terminal: note text is then shown with its control characters
+  // escaped, and no database is written there.
+  bool out_is_terminal = false;
 };
 
 // Exit statuses of vellumkit-cli.

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 
 #include "cli/cli_commands.h"
@@ -5,8 +7,7 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  vellumkit::CliIo io{std::cin, std::cout, std::cerr, vellumkit::PromptWithoutEcho};
-  const int status = vellumkit::RunCli({argv + 1, argv + argc}, io);
-  std::cout.flush();
-  return std::cout ? status : vellumkit::kCliFailed;
+  vellumkit::CliIo io{std::cin, std::cout, std::cerr, vellumkit::PromptWithoutEcho,
+                      ::isatty(STDOUT_FILENO) == 1};
+  return vellumkit::RunCli({argv + 1, argv + argc}, io);
 }

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 
 #include "shell/profile_file.h"
 #include "store/atomic_file.h"
+#include "store/regular_file.h"
 
 namespace vellumkit {
 
@@ -42,16 +40,30 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// A value as the file holds it: the reader drops blanks around a value and one pair of
+// quotes around it, so a value that has either is put in quotes to come back whole.
+std::string Quoted(std::string value) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const bool edge_blanks = !value.empty() && (blank(value.front()) || blank(value.back()));
+  const bool in_quotes = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                         value.back() == value.front();
+  return edge_blanks || in_quotes ? '"' + value + '"' : value;
+}
+
 struct Reader {
   const ProfileFile& file;
+  // A lone CR inside a line is no line break for the file, but would be one for the writer.
   void Text(std::string_view key, std::string& value) const {
-    if (auto found = file.Get(kSection, key)) value = CutCharacters(*found, kMaxTextLength);
+    if (auto found = file.Get(kSection, key))
+      value = OneLine(CutCharacters(*found, kMaxTextLength));
   }
-  // A path is never cut: a shorter path would name another file. One longer than the
-  // system allows cannot name a file at all and reads as absent.
+  // A path is never cut or changed: another path would name another file. One longer than
+  // the system allows, or holding a CR, cannot be kept in the file and reads as absent.
   void Path(std::string_view key, std::string& value) const {
     auto found = file.Get(kSection, key);
-    if (found && found->size() <= kMaxPathBytes) value = *found;
+    if (found && found->size() <= kMaxPathBytes && found->find('\r') == std::string::npos) {
+      value = *found;
+    }
   }
   void Number(std::string_view key, int& value) const {
     if (auto found = file.Get(kSection, key)) value = ParseProfileNumber(*found);
@@ -61,7 +73,7 @@ struct Reader {
 struct Writer {
   ProfileFile& file;
   void Text(std::string_view key, const std::string& value) const {
-    file.Set(kSection, key, OneLine(value));
+    file.Set(kSection, key, Quoted(OneLine(value)));
   }
   void Path(std::string_view key, const std::string& value) const { Text(key, value); }
   void Number(std::string_view key, int value) const {
@@ -114,19 +126,6 @@ void VisitPlacement(const Visitor& visit, Settings& s) {
   visit.Number("Height", s.Height);
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string content;
-  char piece[8192];
-  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-    content.append(piece, static_cast<std::size_t>(in.gcount()));
-    if (content.size() > kMaxSettingsFileSize) return std::nullopt;
-  }
-  if (in.bad()) return std::nullopt;
-  return content;
-}
-
 }  // namespace
 
 AppSettings DefaultSettings(const std::string& program_folder) {
@@ -149,20 +148,29 @@ void WriteSettings(const AppSettings& settings, bool write_placement, ProfileFil
   VisitKeys(writer, settings);
 }
 
+SettingsFileRead ReadSettingsFile(const std::string& path, const std::string& program_folder) {
+  auto content = ReadSmallFile(path, kMaxSettingsFileSize);
+  if (content) return {ReadSettings(ProfileFile(content.Value()), program_folder), std::nullopt};
+  std::optional<Error> problem;
+  if (content.GetError().kind != ErrorKind::NotFound) {
+    problem = content.GetError();
+    problem->message += " This run starts from the default settings and will not save its own.";
+  }
+  return {DefaultSettings(program_folder), problem};
+}
+
 AppSettings LoadSettingsFile(const std::string& path, const std::string& program_folder) {
-  const auto content = ReadSmallFile(path);
-  return ReadSettings(ProfileFile(content.value_or("")), program_folder);
+  return ReadSettingsFile(path, program_folder).settings;
 }
 
 Status SaveSettingsFile(const std::string& path, const AppSettings& settings,
                         bool write_placement) {
   ProfileFile file;
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) {
-    const auto content = ReadSmallFile(path);
-    // Never replace a file whose other lines could not be read and so would be lost.
-    if (!content) return Error{ErrorKind::ReadFailed, "Cannot read \"" + path + "\"."};
-    file = ProfileFile(*content);
+  auto content = ReadSmallFile(path, kMaxSettingsFileSize);
+  if (content) {
+    file = ProfileFile(content.Value());
+  } else if (content.GetError().kind != ErrorKind::NotFound) {
+    return content.GetError();
   }
   WriteSettings(settings, write_placement, file);
   return WriteFileAtomically(path, file.Content());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "store/result.h"
@@ -42,6 +43,7 @@ struct AppSettings {
   int wCol1 = 145;
   int wCol2 = 0;
   int wCol3 = 0;
+  friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
 
 class ProfileFile;
@@ -56,9 +58,18 @@ AppSettings ReadSettings(const ProfileFile& file, const std::string& program_fol
 // `write_placement` (the window is neither maximised nor minimised).
 void WriteSettings(const AppSettings& settings, bool write_placement, ProfileFile& file);
 
-// The settings file itself: a missing or unreadable file reads as all defaults.
+// The settings file itself: a missing file, or one that cannot be read, gives all defaults.
+struct SettingsFileRead {
+  AppSettings settings;
+  // Why a file that is there was not read (too large, not a regular file, unreadable). The
+  // run then starts from the defaults, and the save at its end will not replace the file.
+  std::optional<Error> problem;
+};
+SettingsFileRead ReadSettingsFile(const std::string& path, const std::string& program_folder);
 AppSettings LoadSettingsFile(const std::string& path, const std::string& program_folder);
-// Rewrites the file atomically, keeping every line that is not one of our keys.
+
+// Rewrites the file atomically, keeping every line that is not one of our keys. A file that
+// is there but cannot be read is left alone, so that none of its lines is lost.
 Status SaveSettingsFile(const std::string& path, const AppSettings& settings, bool write_placement);
 
 // A number as a profile value holds it: its leading decimal number, rounded half to even;

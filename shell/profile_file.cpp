@@ -45,7 +45,9 @@ ProfileFile::ProfileFile(std::string_view content) {
   while (!content.empty()) {
     const auto end = content.find('\n');
     std::string_view line = content.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    // Any CR before the LF belongs to the line end: a CR kept would come back as one line
+    // end less after the next write, and so change the file a little at every save.
+    while (line.ends_with('\r')) line.remove_suffix(1);
     m_lines.emplace_back(line);
     if (end == std::string_view::npos) break;
     content.remove_prefix(end + 1);

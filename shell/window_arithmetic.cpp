@@ -1,6 +1,8 @@
 #include "shell/window_arithmetic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace vellumkit {
 
@@ -55,6 +57,38 @@ std::optional<std::string> WindowTitle(int file_in_title, std::string_view progr
   const std::string_view file_name =
       slash == std::string_view::npos ? current_file_path : current_file_path.substr(slash + 1);
   return plain + std::string(9, ' ') + std::string(file_name);
+}
+
+namespace {
+
+// The title bar is the frame's top strip; a piece of this size is enough to drag it.
+constexpr std::int64_t kTitleBarHeight = 24;
+constexpr std::int64_t kGrabWidth = 40;
+constexpr std::int64_t kGrabHeight = 8;
+
+// In 64 bits: a saved edge near the largest int would overflow when a size is added.
+bool TitleBarReachable(const Rect& window, const Rect& screen) {
+  const std::int64_t left = std::max<std::int64_t>(window.left, screen.left);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{window.left} + window.width,
+                                                    std::int64_t{screen.left} + screen.width);
+  const std::int64_t top = std::max<std::int64_t>(window.top, screen.top);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{window.top} + kTitleBarHeight,
+                                                     std::int64_t{screen.top} + screen.height);
+  return right - left >= kGrabWidth && bottom - top >= kGrabHeight;
+}
+
+}  // namespace
+
+Rect PlaceOnScreens(const Rect& saved, const std::vector<Rect>& screens) {
+  if (screens.empty()) return saved;
+  for (const Rect& screen : screens) {
+    if (TitleBarReachable(saved, screen)) return saved;
+  }
+  const Rect& primary = screens.front();
+  const int width = std::clamp(saved.width, 1, std::max(primary.width, 1));
+  const int height = std::clamp(saved.height, 1, std::max(primary.height, 1));
+  return {primary.left + HalfRoundedToEven(primary.width - width),
+          primary.top + HalfRoundedToEven(primary.height - height), width, height};
 }
 
 BackgroundClick ClickOnBackground(unsigned x, unsigned y) {

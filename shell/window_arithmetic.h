@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellumkit {
 
@@ -51,6 +52,12 @@ ControlLayout LayoutControls(int w, int h, int equal_size, int wide_controls);
 // holds a value that leaves the caption as it is.
 std::optional<std::string> WindowTitle(int file_in_title, std::string_view program_version,
                                        std::string_view current_file_path);
+
+// A saved placement of the main window (its outer frame, in screen pixels) as it opens on
+// `screens`, the first of which is the primary one. The placement is kept when a piece of
+// its title bar large enough to take with the mouse lies on some screen; otherwise the
+// window is centred on the primary screen, made no larger than that screen.
+Rect PlaceOnScreens(const Rect& saved, const std::vector<Rect>& screens);
 
 // What a click on the main window's own background does.
 enum class BackgroundClick { kNothing, kCollapseAll, kExpandAll };

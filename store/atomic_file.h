@@ -14,6 +14,12 @@ namespace vellumkit {
 // file beside the target, is flushed to disk and then renamed over the target. On any
 // failure the old file stays exactly as it was. `fill` hands the content to `write` and
 // returns whether all of it could be had; when not, nothing is replaced.
+//
+// Only a regular file is replaced (a link is followed to the file it names, and the link
+// stays) or a new one created: a folder, FIFO, device or a link to nothing is refused with
+// ErrorKind::NotRegularFile, and a file this user may not write with ErrorKind::ReadOnly.
+// The temporary has no name until it is complete where the file system allows; a
+// temporary that a killed save left behind is removed by the next save of the same file.
 using ContentWriter = std::function<void(std::string_view)>;
 Status WriteFileAtomically(const std::string& path,
                            const std::function<bool(const ContentWriter& write)>& fill);
@@ -27,6 +33,8 @@ struct FileSystemCalls {
   ssize_t (*write)(int fd, const void* data, size_t size);
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);
+  // Opens a file without a name in `folder` for writing, or fails where that is not offered.
+  int (*open_nameless)(const char* folder);
 };
 FileSystemCalls& SystemCalls();
 

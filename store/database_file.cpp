@@ -7,10 +7,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include "store/atomic_file.h"
 #include "store/encrypted_form.h"
 #include "store/plain_form.h"
+#include "store/regular_file.h"
 #include "store/text_cipher.h"
 #include "store/windows1252.h"
 
@@ -24,11 +27,6 @@ constexpr std::uint64_t kMaxEncryptedFileSize = 1 + kMaxDatabaseRecords * kRecor
 // An encrypted file is read and deciphered in pieces of this size.
 constexpr std::size_t kReadPiece = 256u << 10;
 
-Error ReadError(const std::string& path, int error_number) {
-  return Error{ErrorKind::ReadFailed,
-               "Cannot read \"" + path + "\": " + std::strerror(error_number) + ".", error_number};
-}
-
 Error TooLargeError(const std::string& path) {
   return Error{ErrorKind::TooLarge, "\"" + path +
                                         "\" is far larger than any database and was not "
@@ -36,19 +34,19 @@ Error TooLargeError(const std::string& path) {
                                         std::to_string(kMaxDatabaseRecords) + " notes."};
 }
 
-class OpenFile {
- public:
-  explicit OpenFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (m_fd >= 0) ::close(m_fd);
+// `records` is the size of the table that did not fit, 0 when the file itself did not.
+Error OutOfMemoryError(const std::string& path, std::size_t records) {
+  std::string need;
+  if (records > 0) {
+    const std::uint64_t megabytes = (std::uint64_t{records} * kRecordSize + (1u << 20) - 1) >> 20;
+    need =
+        ": its " + std::to_string(records) + " records need " + std::to_string(megabytes) + " MB";
   }
-  int fd() const { return m_fd; }
-
- private:
-  int m_fd;
-};
+  return Error{
+      ErrorKind::OutOfMemory,
+      "There is not enough memory to open \"" + path + "\"" + need + ". Nothing was changed.",
+      ENOMEM};
+}
 
 // A read-only view of a whole file whose pages can be let go once they are read.
 class MappedFile {
@@ -78,13 +76,6 @@ class MappedFile {
   std::size_t m_size;
 };
 
-Result<struct stat> StatRegularFile(int fd, const std::string& path) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return ReadError(path, errno);
-  if (!S_ISREG(info.st_mode)) return ReadError(path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-  return info;
-}
-
 bool ReadAll(int fd, char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::read(fd, data, size);
@@ -100,16 +91,13 @@ bool ReadAll(int fd, char* data, std::size_t size) {
 }  // namespace
 
 Result<DatabaseFileInfo> ProbeDatabaseFile(const std::string& path) {
-  OpenFile file(path);
-  if (file.fd() < 0) {
-    if (errno == ENOENT) return Error{ErrorKind::NotFound, "\"" + path + "\" does not exist."};
+  auto file = RegularFile::Open(path);
+  if (!file) return file.GetError();
+  const std::uint64_t size = file.Value().Size();
+  char first = 0;
+  if (size > 0 && ::pread(file.Value().Descriptor(), &first, 1, 0) != 1) {
     return ReadError(path, errno);
   }
-  auto info = StatRegularFile(file.fd(), path);
-  if (!info) return info.GetError();
-  const auto size = static_cast<std::uint64_t>(info.Value().st_size);
-  char first = 0;
-  if (size > 0 && ::pread(file.fd(), &first, 1, 0) != 1) return ReadError(path, errno);
   const DatabaseForm form =
       first == kEncryptedMarker ? DatabaseForm::Encrypted : DatabaseForm::Plain;
   const std::uint64_t limit =
@@ -119,75 +107,91 @@ Result<DatabaseFileInfo> ProbeDatabaseFile(const std::string& path) {
 }
 
 Result<NotesTable> ReadPlainDatabase(const std::string& path) {
-  OpenFile file(path);
-  if (file.fd() < 0) return ReadError(path, errno);
-  auto info = StatRegularFile(file.fd(), path);
-  if (!info) return info.GetError();
-  if (static_cast<std::uint64_t>(info.Value().st_size) > kMaxPlainFileSize) {
-    return TooLargeError(path);
+  auto file = RegularFile::Open(path);
+  if (!file) return file.GetError();
+  if (file.Value().Size() > kMaxPlainFileSize) return TooLargeError(path);
+  MappedFile mapped(file.Value().Descriptor(), static_cast<std::size_t>(file.Value().Size()));
+  if (mapped.Failed()) {
+    if (errno == ENOMEM) return OutOfMemoryError(path, 0);
+    return ReadError(path, errno);
   }
-  MappedFile mapped(file.fd(), static_cast<std::size_t>(info.Value().st_size));
-  if (mapped.Failed()) return ReadError(path, errno);
   const auto release = [&](std::size_t offset) { mapped.Release(offset); };
-  if (CountPlainRecords(mapped.View(), release) > kMaxDatabaseRecords) {
-    return TooLargeError(path);
-  }
+  const std::size_t records = CountPlainRecords(mapped.View(), release);
+  if (records > kMaxDatabaseRecords) return TooLargeError(path);
   mapped.Release(mapped.View().size());
-  return ParsePlainDatabase(mapped.View(), release);
+  try {
+    return ParsePlainDatabase(mapped.View(), release);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemoryError(path, records);
+  }
 }
 
 Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_view key,
                                          bool open_anyway) {
   if (key.empty()) return Error{ErrorKind::WrongPassword, "No password was given."};
-  OpenFile file(path);
-  if (file.fd() < 0) return ReadError(path, errno);
-  auto info = StatRegularFile(file.fd(), path);
-  if (!info) return info.GetError();
-  const auto size = static_cast<std::uint64_t>(info.Value().st_size);
+  auto file = RegularFile::Open(path);
+  if (!file) return file.GetError();
+  const int fd = file.Value().Descriptor();
+  const std::uint64_t size = file.Value().Size();
   if (size > kMaxEncryptedFileSize) return TooLargeError(path);
   const std::uint64_t image_size = size == 0 ? 0 : size - 1;
   const std::size_t count = EncryptedRecordCount(image_size);
   if (count == 0) return DamagedFileError("\"" + path + "\"");
+  std::optional<NotesTable> allocated;
+  try {
+    allocated = NotesTable::Uninitialised(count);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemoryError(path, count);
+  }
   // The records lie in the file exactly as in memory: read them straight into the table,
   // deciphering each piece while it is still in the cache.
-  NotesTable table = NotesTable::Uninitialised(count);
+  NotesTable& table = *allocated;
   const auto present = static_cast<std::size_t>(
       std::min<std::uint64_t>(image_size, std::uint64_t{count} * kRecordSize));
-  if (::lseek(file.fd(), 1, SEEK_SET) != 1) return ReadError(path, errno);
+  if (::lseek(fd, 1, SEEK_SET) != 1) return ReadError(path, errno);
   char* bytes = reinterpret_cast<char*>(table.begin());
   for (std::size_t done = 0; done < present;) {
     const std::size_t piece = std::min(kReadPiece, present - done);
-    if (!ReadAll(file.fd(), bytes + done, piece)) return ReadError(path, errno);
+    if (!ReadAll(fd, bytes + done, piece)) return ReadError(path, errno);
     EncryptInPlace(bytes + done, piece, key, done + 1);
     done += piece;
   }
   if (Status status = CompleteEncryptedLoad(table, image_size, open_anyway); !status) {
     return status.GetError();
   }
-  return table;
+  return std::move(table);
 }
 
-Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
-                     std::string_view key) {
-  if (form == DatabaseForm::Encrypted && key.empty()) {
-    return Error{ErrorKind::WriteFailed, "An encrypted save needs a password."};
-  }
+Status CanWriteDatabase(const NotesTable& table, DatabaseForm form, std::string_view key) {
   if (form == DatabaseForm::Encrypted) {
-    return WriteFileAtomically(path, [&](const ContentWriter& write) {
-      FormatEncryptedDatabase(table, key, write);
-      return true;
-    });
+    if (key.empty()) return Error{ErrorKind::WriteFailed, "An encrypted save needs a password."};
+    return Success();
   }
   if (auto problem = FindPlainFormProblem(table)) {
     const std::string name = Windows1252ToUtf8(ReadField(table[problem->index].Name));
     return Error{ErrorKind::PlainFormCannotHold,
                  "The note \"" + name + "\" (number " + std::to_string(problem->index) +
                      ") cannot be saved as plain text: " + problem->reason +
-                     ", so the next load would split it. Save the database encrypted, or "
+                     ", so the next load would not give it back. Save the database encrypted, or "
                      "change the note. The file on disk was not changed."};
   }
-  return WriteFileAtomically(path, [&](const ContentWriter& write) {
+  return Success();
+}
+
+void FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_view key,
+                    const std::function<void(std::string_view)>& write) {
+  if (form == DatabaseForm::Encrypted) {
+    FormatEncryptedDatabase(table, key, write);
+  } else {
     FormatPlainDatabase(table, write);
+  }
+}
+
+Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
+                     std::string_view key) {
+  if (Status writable = CanWriteDatabase(table, form, key); !writable) return writable;
+  return WriteFileAtomically(path, [&](const ContentWriter& write) {
+    FormatDatabase(table, form, key, write);
     return true;
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,15 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path);
 Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_view key,
                                          bool open_anyway);
 
-// Writes the whole table in the chosen form, atomically. The plain form refuses a table
-// holding a note that its next load would split or shift.
+// Whether the table can be written in the chosen form: the encrypted form needs a key, and
+// the plain form refuses a table holding a note that its next load would split or shift.
+Status CanWriteDatabase(const NotesTable& table, DatabaseForm form, std::string_view key);
+
+// The whole file in the chosen form, piece by piece to `write`; check CanWriteDatabase first.
+void FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_view key,
+                    const std::function<void(std::string_view)>& write);
+
+// Writes the whole table in the chosen form, atomically, when CanWriteDatabase allows it.
 Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
                      std::string_view key);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "store/text_cipher.h"
 
@@ -30,8 +31,11 @@ constexpr std::pair<std::size_t, std::size_t> kLineFields[] = {
 };
 
 // Whether `bytes`, the first `present` bytes of a record, can have been written by this
-// program. Node is the strongest witness: a note made here holds "-" and spaces there, a
-// note read from the plain form holds NUL bytes, and nothing ever writes anything else.
+// program. Only what the program itself always writes is judged. Node is the strongest
+// witness: a note made here holds "-" and spaces there, a note read from the plain form
+// holds NUL bytes, and nothing ever writes anything else. A note made here also has its
+// view mark and date stamp from the program; a note read from the plain form has whatever
+// that file held in its lines, so only Node speaks for it.
 bool HasRecordShape(const NoteRecord& record, std::size_t present) {
   const std::string_view bytes(reinterpret_cast<const char*>(&record), present);
   for (auto [offset, width] : kLineFields) {
@@ -44,18 +48,16 @@ bool HasRecordShape(const NoteRecord& record, std::size_t present) {
   static const NoteRecord kDashes = DashRecord();
   static constexpr char kNuls[NoteRecord::kNodeWidth] = {};
   const std::string_view node = bytes.substr(kNodeOffset, NoteRecord::kNodeWidth);
-  const bool dashes = node == RawField(kDashes.Node).substr(0, node.size());
-  const bool nuls = node == std::string_view(kNuls, node.size());
-  if (!dashes && !nuls) return false;
+  if (node == std::string_view(kNuls, node.size())) return true;
+  if (node != RawField(kDashes.Node).substr(0, node.size())) return false;
 
-  // In view is "1" or "-", or a blank where a line or a record was missing.
+  // In view is "1" or "-", or a blank where a record was cut short.
   constexpr std::size_t kInViewOffset = offsetof(NoteRecord, InView);
   if (present > kInViewOffset) {
     const char in_view = record.InView[0];
     if (in_view != '1' && in_view != '-' && in_view != ' ') return false;
   }
-  if (nuls) return true;
-  // Made here: the date stamp of its last edit, or the placeholder's "-".
+  // The date stamp of its last edit, or the placeholder's "-".
   const std::string_view date = RawField(record.Date);
   return IsStoredDateStamp(date) || date == RawField(kDashes.Date);
 }
@@ -106,7 +108,12 @@ Status CompleteEncryptedLoad(NotesTable& table, std::uint64_t image_size, bool o
 Result<NotesTable> DecodeEncryptedDatabase(std::string_view image, std::string_view key,
                                            bool open_anyway) {
   if (key.empty()) return Error{ErrorKind::WrongPassword, "No password was given."};
-  NotesTable table = NotesTable::Uninitialised(EncryptedRecordCount(image.size()));
+  NotesTable table;
+  try {
+    table = NotesTable::Uninitialised(EncryptedRecordCount(image.size()));
+  } catch (const std::bad_alloc&) {
+    return Error{ErrorKind::OutOfMemory, "There is not enough memory to open the database."};
+  }
   const std::size_t n = std::min<std::size_t>(image.size(), table.Count() * kRecordSize);
   image.copy(reinterpret_cast<char*>(table.begin()), n);
   EncryptInPlace(reinterpret_cast<char*>(table.begin()), n, key);

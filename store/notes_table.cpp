@@ -7,11 +7,44 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <new>
+#include <string>
 
 namespace vellumkit {
 
+namespace {
+
+// Tables below this size are no danger to the machine; only larger ones are measured.
+constexpr std::size_t kMeasuredTableSize = 64u << 20;
+
+// What the system can still give without taking memory from others: the memory it can
+// free for us and the free swap; nothing known when it does not say.
+bool FitsIntoAvailableMemory(std::size_t bytes) {
+  if (bytes < kMeasuredTableSize) return true;
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::uint64_t kilobytes = 0, available = 0;
+  bool known = false;
+  while (meminfo >> key >> kilobytes) {
+    if (key == "MemAvailable:" || key == "SwapFree:") {
+      available += kilobytes * 1024;
+      known = true;
+    }
+    meminfo.ignore(64, '\n');
+  }
+  return !known || bytes <= available;
+}
+
+}  // namespace
+
+MemoryCheck& TableMemoryCheck() {
+  static MemoryCheck check = FitsIntoAvailableMemory;
+  return check;
+}
+
 void* AllocateTableMemory(std::size_t bytes) {
+  if (!TableMemoryCheck()(bytes)) throw std::bad_alloc();
   constexpr std::size_t kHugePage = 2u << 20;
   if (bytes < 4 * kHugePage) {
     if (void* memory = std::malloc(bytes)) return memory;

@@ -12,7 +12,14 @@
 
 namespace vellumkit {
 
+// Memory for `bytes` of records; std::bad_alloc when the system cannot give it.
 void* AllocateTableMemory(std::size_t bytes);
+
+// Whether the system can give a table `bytes` more without running short. The system may
+// grant a large block it cannot back and end the program later as the block fills, so a
+// large table is measured against the memory available first. A test may set its own rule.
+using MemoryCheck = bool (*)(std::size_t bytes);
+MemoryCheck& TableMemoryCheck();
 
 // Leaves new records uninitialised, so that a loader can read a whole file image straight
 // into the table without first writing every byte of it.
@@ -45,7 +52,8 @@ class NotesTable {
   NotesTable() { Touch(); }
   // A table holding only the placeholder with "-" in every field.
   static NotesTable Empty();
-  // `count` records whose bytes are left for the caller to fill.
+  // `count` records whose bytes are left for the caller to fill; std::bad_alloc when they
+  // do not fit into memory.
   static NotesTable Uninitialised(std::size_t count);
 
   std::size_t Count() const { return m_records.size(); }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "store/encrypted_form.h"
+
 namespace vellumkit {
 
 namespace {
@@ -108,6 +110,11 @@ std::string FormatPlainDatabase(const NotesTable& table) {
 
 std::optional<PlainFormProblem> FindPlainFormProblem(const NotesTable& table) {
   constexpr std::string_view kSeparatorLine = kRecordSeparator.substr(0, 6);
+  // The file's first byte is the first record's name: the marker there would make the next
+  // load take the file for an encrypted one.
+  if (ReadField(table[0].Name).starts_with(kEncryptedMarker)) {
+    return PlainFormProblem{0, "its name starts with the byte that marks an encrypted file"};
+  }
   const std::size_t last = table.UpperBound();
   for (std::size_t i = 0; i <= last; ++i) {
     const NoteRecord& record = table[i];

@@ -14,6 +14,9 @@ enum class ErrorKind {
   Damaged,              // too short to hold even the placeholder record
   WrongPassword,        // the deciphered records do not have the shape this program writes
   PlainFormCannotHold,  // a note would be split or shifted by the next plain load
+  NotRegularFile,       // a folder, FIFO, device or link to nothing stands at the path
+  ReadOnly,             // the file may not be written by this user; it was left as it was
+  OutOfMemory,          // the table does not fit into memory; nothing was changed
 };
 
 struct Error {

@@ -1,11 +1,14 @@
 #include "cli/cli_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "store/database_file.h"
+#include "store/encrypted_form.h"
 #include "store/plain_form.h"
 #include "support/notes.h"
 #include "support/temp_folder.h"
@@ -32,7 +35,7 @@ class CliTest : public ::testing::Test {
              std::optional<std::string> terminal = std::nullopt) {
     std::istringstream in(input);
     std::ostringstream out, err;
-    CliIo io{in, out, err, nullptr};
+    CliIo io{in, out, err, nullptr, out_is_terminal};
     if (terminal) {
       io.ask_password = [&](const std::string& prompt) {
         prompts.push_back(prompt);
@@ -50,6 +53,7 @@ class CliTest : public ::testing::Test {
   }
 
   TempFolder folder;
+  bool out_is_terminal = false;
   std::vector<std::string> prompts;
   int files = 0;
   const std::string plain = folder.File("plain.txt");
@@ -184,6 +188,9 @@ TEST_F(CliTest, SearchPrintsTheMatchingNumbers) {
       {{"search", db, "cat", "--whole-words", "--word-chars", ""}, "3\n4\n"},
       {{"search", db, "Cat", "--case-sensitive"}, "4\n"},
       {{"search", db, "nothing"}, ""},
+      {{"search", db, "..all"}, "1\n2\n3\n4\n"},
+      {{"search", db, "..ALL"}, ""},
+      {{"search", db, "..all "}, ""},
   };
   for (const auto& c : cases) {
     const CliRun run = Cli(c.args);
@@ -197,11 +204,175 @@ TEST_F(CliTest, HelpExplainsEveryCommand) {
   const CliRun run = Cli({"--help"});
   EXPECT_EQ(run.status, 0);
   for (const char* word :
-       {"list DB", "show DB NUMBER", "convert IN OUT", "search DB TERM", "--mode", "--whole-words",
-        "--no-andor", "--word-chars", "--password-file", "--new-password-file", "--open-anyway",
-        "Exit status"}) {
+       {"list DB", "show DB NUMBER", "convert IN OUT", "search DB TERM", "\"..all\"", "--mode",
+        "--whole-words", "--no-andor", "--word-chars", "--password-file", "--new-password-file",
+        "--open-anyway", "Exit status"}) {
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   }
+}
+
+}  // namespace
+}  // namespace vellumkit
+
+namespace vellumkit {
+namespace {
+
+using testing::MakeNote;
+using testing::ReadFileBytes;
+using testing::TableOf;
+using testing::WriteFileBytes;
+
+TEST_F(CliTest, ConvertToADashWritesStandardOutput) {
+  const CliRun to_plain = Cli({"convert", encrypted, "-", "--to", "plain", "--password-file",
+                               PasswordFile("s\xC3\xA9same")});
+  EXPECT_EQ(to_plain.status, 0) << to_plain.err;
+  EXPECT_TRUE(to_plain.out == ReadFileBytes(plain));
+  const CliRun to_encrypted = Cli({"convert", plain, "-", "--to", "encrypted", "--password-file",
+                                   PasswordFile("s\xC3\xA9same")});
+  EXPECT_EQ(to_encrypted.status, 0) << to_encrypted.err;
+  ASSERT_TRUE(to_encrypted.out.starts_with(kEncryptedMarker));
+  auto loaded =
+      DecodeEncryptedDatabase(std::string_view(to_encrypted.out).substr(1), "s\xE9same", false);
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(FormatPlainDatabase(loaded.Value()) == ReadFileBytes(plain));
+
+  out_is_terminal = true;
+  const CliRun terminal = Cli({"convert", plain, "-", "--to", "plain"});
+  EXPECT_EQ(terminal.status, kCliBadArguments);
+  EXPECT_EQ(terminal.out, "");
+}
+
+// Nothing but a regular file that may be written is replaced, and nothing else is changed.
+TEST_F(CliTest, ConvertRefusesATargetThatIsNoWritableRegularFile) {
+  const std::string fifo = folder.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string read_only = folder.File("read-only.txt");
+  WriteFileBytes(read_only, "keep me");
+  ::chmod(read_only.c_str(), 0444);
+  const std::string dangling = folder.File("dangling");
+  std::filesystem::create_symlink(folder.File("missing/target.txt"), dangling);
+  const struct {
+    std::string target;
+    const char* message;
+  } cases[] = {
+      {"/dev/null", "is a device"},
+      {fifo, "is a FIFO"},
+      {dangling, "is a link to a file that does not exist"},
+      {read_only, "is read-only"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli({"convert", plain, c.target, "--to", "plain"});
+    EXPECT_EQ(run.status, kCliFailed) << c.target;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(ReadFileBytes(read_only), "keep me");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
+}
+
+// A FIFO given as the database would block every command before its first line.
+TEST_F(CliTest, FifoAsDatabaseIsRefusedAtOnce) {
+  const std::string fifo = folder.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", fifo},
+      {"show", fifo, "1"},
+      {"search", fifo, "x"},
+      {"convert", fifo, folder.File("out.txt"), "--to", "plain"},
+  };
+  for (const auto& args : commands) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, kCliFailed) << args[0];
+    EXPECT_NE(run.err.find("is a FIFO, not a regular file"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CliTest, PasswordIsTheFirstLineWithoutItsLineEnd) {
+  const struct {
+    std::string content;
+    int status;
+  } cases[] = {
+      {"s\xC3\xA9same", 0},
+      {"s\xC3\xA9same\n", 0},
+      {"s\xC3\xA9same\r\n", 0},
+      {"s\xC3\xA9same\r\r\n", 0},
+      {"s\xC3\xA9same\r", 0},
+      {"s\xC3\xA9same\n\nmore lines\n", 0},
+      {"s\xC3\xA9same \n", kCliWrongPassword},  // blanks are part of a password
+      {"\ns\xC3\xA9same\n", kCliBadArguments},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.File("password");
+    WriteFileBytes(path, c.content);
+    EXPECT_EQ(Cli({"list", encrypted, "--password-file", path}).status, c.status)
+        << ::testing::PrintToString(c.content);
+    EXPECT_EQ(Cli({"list", encrypted, "--password-file", "-"}, c.content).status, c.status)
+        << ::testing::PrintToString(c.content);
+  }
+}
+
+// /dev/zero has no line end: reading it whole would never end.
+TEST_F(CliTest, PasswordSourceThatIsNoPasswordFileIsSaidSo) {
+  const struct {
+    std::string file;
+    std::string input;
+    const char* message;
+  } cases[] = {
+      {"/dev/zero", "", "longer than 4096 bytes"},
+      {"-", std::string(100000, 'x'), "longer than 4096 bytes"},
+      {folder.Path(), "", "is a folder"},
+      {folder.File("missing"), "", "No such file"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli({"list", encrypted, "--password-file", c.file}, c.input);
+    EXPECT_EQ(run.status, kCliBadArguments) << c.file;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("the password is empty"), std::string::npos) << run.err;
+  }
+}
+
+// A note could otherwise set the terminal's title, clear its screen or worse.
+TEST_F(CliTest, ControlCharactersReachNoTerminal) {
+  const std::string db = folder.File("escapes.txt");
+  ASSERT_TRUE(WriteDatabase(
+      db, TableOf({MakeNote("\x1B]0;owned\x07", "bell\x07\x7F\x9D", "a\tb\r\nc\x1B[2J\rd")}),
+      DatabaseForm::Plain, ""));
+  for (const bool terminal : {false, true}) {
+    out_is_terminal = terminal;
+    EXPECT_EQ(Cli({"list", db}).out,
+              "1\t\\e]0;owned\\x07\tbell\\x07\\x7F\\x9D\t2012-01-10 10:29:00\t1\n");
+  }
+  out_is_terminal = true;
+  EXPECT_EQ(Cli({"show", db, "1"}).out,
+            "\\e]0;owned\\x07\nbell\\x07\\x7F\\x9D\na\tb\nc\\e[2J\\rd\n");
+  out_is_terminal = false;
+  EXPECT_EQ(Cli({"show", db, "1"}).out,
+            "\x1B]0;owned\x07\nbell\x07\x7F\xC2\x9D\na\tb\nc\x1B[2J\rd\n");
+}
+
+// A stream that takes nothing, like standard output sent to a full disk.
+class FullStream : public std::streambuf {
+ protected:
+  int overflow(int) override { return traits_type::eof(); }
+};
+
+TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailureThatSaysSo) {
+  std::istringstream in;
+  FullStream full;
+  std::ostream out(&full);
+  std::ostringstream err;
+  CliIo io{in, out, err, nullptr};
+  EXPECT_EQ(RunCli({"list", plain}, io), kCliFailed);
+  EXPECT_EQ(err.str(), "vellumkit-cli: cannot write to standard output\n");
+}
+
+TEST_F(CliTest, DatabaseThatDoesNotFitIntoMemoryIsAFailure) {
+  const MemoryCheck saved = TableMemoryCheck();
+  TableMemoryCheck() = [](std::size_t bytes) { return bytes < kRecordSize; };
+  const CliRun run = Cli({"list", plain});
+  TableMemoryCheck() = saved;
+  EXPECT_EQ(run.status, kCliFailed);
+  EXPECT_NE(run.err.find("not enough memory to open"), std::string::npos) << run.err;
 }
 
 }  // namespace

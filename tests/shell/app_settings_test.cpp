@@ -1,6 +1,10 @@
 #include "shell/app_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "shell/profile_file.h"
 #include "support/temp_folder.h"
@@ -153,6 +157,54 @@ TEST(AppSettings, ValuesWithLineBreaksStayOnOneLine) {
   ProfileFile file;
   WriteSettings(s, false, file);
   EXPECT_EQ(ReadSettings(ProfileFile(file.Content()), "/p/").SearchTerm, "two lines");
+}
+
+// The reader drops blanks and one pair of quotes around a value: a value that has them must
+// be written so that it comes back whole.
+TEST(AppSettings, TextValuesComeBackWholeWithTheirBlanksAndQuotes) {
+  AppSettings s = DefaultSettings("/p/");
+  const std::string values[] = {" red ", "\"quoted\"", "'single'", "  ", "\"", "a\"b\"", "\t"};
+  for (const std::string& value : values) {
+    s.SearchTerm = value;
+    s.TermMRU[1] = value;
+    s.FontName = value;
+    ProfileFile file;
+    WriteSettings(s, true, file);
+    const AppSettings back = ReadSettings(ProfileFile(file.Content()), "/p/");
+    EXPECT_EQ(back.SearchTerm, value) << file.Content();
+    EXPECT_EQ(back.TermMRU[1], value);
+    EXPECT_EQ(back.FontName, value);
+  }
+}
+
+// A settings file that is there but cannot be read gives the defaults, says why, and is not
+// replaced by the settings of a run that never saw its lines.
+TEST(AppSettings, FileThatCannotBeReadIsSaidSoAndKept) {
+  TempFolder folder;
+  const std::string large = folder.File("large.ini");
+  WriteFileBytes(large, "[All]\nSearchTerm=kept\n");
+  ASSERT_EQ(::truncate(large.c_str(), (16 << 20) + 1), 0);
+  const std::string fifo = folder.File("fifo.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {large, "larger than 16 MB"},
+      {fifo, "is a FIFO"},
+      {folder.Path(), "is a folder"},
+  };
+  for (const auto& c : cases) {
+    const SettingsFileRead read = ReadSettingsFile(c.path, "/p/");
+    ASSERT_TRUE(read.problem) << c.path;
+    EXPECT_NE(read.problem->message.find(c.reason), std::string::npos) << read.problem->message;
+    EXPECT_NE(read.problem->message.find("will not save"), std::string::npos);
+    EXPECT_EQ(read.settings.SearchTerm, "Tamsel");
+    EXPECT_FALSE(SaveSettingsFile(c.path, read.settings, true)) << c.path;
+  }
+  EXPECT_EQ(ReadFileBytes(large).substr(0, 22), "[All]\nSearchTerm=kept\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_FALSE(ReadSettingsFile(folder.File("missing.ini"), "/p/").problem);
 }
 
 }  // namespace

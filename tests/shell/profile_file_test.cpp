@@ -30,6 +30,15 @@ TEST(ProfileFile, SetReplacesOrAppendsAndKeepsEverythingElse) {
             "[Last]\ny=2\n\n[New]\nk=v\n");
 }
 
+// A line end of CR CR LF, as some editors leave, is a line end: the lines read and write back
+// without a stray CR, and a file written once stays as it is.
+TEST(ProfileFile, EveryCRBeforeTheLineEndBelongsToIt) {
+  const ProfileFile file("[All]\r\r\nLeft=1\r\r\n; note\r\r\r\n");
+  EXPECT_EQ(file.Get("All", "Left"), "1");
+  EXPECT_EQ(file.Content(), "[All]\nLeft=1\n; note\n");
+  EXPECT_EQ(ProfileFile(file.Content()).Content(), file.Content());
+}
+
 TEST(ProfileFile, EmptyFileGainsTheSection) {
   ProfileFile file;
   file.Set("All", "Left", " 300");

@@ -55,5 +55,27 @@ TEST(WindowArithmetic, BackgroundClicksLeftOfTheTreeCollapseOrExpand) {
   EXPECT_EQ(ClickOnBackground(71, 70), BackgroundClick::kNothing);
 }
 
+TEST(WindowArithmetic, PlacementOffEveryScreenMovesOntoThePrimaryOne) {
+  const std::vector<Rect> screens = {{0, 0, 1920, 1080}, {1920, -200, 1280, 1024}};
+  const struct {
+    const char* label;
+    Rect saved;
+    Rect placed;
+  } cases[] = {
+      {"on the primary screen", {300, 300, 860, 400}, {300, 300, 860, 400}},
+      {"on the second screen", {2000, -150, 860, 400}, {2000, -150, 860, 400}},
+      {"mostly off, title bar corner on", {-800, 1060, 860, 400}, {-800, 1060, 860, 400}},
+      {"far right", {2147483647, 300, 860, 400}, {530, 340, 860, 400}},
+      {"far left and up", {-2147483647 - 1, -2147483647 - 1, 860, 400}, {530, 340, 860, 400}},
+      {"below every screen", {300, 1075, 860, 400}, {530, 340, 860, 400}},
+      {"above, the title bar hidden", {300, -30, 860, 400}, {530, 340, 860, 400}},
+      {"only 30 pixels of title bar", {1890, 1000, 860, 400}, {530, 340, 860, 400}},
+      {"gap between screens", {3200, 900, 860, 400}, {530, 340, 860, 400}},
+      {"larger than the screen", {5000, 5000, 4000, 3000}, {0, 0, 1920, 1080}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlaceOnScreens(c.saved, screens), c.placed) << c.label;
+  EXPECT_EQ(PlaceOnScreens({9999, 9999, 10, 10}, {}), (Rect{9999, 9999, 10, 10}));
+}
+
 }  // namespace
 }  // namespace vellumkit

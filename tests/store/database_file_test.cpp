@@ -37,13 +37,51 @@ TEST(DatabaseFile, ProbeTellsTheFormByTheFirstByte) {
   EXPECT_EQ(ProbeDatabaseFile(folder.File("missing.txt")).GetError().kind, ErrorKind::NotFound);
 }
 
-TEST(DatabaseFile, FolderOrDeviceCannotBeRead) {
+// A FIFO would block the open until someone writes into it, and a device may never end.
+TEST(DatabaseFile, OnlyARegularFileIsRead) {
   TempFolder folder;
-  for (const std::string& path : {folder.Path(), std::string("/dev/null")}) {
+  const std::string fifo = folder.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {folder.Path(), std::string("/dev/zero"), fifo}) {
     auto probe = ProbeDatabaseFile(path);
     ASSERT_FALSE(probe) << path;
-    EXPECT_EQ(probe.GetError().kind, ErrorKind::ReadFailed) << path;
+    EXPECT_EQ(probe.GetError().kind, ErrorKind::NotRegularFile) << path;
+    EXPECT_EQ(ReadPlainDatabase(path).GetError().kind, ErrorKind::NotRegularFile) << path;
+    EXPECT_EQ(ReadEncryptedDatabase(path, "k", false).GetError().kind, ErrorKind::NotRegularFile);
   }
+}
+
+// Restores the machine's own measure of the memory a table may take.
+class MemoryLimit {
+ public:
+  explicit MemoryLimit(MemoryCheck check) : m_saved(TableMemoryCheck()) {
+    TableMemoryCheck() = check;
+  }
+  ~MemoryLimit() { TableMemoryCheck() = m_saved; }
+
+ private:
+  MemoryCheck m_saved;
+};
+
+TEST(DatabaseFile, TableThatDoesNotFitIntoMemoryIsAnError) {
+  TempFolder folder;
+  NotesTable table = NotesTable::Empty();
+  for (int i = 0; i < 300; ++i) table.Append() = MakeNote("n", "c", "t");
+  const std::string plain = folder.File("plain.txt");
+  const std::string encrypted = folder.File("encrypted.txt");
+  ASSERT_TRUE(WriteDatabase(plain, table, DatabaseForm::Plain, ""));
+  ASSERT_TRUE(WriteDatabase(encrypted, table, DatabaseForm::Encrypted, "k"));
+  MemoryLimit limit([](std::size_t bytes) { return bytes < 1'000'000; });
+  for (auto loaded : {ReadPlainDatabase(plain), ReadEncryptedDatabase(encrypted, "k", false)}) {
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.GetError().kind, ErrorKind::OutOfMemory);
+    EXPECT_NE(loaded.GetError().message.find("not enough memory to open"), std::string::npos);
+    EXPECT_NE(loaded.GetError().message.find("301 records need 2 MB"), std::string::npos)
+        << loaded.GetError().message;
+  }
+  const std::string image = FormatEncryptedDatabase(table, "k");
+  EXPECT_EQ(DecodeEncryptedDatabase(std::string_view(image).substr(1), "k", false).GetError().kind,
+            ErrorKind::OutOfMemory);
 }
 
 TEST(DatabaseFile, BothFormsRoundTripThroughTheDisk) {

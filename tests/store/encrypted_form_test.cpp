@@ -93,6 +93,10 @@ std::vector<std::pair<const char*, NotesTable>> Fixtures() {
                                            "2012-01-10 10:29:00\r\n1\r\nbody\r\n++--;;\r\n"
                                            "\x01odd\r\n\xff\r\nnot a date\r\n\r\n"));
   fixtures.emplace_back("one plain note", ParsePlainDatabase("x\r\ny\r\nz\r\n1\r\n"));
+  fixtures.emplace_back("plain notes with foreign view marks",
+                        ParsePlainDatabase("-\r\n-\r\n-\r\n0\r\n-\r\n++--;;\r\nA\r\nW\r\n"
+                                           "2012-01-10 10:29:00\r\nyes\r\nbody\r\n++--;;\r\n"
+                                           "B\r\n\r\n\r\n\x07\r\n++--;;\r\nC\r\n\r\n\r\n\xff"));
   NotesTable cut = TableOf({MakeNote("Alpha", "Work", "t")});
   const std::string file = FormatEncryptedDatabase(cut, "k");
   fixtures.emplace_back(
@@ -100,6 +104,22 @@ std::vector<std::pair<const char*, NotesTable>> Fixtures() {
       DecodeEncryptedDatabase(std::string_view(file).substr(1, kRecordSize + 125), "k", false)
           .Value());
   return fixtures;
+}
+
+// A plain file may hold anything in a note's fourth line; the view mark it gives never makes
+// the encrypted file that the program writes from it look like a wrong password.
+TEST(WrongPassword, PlainNotesWithAnyViewMarkPass) {
+  std::vector<std::string> fourth_lines = {"", "1", "-", "yes", " 1"};
+  for (int byte = 0; byte < 256; ++byte) fourth_lines.emplace_back(1, static_cast<char>(byte));
+  for (const std::string& line : fourth_lines) {
+    NotesTable table = ParsePlainDatabase("-\r\n-\r\n-\r\n" + line +
+                                          "\r\n-\r\n++--;;\r\nAlpha\r\nWork\r\nwhenever\r\n" +
+                                          line + "\r\nbody\r\n++--;;\r\nBeta\r\n\r\n\r\n" + line);
+    table.Append() = MakeNote("Made here", "Work", "t", "2013-02-03 09:05:07", "-");
+    const std::string file = FormatEncryptedDatabase(table, "pw");
+    auto loaded = DecodeEncryptedDatabase(std::string_view(file).substr(1), "pw", false);
+    EXPECT_TRUE(loaded) << "fourth line " << ::testing::PrintToString(line);
+  }
 }
 
 TEST(WrongPassword, RightPasswordAlwaysPasses) {

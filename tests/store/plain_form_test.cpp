@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "store/encrypted_form.h"
 #include "support/notes.h"
 
 namespace vellumkit {
@@ -125,11 +126,28 @@ TEST(PlainFormProblems, NamesTheNoteTheNextLoadWouldSplit) {
   }
 }
 
+// The file's first byte is the first record's name: the encrypted form's marker there would
+// turn the file into a damaged encrypted one on the next load.
+TEST(PlainFormProblems, FirstNameMayNotStartWithTheEncryptedMarker) {
+  NotesTable table = TableOf({MakeNote("\x07 bell", "c", "t")});
+  EXPECT_FALSE(FindPlainFormProblem(table));
+  for (const char* name : {"\x07",
+                           "   \x07"
+                           "bell"}) {
+    AssignField(table[0].Name, name);
+    const auto problem = FindPlainFormProblem(table);
+    ASSERT_TRUE(problem) << name;
+    EXPECT_EQ(problem->index, 0u);
+  }
+  AssignField(table[0].Name, "a\x07");
+  EXPECT_FALSE(FindPlainFormProblem(table));
+}
+
 // Whatever the notes hold, a table that the check lets through comes back from a plain save
 // and load with every field as the form keeps it, and one that it stops would not.
 TEST(PlainFormProblems, CheckAgreesWithWhatALoadGivesBack) {
   std::mt19937 random(7);
-  const std::string alphabet = "ab +-;\r\n";
+  const std::string alphabet = "ab +-;\r\n\x07";
   const auto random_text = [&](std::size_t max) {
     std::string text(random() % (max + 1), ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
@@ -152,23 +170,29 @@ TEST(PlainFormProblems, CheckAgreesWithWhatALoadGivesBack) {
     return lines(note) + text;
   };
   int refused = 0;
+  int marked = 0;
   for (int round = 0; round < 4000; ++round) {
     NotesTable table = NotesTable::Empty();
     const int notes = 1 + static_cast<int>(random() % 3);
-    for (int k = 0; k < notes; ++k) {
-      table.Append() = MakeNote(random_text(10), random_text(10), random_text(24), random_text(8),
-                                random_text(1));
+    for (int k = 0; k <= notes; ++k) {
+      NoteRecord& note = k == 0 ? table[0] : table.Append();
+      note = MakeNote(random_text(10), random_text(10), random_text(24), random_text(8),
+                      random_text(1));
     }
-    const NotesTable loaded = ParsePlainDatabase(FormatPlainDatabase(table));
-    bool same = loaded.Count() == table.Count();
+    const std::string content = FormatPlainDatabase(table);
+    // A load takes a file that starts with the marker for an encrypted one.
+    const NotesTable loaded = ParsePlainDatabase(content);
+    bool same = !content.starts_with(kEncryptedMarker) && loaded.Count() == table.Count();
     for (std::size_t i = 0; same && i < table.Count(); ++i) {
       same = expected(table[i], i == table.UpperBound()) == actual(loaded[i]);
     }
     const bool refuses = FindPlainFormProblem(table).has_value();
     refused += refuses;
-    ASSERT_EQ(refuses, !same) << "round " << round << ": " << FormatPlainDatabase(table);
+    ASSERT_EQ(refuses, !same) << "round " << round << ": " << ::testing::PrintToString(content);
+    marked += content.starts_with(kEncryptedMarker);
   }
   EXPECT_GT(refused, 100);  // the alphabet makes the awkward cases common
+  EXPECT_GT(marked, 20);    // and the marker at the start
 }
 
 }  // namespace

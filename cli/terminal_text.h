@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vellumkit {
+
+// Database text in UTF-8 with every control character written as an escape, so that a note
+// can neither break a line or a column nor drive the terminal: CR, LF and NUL as \r, \n and
+// \0, ESC as \e and any other as \xHH (its Windows-1252 byte). In a column, as `list` writes
+// its fields, TAB and the backslash are escaped too (\t, \\).
+std::string ListField(std::string_view field);
+std::string TerminalLine(std::string_view line);
+
+// Database text as `show` prints it, in UTF-8 with its CR LF line ends made LF; for a
+// terminal, each line as TerminalLine writes it.
+std::string ShowText(std::string_view field, bool terminal);
+
+}  // namespace vellumkit
