@@ -159,10 +159,6 @@ SettingsFileRead ReadSettingsFile(const std::string& path, const std::string& pr
   return {DefaultSettings(program_folder), problem};
 }
 
-AppSettings LoadSettingsFile(const std::string& path, const std::string& program_folder) {
-  return ReadSettingsFile(path, program_folder).settings;
-}
-
 Status SaveSettingsFile(const std::string& path, const AppSettings& settings,
                         bool write_placement) {
   ProfileFile file;

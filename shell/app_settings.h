@@ -66,7 +66,6 @@ struct SettingsFileRead {
   std::optional<Error> problem;
 };
 SettingsFileRead ReadSettingsFile(const std::string& path, const std::string& program_folder);
-AppSettings LoadSettingsFile(const std::string& path, const std::string& program_folder);
 
 // Rewrites the file atomically, keeping every line that is not one of our keys. A file that
 // is there but cannot be read is left alone, so that none of its lines is lost.

@@ -1,5 +1,7 @@
 #include "shell/settings.h"
 
+#include <cstdio>
+
 #include "shell/app_state.h"
 #include "shell/window_placement.h"
 
@@ -10,7 +12,9 @@ std::string SettingsFilePath() { return App().ProgramFolder + "vellumkit.ini"; }
 void Settings(const std::string& action, WindowPlacement* placement) {
   AppState& app = App();
   if (action == "get") {
-    app.Settings = LoadSettingsFile(SettingsFilePath(), app.ProgramFolder);
+    SettingsFileRead read = ReadSettingsFile(SettingsFilePath(), app.ProgramFolder);
+    if (read.problem) std::fprintf(stderr, "vellumkit: %s\n", read.problem->message.c_str());
+    app.Settings = std::move(read.settings);
     app.Store.CurrentFilePath = app.Settings.FileName;
     app.Store.SaveEncrypted = app.Settings.SaveEncrypted != 0;
     if (placement) {

@@ -1,6 +1,8 @@
 #include "shell/window_placement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -8,8 +10,21 @@ namespace vellumkit {
 
 WindowPlacement::WindowPlacement(QWidget* window) : m_window(window) {}
 
-void WindowPlacement::Apply(const Rect& outer) {
+void WindowPlacement::Apply(const Rect& saved) {
   m_window->winId();  // the platform window exists from here on, hidden
+  // A monitor unplugged since, or a value typed by hand, must not leave the window where no
+  // screen is.
+  std::vector<Rect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->geometry();
+    const Rect rect{area.left(), area.top(), area.width(), area.height()};
+    if (screen == QGuiApplication::primaryScreen()) {
+      screens.insert(screens.begin(), rect);
+    } else {
+      screens.push_back(rect);
+    }
+  }
+  const Rect outer = PlaceOnScreens(saved, screens);
   Place(outer);
   if (!m_window->isVisible()) {
     m_pending = outer;

@@ -16,8 +16,9 @@ class WindowPlacement : public QObject {
  public:
   explicit WindowPlacement(QWidget* window);
 
-  // Puts the window's frame at `outer`: now as well as it can, exactly once it is framed.
-  void Apply(const Rect& outer);
+  // Puts the window's frame at `saved`, now as well as it can and exactly once it is framed;
+  // a place whose title bar would be on no screen is moved onto the primary screen.
+  void Apply(const Rect& saved);
   // The frame's place and size as they are now.
   Rect Outer() const;
   // Neither maximised nor minimised: only such a placement is worth keeping.

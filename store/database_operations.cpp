@@ -21,13 +21,32 @@ void ShowProblem(const Error& error) {
   MsgBoxX(QString::fromStdString(error.message), mb::kOk | mb::kIconExclamation, "Vellumkit");
 }
 
-// A file that could not be read, or was refused: the user hears why, the notes stay.
-bool Refused(const Error& error) {
-  if (error.kind == ErrorKind::TooLarge) {
+// What the user can understand and act on gets a message of its own; the rest is the report
+// of an unexpected failure.
+bool IsExpected(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::TooLarge:
+    case ErrorKind::OutOfMemory:
+    case ErrorKind::NotRegularFile:
+    case ErrorKind::ReadOnly:
+    case ErrorKind::PlainFormCannotHold:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Report(const Error& error) {
+  if (IsExpected(error.kind)) {
     ShowProblem(error);
   } else {
     ReportUntrappedError(error);
   }
+}
+
+// A file that could not be read, or was refused: the user hears why, the notes stay.
+bool Refused(const Error& error) {
+  Report(error);
   return false;
 }
 
@@ -94,14 +113,7 @@ bool SaveDataToFile() {
   const DatabaseForm form = store.SaveEncrypted ? DatabaseForm::Encrypted : DatabaseForm::Plain;
   const Status saved =
       WriteDatabase(store.CurrentFilePath, App().Notes, form, store.Password.View());
-  if (!saved) {
-    if (saved.GetError().kind == ErrorKind::PlainFormCannotHold) {
-      ShowProblem(saved.GetError());
-    } else {
-      ReportUntrappedError(saved.GetError());
-    }
-    return false;
-  }
+  if (!saved) return Refused(saved.GetError());
   store.OriginPath = store.CurrentFilePath;
   store.OriginEncrypted = store.SaveEncrypted;
   // The menu shows the history afresh each time it drops down.

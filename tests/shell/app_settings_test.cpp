@@ -18,7 +18,7 @@ using testing::WriteFileBytes;
 
 TEST(AppSettings, MissingFileGivesEveryDefault) {
   TempFolder folder;
-  const AppSettings s = LoadSettingsFile(folder.File("vellumkit.ini"), "/opt/vk/");
+  const AppSettings s = ReadSettingsFile(folder.File("vellumkit.ini"), "/opt/vk/").settings;
   EXPECT_EQ(s.Left, 300);
   EXPECT_EQ(s.Top, 300);
   EXPECT_EQ(s.Width, 860);
@@ -54,13 +54,13 @@ TEST(AppSettings, SaveAndLoadRoundTripAndKeepForeignLines) {
   TempFolder folder;
   const std::string path = folder.File("vellumkit.ini");
   WriteFileBytes(path, "[All]\r\nMyOwnKey=mine\r\nValidWordCharacters=abc-\r\n[Other]\r\nz=1\r\n");
-  AppSettings s = LoadSettingsFile(path, "/p/");
+  AppSettings s = ReadSettingsFile(path, "/p/").settings;
   EXPECT_EQ(s.ValidWordCharacters, "abc-");
   s.WideControls = 0;
   s.FileMRU[2] = "/home/me/notes.txt";
   s.TermMRU[0] = "café";
   ASSERT_TRUE(SaveSettingsFile(path, s, true));
-  const AppSettings back = LoadSettingsFile(path, "/p/");
+  const AppSettings back = ReadSettingsFile(path, "/p/").settings;
   EXPECT_EQ(back.WideControls, 0);
   EXPECT_EQ(back.ValidWordCharacters, "abc-");
   EXPECT_EQ(back.FileMRU[2], "/home/me/notes.txt");
@@ -74,10 +74,10 @@ TEST(AppSettings, PlacementIsWrittenOnlyForANormalWindow) {
   TempFolder folder;
   const std::string path = folder.File("vellumkit.ini");
   WriteFileBytes(path, "[All]\nLeft= 11\nTop= 12\nWidth= 13\nHeight= 14\n");
-  AppSettings s = LoadSettingsFile(path, "/p/");
+  AppSettings s = ReadSettingsFile(path, "/p/").settings;
   s.Left = s.Top = s.Width = s.Height = 999;  // the size of a maximised window
   ASSERT_TRUE(SaveSettingsFile(path, s, false));
-  const AppSettings back = LoadSettingsFile(path, "/p/");
+  const AppSettings back = ReadSettingsFile(path, "/p/").settings;
   EXPECT_EQ(back.Left, 11);
   EXPECT_EQ(back.Height, 14);
 }

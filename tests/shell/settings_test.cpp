@@ -1,5 +1,7 @@
 #include "shell/settings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include "shell/profile_file.h"
@@ -53,6 +55,14 @@ class SettingsTest : public QObject {
     file = ProfileFile(ReadFileBytes(SettingsFilePath()));
     QCOMPARE(file.Get("All", "Left"), std::optional<std::string>("120"));
     QCOMPARE(file.Get("All", "Width"), std::optional<std::string>("860"));
+  }
+
+  void aPlaceOnNoScreenComesBackOntoThePrimaryScreen() {
+    WriteFileBytes(SettingsFilePath(), "[All]\nLeft= 2147483647\nTop= 40\n");
+    Settings("get", &m_app->window->placement);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(screen.intersects(m_app->window->frameGeometry()));
+    QVERIFY(m_app->window->frameGeometry().width() <= screen.width());
   }
 
   void otherActionsDoNothing() {

@@ -231,6 +231,25 @@ class StartupTest : public QObject {
     qunsetenv("XDG_RUNTIME_DIR");
   }
 
+  void aSettingsFileTooLargeToReadIsToldOnStandardError() {
+    ProgramCopy copy;
+    const QString settings = QFileInfo(copy.program).absolutePath() + "/vellumkit.ini";
+    WriteFileBytes(settings.toStdString(), "[All]\n" + std::string(17 << 20, ';'));
+    QProcess program;
+    copy.Start(program);
+    QString said;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          said += program.readAllStandardError();
+          return said.contains("default settings");
+        },
+        10000));
+    program.terminate();
+    QVERIFY(program.waitForFinished(5000));
+    QVERIFY2(said.startsWith("vellumkit: ") && said.contains("larger than 16 MB"),
+             qPrintable(said));
+  }
+
   void copyThatCrashedDoesNotBlockTheNextStart() {
     ProgramCopy copy;
     QProcess crashed;

@@ -1,5 +1,7 @@
 #include "store/database_operations.h"
 
+#include <sys/stat.h>
+
 #include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
@@ -168,6 +170,52 @@ class DatabaseOperationsTest : public QObject {
     QCOMPARE(App().Notes.UpperBound(), 0u);
     QCOMPARE(m_app->window->controls.listModel->rowCount(), 0);
     QCOMPARE(m_app->window->controls.treeModel->rowCount(), 0);
+  }
+
+  // A file that cannot be the database, and one that does not fit into memory, are refused
+  // with a message of their own; the notes shown stay, and nothing waits on a FIFO.
+  void filesThatCannotBeOpenedLeaveTheNotesAsTheyWere_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a FIFO") << "fifo"
+                            << "not a regular file";
+    QTest::newRow("too large for the memory") << "memory"
+                                              << "not enough memory";
+  }
+  void filesThatCannotBeOpenedLeaveTheNotesAsTheyWere() {
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
+    const MemoryCheck memory = TableMemoryCheck();
+    if (kind == "fifo") {
+      QCOMPARE(::mkfifo(m_path.c_str(), 0600), 0);
+    } else {
+      QVERIFY(WriteDatabase(m_path, TableOf({MakeNote("Big", "", "")}), DatabaseForm::Plain, ""));
+      TableMemoryCheck() = [](std::size_t) { return false; };
+    }
+    m_app->desktop.AnswerNextFile(QString::fromStdString(m_path));
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->Command(kCmdOpen);
+    TableMemoryCheck() = memory;
+    QVERIFY2(AskedSoFar().back().text.contains(said, Qt::CaseInsensitive),
+             qPrintable(AskedSoFar().back().text));
+    QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);
+    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("Mine"));
+  }
+
+  void aReadOnlyDatabaseIsNotReplaced() {
+    QVERIFY(WriteDatabase(m_path, TableOf({MakeNote("Kept", "", "")}), DatabaseForm::Plain, ""));
+    const std::string before = ReadFileBytes(m_path);
+    ::chmod(m_path.c_str(), 0444);
+    m_app->desktop.AnswerNextFile(QString::fromStdString(m_path));
+    m_app->Command(kCmdOpen);
+    m_app->Command(kCmdAddNote);
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->Command(kCmdSave);
+    QVERIFY(AskedSoFar().back().text.contains("read-only"));
+    QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);
+    QCOMPARE(ReadFileBytes(m_path), before);
+    QVERIFY(App().Store.IsDirty);
   }
 
   void damagedFileOpensEmptyUnderAnotherName() {

@@ -290,7 +290,8 @@ class FileCommandsTest : public QObject {
     m_app->desktop.AnswerNextFile(QString::fromStdString(m_app->folder.Path()));  // a folder
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
     m_app->Command(kCmdOpen);
-    QCOMPARE(LastAsked().caption, QString("Error"));
+    QCOMPARE(LastAsked().caption, QString("Vellumkit"));
+    QVERIFY(LastAsked().text.contains("folder"));
     QCOMPARE(CurrentName(), std::string("Mine"));
     QCOMPARE(App().Store.CurrentFilePath, before);
   }
