@@ -14,6 +14,13 @@ std::string ProgramFilePath() {
   return error ? std::string() : path.string();
 }
 
+bool IsInstalledCopy(const std::string& program_file) {
+  std::error_code missing;
+  return fs::exists(fs::path(program_file).parent_path() / ".." / "share" / "applications" /
+                        (std::string(VELLUMKIT_APP_ID) + ".desktop"),
+                    missing);
+}
+
 std::string ResolveProgramFolder(const std::string& program_file, const char* xdg_data_home,
                                  const char* home) {
   const fs::path own = fs::path(program_file).parent_path();

@@ -7,6 +7,10 @@ namespace vellumkit {
 // The running program file, as the system knows it.
 std::string ProgramFilePath();
 
+// Whether the program file belongs to an installed copy: its desktop entry stands in
+// ../share/applications beside it, as the install and the package put it.
+bool IsInstalledCopy(const std::string& program_file);
+
 // The program's folder, with its trailing "/": the folder of the program file when it can
 // be written to (a build tree, an unpacked copy), else the per-user data folder
 // ($XDG_DATA_HOME/vellumkit, by default ~/.local/share/vellumkit), created when missing. An
