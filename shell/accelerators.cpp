@@ -18,6 +18,7 @@ struct Accelerator {
 const Accelerator kAccelerators[] = {
     {Qt::Key_F1, kCmdHelp},
     {Qt::Key_F3, kCmdFind},
+    {Qt::Key_F5, kCmdReload},
     {Qt::CTRL | Qt::Key_D, kCmdDelete},
     {Qt::CTRL | Qt::Key_F, kCmdFind},
     {Qt::CTRL | Qt::Key_G, kCmdFocusSearchBox},

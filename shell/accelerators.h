@@ -6,7 +6,8 @@ class QWidget;
 
 namespace vellumkit {
 
-// The fourteen keys that send commands to `send` from any window of the program.
+// The keys that send commands to `send` from any window of the program: the fourteen of the
+// classic table, and F5 for Reload.
 void BuildAccelerators(QWidget* window, const CommandSink& send);
 
 }  // namespace vellumkit

@@ -86,6 +86,8 @@ enum Command : int {
   kCmdAllowAndOr = 584,
   kCmdResizeAll = 585,
   kCmdWideControls = 586,
+  // Commands of our own, past the classic ones.
+  kCmdReload = 590,
 };
 
 }  // namespace vellumkit

@@ -107,6 +107,7 @@ CommandTable BuildCommandTable(MainWindow& w) {
   table.Route(kCmdNewDatabase, [&files] { files.NewDatabase(); });
   table.Route(kCmdSave, [&files] { files.SaveDatabase(); });
   table.Route(kCmdSaveAs, [&files] { files.SaveDataToFileAs(); });
+  table.Route(kCmdReload, [&files] { files.ReloadDatabase(); });
   table.Route(kCmdSelectFont, [] { SelectMainFont(); });
   // The edit commands act on whichever edit field has the keyboard focus.
   for (int command : {kCmdCut, kCmdCopy, kCmdPaste, kCmdClear}) {

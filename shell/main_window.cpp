@@ -111,6 +111,14 @@ void MainWindow::Trace(const QString& line) { trace.Write(line); }
 
 QRect MainWindow::Frame() const { return frameGeometry(); }
 
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Coming to the front is when the user may have changed the file elsewhere.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && files) {
+    files->CheckFileOnDisk();
+  }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (m_may_close && !m_may_close()) {
     event->ignore();

@@ -82,6 +82,7 @@ class MainWindow : public QWidget, public Screen {
   QRect Frame() const override;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

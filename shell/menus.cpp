@@ -82,6 +82,7 @@ Menus BuildMenus(QWidget* parent, const CommandSink& send) {
   m.mnuFile = make({{"New", kCmdNewDatabase},
                     {"Save", kCmdSave},
                     {"Save As", kCmdSaveAs},
+                    {"Reload", kCmdReload},
                     kSeparator,
                     {"Back Up", kCmdBackUp}});
   m.mnuActions = make({{"Select Font", kCmdSelectFont},

@@ -56,20 +56,24 @@ bool CancelledPassword() {
   return true;
 }
 
-void TakeNotesFrom(const std::string& path, NotesTable table, bool encrypted) {
+// `stamp` was taken before the file was read: a change made while it was read shows later.
+void TakeNotesFrom(const std::string& path, const FileStamp& stamp, NotesTable table,
+                   bool encrypted) {
   ReplaceNotes(std::move(table));
   App().Store.OriginPath = path;
   App().Store.OriginEncrypted = encrypted;
+  App().Store.OriginStamp = stamp;
 }
 
 // Reads an encrypted file, asking again while the password does not fit.
 bool LoadEncryptedData(const std::string& path) {
+  const FileStamp stamp = StampFile(path);
   bool open_anyway = false;
   for (;;) {
     if (!open_anyway && GetPsw("Open File") == 0) return CancelledPassword();
     auto table = ReadEncryptedDatabase(path, App().Store.Password.View(), open_anyway);
     if (table) {
-      TakeNotesFrom(path, std::move(table.Value()), true);
+      TakeNotesFrom(path, stamp, std::move(table.Value()), true);
       return true;
     }
     const Error& error = table.GetError();
@@ -101,9 +105,10 @@ bool LoadData() {
     return true;
   }
   if (info.Value().form == DatabaseForm::Encrypted) return LoadEncryptedData(path);
+  const FileStamp stamp = StampFile(path);
   auto table = ReadPlainDatabase(path);
   if (!table) return Refused(table.GetError());
-  TakeNotesFrom(path, std::move(table.Value()), false);
+  TakeNotesFrom(path, stamp, std::move(table.Value()), false);
   return true;
 }
 
@@ -116,6 +121,7 @@ bool SaveDataToFile() {
   if (!saved) return Refused(saved.GetError());
   store.OriginPath = store.CurrentFilePath;
   store.OriginEncrypted = store.SaveEncrypted;
+  store.OriginStamp = StampFile(store.CurrentFilePath);
   // The menu shows the history afresh each time it drops down.
   MoveToFront(App().Settings.FileMRU, store.CurrentFilePath);
   store.IsDirty = false;
@@ -130,6 +136,7 @@ void CreateEmptyDatabase() {
   SetCurrentFilePath(App().ProgramFolder + "NoName.txt");
   App().Store.OriginPath.clear();
   App().Store.OriginEncrypted = false;
+  App().Store.OriginStamp = {};
   App().Store.IsDirty = false;
   SetDirty();
 }

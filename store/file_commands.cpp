@@ -14,6 +14,7 @@
 #include "store/atomic_file.h"
 #include "store/database_operations.h"
 #include "store/file_history.h"
+#include "store/file_stamp.h"
 
 namespace vellumkit {
 
@@ -37,6 +38,21 @@ bool AnyFileAt(const std::string& path) {
 }
 
 QString PathText(const std::string& path) { return QString::fromStdString(path); }
+
+QString FileName(const std::string& path) {
+  return PathText(path.substr(path.find_last_of('/') + 1));
+}
+
+QString ChangedOnDiskQuestion(const std::string& path, FileChange change) {
+  if (change == FileChange::kDeleted) {
+    return PathText(path) +
+           " was deleted by another program since it was opened. Write the notes shown here "
+           "to it again?";
+  }
+  return PathText(path) +
+         " was changed by another program since it was opened. Replace it with the notes shown "
+         "here?";
+}
 
 }  // namespace
 
@@ -66,10 +82,18 @@ bool FileCommands::SaveCurrentFile() {
   if (store.SaveEncrypted && GetPsw("Save File") == 0) return false;
   // Only the file the notes came from, or were last saved to, is replaced without asking:
   // after New, a damaged file or a cancelled password another database may stand there.
+  // And that file only as the program saw it: what another program wrote there since (a
+  // synced folder, a second machine) is not overwritten unasked.
   const std::string& path = store.CurrentFilePath;
-  if (path != store.OriginPath && AnyFileAt(path)) {
-    const int answer = MsgBoxX(PathText(path) + " already exists. Replace it?",
-                               mb::kYesNoCancel | mb::kIconExclamation, "Save File");
+  QString question;
+  if (path != store.OriginPath) {
+    if (AnyFileAt(path)) question = PathText(path) + " already exists. Replace it?";
+  } else if (const FileChange change = ChangeSince(store.OriginStamp, path);
+             change != FileChange::kUnchanged) {
+    question = ChangedOnDiskQuestion(path, change);
+  }
+  if (!question.isEmpty()) {
+    const int answer = MsgBoxX(question, mb::kYesNoCancel | mb::kIconExclamation, "Save File");
     if (answer == mb::kIdNo) return ChooseFileAndSave(true);
     if (answer != mb::kIdYes) return false;
   }
@@ -195,6 +219,32 @@ void FileCommands::BuildFileHistory() {
 
 void FileCommands::ClearFileHistory() {
   for (std::string& entry : m_app.Settings.FileMRU) entry.clear();
+}
+
+void FileCommands::ReloadDatabase() {
+  EnterOperation("ReloadDatabase");
+  StoreState& store = m_app.Store;
+  if (store.OriginPath.empty() || store.OriginPath != store.CurrentFilePath) {
+    m_app.desktop->Beep();  // the notes came from no file there is to read again
+    return;
+  }
+  if (store.IsDirty &&
+      MsgBoxX("Reload " + PathText(store.OriginPath) + " and lose the changes made here?",
+              mb::kYesNo | mb::kIconQuestion, "Reload") != mb::kIdYes) {
+    return;
+  }
+  OpenFile(store.OriginPath);
+}
+
+void FileCommands::CheckFileOnDisk() {
+  StoreState& store = m_app.Store;
+  if (store.OriginPath.empty()) return;
+  if (ChangeSince(store.OriginStamp, store.OriginPath) == FileChange::kUnchanged) return;
+  const QString name = FileName(store.OriginPath);
+  SetStatusText(store.IsDirty ? name +
+                                    " was changed by another program; the changes here are "
+                                    "kept, and a save asks before it replaces the file."
+                              : name + " was changed by another program: F5 reloads it.");
 }
 
 void FileCommands::BackupDatabase() {

@@ -38,6 +38,12 @@ class FileCommands {
   void ClearFileHistory();
   // Back Up (545): a dated copy of the current file, as last saved, in the "backup" folder.
   void BackupDatabase();
+  // Reload (F5): the current file read again, as another program left it; unsaved changes
+  // here are lost only when the user says so.
+  void ReloadDatabase();
+  // When the window comes to the front: says in the status bar whether another program has
+  // changed the current file since the notes were read from it or saved to it.
+  void CheckFileOnDisk();
 
   // With unsaved changes: AutoSave saves them, otherwise `question` asks whether to. False
   // when the command that asked must stop: Cancel, a cancelled password, a failed save.

@@ -160,7 +160,7 @@ class MainWindowTest : public QObject {
   void menusListTheirItemsInOrder() {
     const Menus& m = Window().menus;
     QCOMPARE(Captions(m.mnuFile),
-             QStringList({"New 555", "Save 556", "Save As 557", "-", "Back Up 545"}));
+             QStringList({"New 555", "Save 556", "Save As 557", "Reload 590", "-", "Back Up 545"}));
     QCOMPARE(Captions(m.mnuActions),
              QStringList({"Select Font 558", "-", "Display Event Report 551",
                           "Display Node Count Report 552", "-", "Close View Dialogs 553",

@@ -5,11 +5,13 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
+#include <chrono>
 #include <filesystem>
 #include <set>
 
 #include "shell/commands.h"
 #include "shell/dispatch.h"
+#include "shell/menus.h"
 #include "shell/message_box_style.h"
 #include "shell/settings.h"
 #include "store/database_file.h"
@@ -42,11 +44,20 @@ class FileCommandsTest : public QObject {
   QStringList HistoryMenu() {
     QStringList entries;
     const QList<QAction*> items = m_app->window->menus.mnuFile->actions();
-    for (int i = 5; i < items.size(); ++i)
+    // The history follows the menu's own items, the last of which is "Back Up".
+    const QAction* back_up = MenuItem(m_app->window->menus.mnuFile, kCmdBackUp);
+    for (qsizetype i = items.indexOf(back_up) + 1; i < items.size(); ++i)
       entries << (items[i]->isSeparator() ? "-" : items[i]->data().toString());
     return entries;
   }
   const testing::ScriptedDesktop::Asked& LastAsked() { return m_app->desktop.asked().back(); }
+  QString LastMessage() {
+    const auto& asked = m_app->desktop.asked();
+    for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
+      if (it->kind == testing::ScriptedDesktop::Asked::kMessage) return it->text;
+    }
+    return {};
+  }
   std::string CurrentName() { return std::string(ReadField(App().Notes[1].Name)); }
 
  private slots:
@@ -252,6 +263,91 @@ class FileCommandsTest : public QObject {
     QCOMPARE(App().Store.SaveEncrypted, encrypted);
     QCOMPARE(m_app->window->toolButtons.value(kCmdEncrypt)->isChecked(), encrypted);
     if (encrypted) QVERIFY(ReadEncryptedDatabase(secret, "k", false));
+  }
+
+  // Another program (a sync client, a second copy) changes the database behind this one's
+  // back. A save then asks before it replaces what it has not seen; no answer loses either
+  // version unless the user chooses so.
+  void aSaveAsksBeforeReplacingChangesMadeElsewhere_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("question");
+    const QString changed =
+        " was changed by another program since it was opened. Replace it "
+        "with the notes shown here?";
+    QTest::newRow("rewritten in place") << "rewritten" << changed;
+    QTest::newRow("replaced by a rename") << "replaced" << changed;
+    QTest::newRow("deleted") << "deleted"
+                             << " was deleted by another program since it was opened. Write the "
+                                "notes shown here to it again?";
+    QTest::newRow("touched, the bytes the same") << "touched" << QString();
+  }
+  void aSaveAsksBeforeReplacingChangesMadeElsewhere() {
+    QFETCH(QString, change);
+    QFETCH(QString, question);
+    const std::string path = Database("shared.txt", "Ours");
+    m_app->desktop.AnswerNextFile(QString::fromStdString(path));
+    m_app->Command(kCmdOpen);
+    m_app->Command(kCmdAddNote);
+    const std::string theirs = m_app->folder.File("theirs.txt");
+    if (!WriteDatabase(theirs, TableOf({MakeNote("Theirs", "", "")}), DatabaseForm::Plain, "")) {
+      QFAIL("cannot write theirs.txt");
+    }
+    if (change == "rewritten") WriteFileBytes(path, ReadFileBytes(theirs));
+    if (change == "replaced") fs::rename(theirs, path);
+    if (change == "deleted") fs::remove(path);
+    if (change == "touched") {
+      fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+    }
+    const std::string on_disk = fs::exists(path) ? ReadFileBytes(path) : "";
+    if (question.isEmpty()) {  // nothing happened to the notes: nothing to ask
+      m_app->Command(kCmdSave);
+      QVERIFY(!App().Store.IsDirty);
+      return;
+    }
+    for (int answer : {mb::kIdCancel, mb::kIdNo, mb::kIdYes}) {
+      m_app->desktop.AnswerNextMessage(answer);
+      const std::string elsewhere = m_app->folder.File("ours-elsewhere.txt");
+      if (answer == mb::kIdNo) m_app->desktop.AnswerNextFile(QString::fromStdString(elsewhere));
+      m_app->Command(kCmdSave);
+      QCOMPARE(LastMessage(), QString::fromStdString(path) + question);
+      if (answer == mb::kIdYes) break;
+      // Cancel and No leave the other program's version where it was; No saved ours apart.
+      QCOMPARE(fs::exists(path) ? ReadFileBytes(path) : "", on_disk);
+      if (answer == mb::kIdNo) {
+        QVERIFY(ReadFileBytes(elsewhere).find("<new name>") != std::string::npos);
+        QCOMPARE(App().Store.CurrentFilePath, elsewhere);
+        App().Store.CurrentFilePath = path;  // back to the shared file for the last answer
+        App().Store.OriginPath = path;
+        m_app->Command(kCmdAddNote);
+      }
+    }
+    QVERIFY(ReadFileBytes(path).find("<new name>") != std::string::npos);
+  }
+
+  void theWindowComingToTheFrontTellsOfAChangeAndF5ReloadsIt() {
+    const std::string path = Database("shared.txt", "Ours");
+    m_app->desktop.AnswerNextFile(QString::fromStdString(path));
+    m_app->Command(kCmdOpen);
+    WriteFileBytes(path, "-\r\n-\r\n-\r\n-\r\n-++--;;\r\nTheirs\r\nCat\r\n-\r\n1\r\nnew");
+    m_app->window->files->CheckFileOnDisk();  // as when the window is activated
+    QCOMPARE(m_app->window->StatusText(),
+             QString("shared.txt was changed by another program: F5 reloads it."));
+    QCOMPARE(CurrentName(), std::string("Ours"));  // nothing is reloaded unasked
+    QTest::keyClick(m_app->window.get(), Qt::Key_F5);
+    QCOMPARE(CurrentName(), std::string("Theirs"));
+    QVERIFY(!App().Store.IsDirty);
+
+    // With changes here, the reload asks first, and No keeps them.
+    WriteFileBytes(path, ReadFileBytes(path) + " again");
+    m_app->Command(kCmdAddNote);
+    m_app->window->files->CheckFileOnDisk();
+    QVERIFY(m_app->window->StatusText().contains("the changes here are kept"));
+    m_app->desktop.AnswerNextMessage(mb::kIdNo);
+    m_app->Command(kCmdReload);
+    QCOMPARE(LastAsked().text,
+             QString::fromStdString("Reload " + path + " and lose the changes made here?"));
+    QCOMPARE(App().Notes.UpperBound(), 2u);
+    QVERIFY(App().Store.IsDirty);
   }
 
   void newThenSaveWritesNoNameInTheProgramsFolder() {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vellumkit {
+
+// What the program saw of a file when it last read or wrote it: enough to tell, later and
+// cheaply, whether somebody else has changed, replaced or deleted it since.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  // A hash of the bytes, asked for only when the rest cannot decide (the time changed, the
+  // size did not).
+  std::uint64_t hash = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The file at `path` as it is now; `exists` false when nothing readable is there.
+FileStamp StampFile(const std::string& path);
+
+enum class FileChange { kUnchanged, kChanged, kReplaced, kDeleted };
+
+// How the file at `path` differs from `seen`: one stat, and a hash of the bytes only when the
+// file was touched without a change of its size. `seen` is brought up to date when the bytes
+// turn out the same.
+FileChange ChangeSince(FileStamp& seen, const std::string& path);
+
+// A fast 64-bit hash of `size` bytes, not for secrets.
+std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed = 0);
+
+}  // namespace vellumkit
