@@ -20,8 +20,9 @@ constexpr int kColumnWidths[] = {140, 110, 100, 0};
 
 AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, EventSort& sort,
                                  const QFont& note_font, const QIcon& logo, QWidget* main_window)
-    : QDialog(main_window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowCloseButtonHint),
+    // A title bar with the close box only.
+    : QDialog(main_window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_sort(sort) {
   setWindowTitle("All Events:");
   setWindowIcon(logo);
