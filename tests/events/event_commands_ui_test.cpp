@@ -78,8 +78,8 @@ class EventCommandsUiTest : public QObject {
 
   void reportFromTheButtonAndTheMenuReadsTheClockOnce() {
     Show(EventNotes());
-    // A minute before the next day: a report that read the clock again would change its mind.
     m_app->desktop.now = LocalTime(2013, 12, 11, 23, 59, 59);
+    // Once, however many events it looks at: a report begun before midnight stays on its day.
     const int reads = m_app->desktop.clockReads();
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
     m_app->window->toolButtons.value(kCmdEventReport)->click();
