@@ -1,5 +1,6 @@
 // The event report and the all-events rows over 100,000 notes, one in ten with event
-// lines, as ratios against one pass that reads every note's text (memchr for "E").
+// lines, as ratios against one pass that reads every note's text (memchr for "E"); with the
+// application built, also the all-events window made over those rows, shown and painted.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,15 @@
 
 #include "events/all_events.h"
 #include "events/event_report.h"
+
+#ifdef VELLUMKIT_BENCH_WINDOW
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QWidget>
+
+#include "events/all_events_window.h"
+#endif
 
 using namespace vellumkit;
 
@@ -52,9 +62,33 @@ double BestTime(int runs, const std::function<void()>& work) {
   return best;
 }
 
+#ifdef VELLUMKIT_BENCH_WINDOW
+// What opening the all-events window costs before it waits for the user: the rows, the list
+// over them, and the window shown and painted once.
+double WindowFill(const NotesTable& table) {
+  QWidget main_window;
+  main_window.setGeometry(300, 300, 860, 400);
+  main_window.show();
+  const QFont font("Tahoma", 10);
+  EventSort sort;
+  return BestTime(9, [&] {
+    AllEventsWindow window(AllEventRows(table), sort, font, QIcon(), &main_window);
+    window.show();
+    (void)window.grab();
+  });
+}
+#endif
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+#ifdef VELLUMKIT_BENCH_WINDOW
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+#else
+  (void)argc;
+  (void)argv;
+#endif
   const NotesTable table = MakeTable();
   std::size_t with_e = 0;
   const double baseline = BestTime(9, [&] {
@@ -76,4 +110,9 @@ int main() {
               report / baseline, report_size);
   std::printf("  all-events fill %.2f ms  %.2fx (goal 3x)  %zu rows\n", fill * 1e3, fill / baseline,
               rows);
+#ifdef VELLUMKIT_BENCH_WINDOW
+  const double window = WindowFill(table);
+  std::printf("  all-events window, filled, shown and painted  %.2f ms  %.2fx (goal 3x)\n",
+              window * 1e3, window / baseline);
+#endif
 }

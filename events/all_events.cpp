@@ -1,6 +1,8 @@
 #include "events/all_events.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 #include "events/event_lines.h"
 
@@ -62,13 +64,21 @@ std::string AllEventsCaption(std::size_t rows) {
   return "Vellumkit Events:  (" + std::to_string(rows) + ")";
 }
 
-void EventSort::ColumnClicked(std::vector<EventRow>& rows, EventColumn column) {
+std::vector<std::size_t> EventSort::ColumnClicked(std::vector<EventRow>& rows, EventColumn column) {
   m_ascending = !m_ascending;
-  if (column == EventColumn::Pos) return;
-  std::stable_sort(rows.begin(), rows.end(), [&](const EventRow& a, const EventRow& b) {
-    return m_ascending ? LessIgnoringCase(TextOf(a, column), TextOf(b, column))
-                       : LessIgnoringCase(TextOf(b, column), TextOf(a, column));
+  std::vector<std::size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  if (column == EventColumn::Pos) return order;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const std::string& x = TextOf(rows[a], column);
+    const std::string& y = TextOf(rows[b], column);
+    return m_ascending ? LessIgnoringCase(x, y) : LessIgnoringCase(y, x);
   });
+  std::vector<EventRow> sorted;
+  sorted.reserve(rows.size());
+  for (std::size_t before : order) sorted.push_back(std::move(rows[before]));
+  rows = std::move(sorted);
+  return order;
 }
 
 }  // namespace vellumkit

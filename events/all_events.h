@@ -32,8 +32,9 @@ class EventSort {
  public:
   // Flips the direction and sorts by the column's text, ascending when the direction is now
   // up, comparing characters upper-cased; rows that compare equal keep their order. The
-  // hidden "Pos" column only flips the direction.
-  void ColumnClicked(std::vector<EventRow>& rows, EventColumn column);
+  // hidden "Pos" column only flips the direction. Returns, for each place in the new order,
+  // the place its row had before, so that a list's selection can move with its row.
+  std::vector<std::size_t> ColumnClicked(std::vector<EventRow>& rows, EventColumn column);
   bool Ascending() const { return m_ascending; }
 
  private:

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QUrl>
 
+#include "events/event_commands.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
 #include "shell/app_state.h"
@@ -135,6 +136,16 @@ CommandTable BuildCommandTable(MainWindow& w) {
   for (int command = kCmdFileHistory1; command <= kCmdFileHistory5; ++command) {
     table.Route(command, [&files, command] { files.TakeFile(command); });
   }
+
+  // The events, the bookmarks and the count reports.
+  EventCommands& events = *w.events;
+  table.Route({kCmdEventReport, kCmdDisplayEventReport},
+              [&events] { events.DisplayEventReport(); });
+  table.Route(kCmdAllEvents, [&events] { events.DisplayAllEvents(); });
+  table.Route(kCmdAddBookmark, [&events] { events.AddBookmark(); });
+  table.Route(kCmdShowBookmarks, [&events] { events.ShowAllBookmarks(); });
+  table.Route(kCmdClearBookmarks, [&events] { events.ClearAllBookmarks(); });
+  table.Route(kCmdCategoryCounts, [&events] { events.DisplayCategoryCounts(); });
   return table;
 }
 

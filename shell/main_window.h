@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace vellumkit {
 
+class EventCommands;
 class FileCommands;
 class NoteViews;
 class SearchCommands;
@@ -53,6 +54,7 @@ class MainWindow : public QWidget, public Screen {
   std::unique_ptr<SearchTermBox> searchTermBox;
   std::unique_ptr<SearchCommands> search;
   std::unique_ptr<FileCommands> files;
+  std::unique_ptr<EventCommands> events;
   CommandTable commands;
 
   // Routes one command of a toolbar button, menu item or key to its operation.

@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <cstdlib>
 
+#include "events/event_commands.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
 #include "shell/accelerators.h"
@@ -121,8 +122,19 @@ void SetControlFonts(MainWindow& window) {
   for (QWidget* control : controls) control->setFont(window.controlFont);
 }
 
-// The commands' owners: the searches and the file commands, and the table that routes to
-// them and to the views.
+// The events, the bookmarks and the count reports. A note chosen in the all-events window
+// takes the focus of the note list once that window is gone: a queued call.
+void CreateEventCommands(MainWindow& window) {
+  window.events =
+      std::make_unique<EventCommands>(App(), *window.views, *window.search, *window.searchTermBox,
+                                      &window, window.noteFont, window.windowIcon());
+  QObject::connect(
+      window.events.get(), &EventCommands::listFocusRequested, &window,
+      [&window] { window.controls.list->setFocus(); }, Qt::QueuedConnection);
+}
+
+// The commands' owners: the searches, the file commands and the events, and the table that
+// routes to them and to the views.
 void CreateCommands(MainWindow& window) {
   window.search =
       std::make_unique<SearchCommands>(App(), *window.views, *window.searchTermBox, &window,
@@ -133,6 +145,7 @@ void CreateCommands(MainWindow& window) {
                    });
   window.files =
       std::make_unique<FileCommands>(App(), *window.search, window.menus.mnuFile, SinkOf(window));
+  CreateEventCommands(window);
   window.commands = BuildCommandTable(window);
 }
 
@@ -205,6 +218,7 @@ void CompleteStartup(MainWindow& window) {
   // The editor shows the selected row's note before anything can be typed, whatever order
   // the window manager gives the focus in.
   views.LoadText();
+  if (App().Settings.AutoCheckEvents == 1) window.events->DisplayEventReport();
   window.controls.list->setFocus();
   window.controls.searchBox->setFocus();
   SetDirty();

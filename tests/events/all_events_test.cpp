@@ -48,7 +48,8 @@ TEST(AllEvents, EveryClickFlipsTheOneDirectionAndSortsIgnoringCase) {
   };
   EventSort sort;
   Rows rows = unsorted;
-  sort.ColumnClicked(rows, EventColumn::Name);
+  // Each place of the new order names the place its row came from.
+  EXPECT_EQ(sort.ColumnClicked(rows, EventColumn::Name), (std::vector<std::size_t>{1, 2, 0, 3}));
   EXPECT_TRUE(sort.Ascending());
   // Equal names keep their order; é sorts after the ASCII letters as its capital É does.
   EXPECT_EQ(Column(rows, EventColumn::Name),
@@ -60,7 +61,8 @@ TEST(AllEvents, EveryClickFlipsTheOneDirectionAndSortsIgnoringCase) {
   EXPECT_EQ(Column(rows, EventColumn::Event),
             (std::vector<std::string>{"\xC9t\xE9", "_under", "Zebra", "apple"}));
 
-  sort.ColumnClicked(rows, EventColumn::Pos);  // the hidden column flips, leaves the order
+  // The hidden column flips, leaves the order.
+  EXPECT_EQ(sort.ColumnClicked(rows, EventColumn::Pos), (std::vector<std::size_t>{0, 1, 2, 3}));
   EXPECT_TRUE(sort.Ascending());
   EXPECT_EQ(Column(rows, EventColumn::Event),
             (std::vector<std::string>{"\xC9t\xE9", "_under", "Zebra", "apple"}));

@@ -17,6 +17,7 @@ int ScriptedDesktop::ShowMessageBox(const QString& text, const QString& caption,
                                     QPoint top_left) {
   LetTheWindowPaint();
   m_asked.push_back({Asked::kMessage, text, caption, {}, style, top_left});
+  if (whileMessageShown) whileMessageShown(m_asked.back());
   if (m_message_answers.empty()) {
     throw std::logic_error("unexpected message box: " + text.toStdString());
   }

@@ -55,6 +55,9 @@ class ScriptedDesktop final : public Desktop {
   void DoBeforeNextAnswer(std::function<void()> step) { m_before_next_answer = std::move(step); }
   // The clock: the moment the program takes as now.
   std::tm now = LocalTime(2013, 2, 3, 9, 5, 7);
+  int clockReads() const { return m_clock_reads; }
+  // Runs while each message box is shown, before it is answered: the program as it waits.
+  std::function<void(const Asked&)> whileMessageShown;
 
   const std::vector<QUrl>& opened() const { return m_opened; }
   const std::vector<std::pair<FontChoice, QPoint>>& fontsAsked() const { return m_fonts_asked; }
@@ -79,7 +82,10 @@ class ScriptedDesktop final : public Desktop {
   QString ClipboardText() override { return clipboard; }
   void SetClipboardText(const QString& text) override { clipboard = text; }
   void Beep() override { ++m_beeps; }
-  std::tm Now() override { return now; }
+  std::tm Now() override {
+    ++m_clock_reads;
+    return now;
+  }
 
  private:
   QString NextFile();
@@ -95,6 +101,7 @@ class ScriptedDesktop final : public Desktop {
   std::vector<QUrl> m_opened;
   std::vector<Asked> m_asked;
   int m_beeps = 0;
+  int m_clock_reads = 0;
 };
 
 }  // namespace vellumkit::testing

@@ -1,0 +1,82 @@
+#include "events/all_events_window.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableView>
+#include <utility>
+
+#include "events/all_events_model.h"
+#include "shell/control_id.h"
+
+namespace vellumkit {
+
+namespace {
+
+constexpr int kEventList = 508;
+constexpr int kColumnWidths[] = {140, 110, 100, 0};
+
+}  // namespace
+
+AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, EventSort& sort,
+                                 const QFont& note_font, const QIcon& logo, QWidget* main_window)
+    // A title bar with the close box only.
+    : QDialog(main_window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_sort(sort) {
+  setWindowTitle("All Events:");
+  setWindowIcon(logo);
+  setFixedSize(350, 250);  // no sizing border
+  move(main_window->mapToGlobal(QPoint(0, 0)) + QPoint(150, 150));
+  const std::size_t count = rows.size();
+
+  m_list = new QTableView(this);
+  SetControlId(m_list, kEventList);
+  m_list->setGeometry(0, 0, 350, 250);
+  m_list->setFont(note_font);
+  m_list->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  m_list->setShowGrid(true);
+  m_list->setWordWrap(false);
+  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_list->setTabKeyNavigation(false);
+  m_list->verticalHeader()->hide();
+  // Rows of one height: a list of many thousand events opens without measuring each one.
+  m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_list->verticalHeader()->setDefaultSectionSize(QFontMetrics(note_font).height() + 4);
+  QHeaderView* header = m_list->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setMinimumSectionSize(0);
+  header->setSectionsClickable(true);
+  header->setHighlightSections(false);
+  m_model = new AllEventsModel(std::move(rows), m_list);
+  m_list->setModel(m_model);
+  for (int column = 0; column < 4; ++column) header->resizeSection(column, kColumnWidths[column]);
+  connect(header, &QHeaderView::sectionClicked, this,
+          [this](int column) { m_model->ColumnClicked(m_sort, column); });
+  m_list->viewport()->installEventFilter(this);
+
+  setWindowTitle(QString::fromStdString(AllEventsCaption(count)));
+}
+
+std::size_t AllEventsWindow::SelectedNote() const {
+  const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+  return selected.isEmpty() ? 0 : m_model->NoteOfRow(selected.front().row());
+}
+
+bool AllEventsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    emit noteChosen(SelectedNote());
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void AllEventsWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) return event->accept();
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace vellumkit
