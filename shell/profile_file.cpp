@@ -6,6 +6,8 @@ namespace vellumkit {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string_view TrimBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -41,7 +43,7 @@ std::string_view KeyOf(std::string_view line) {
 }  // namespace
 
 ProfileFile::ProfileFile(std::string_view content) {
-  if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+  if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
   while (!content.empty()) {
     const auto end = content.find('\n');
     std::string_view line = content.substr(0, end);
@@ -111,6 +113,9 @@ void ProfileFile::Set(std::string_view section, std::string_view key, std::strin
 
 std::string ProfileFile::Content() const {
   std::string content;
+  // A first line that begins with the bytes of a byte-order mark would lose them to the next
+  // read, which takes them for one: a mark of its own keeps them.
+  if (!m_lines.empty() && m_lines.front().starts_with(kByteOrderMark)) content = kByteOrderMark;
   for (const std::string& line : m_lines) {
     content += line;
     content += '\n';

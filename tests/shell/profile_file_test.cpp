@@ -39,6 +39,17 @@ TEST(ProfileFile, EveryCRBeforeTheLineEndBelongsToIt) {
   EXPECT_EQ(ProfileFile(file.Content()).Content(), file.Content());
 }
 
+// A byte-order mark is read over; a first line that itself begins with those bytes keeps them
+// through any number of saves.
+TEST(ProfileFile, AByteOrderMarkIsReadOverAndALineStartingWithOneKeepsIt) {
+  EXPECT_EQ(ProfileFile("\xEF\xBB\xBF[All]\nA=1\n").Get("All", "A"),
+            std::optional<std::string>("1"));
+  const std::string two_marks = "\xEF\xBB\xBF\xEF\xBB\xBF";
+  const std::string once = ProfileFile(two_marks).Content();
+  EXPECT_EQ(ProfileFile(once).Content(), once);
+  EXPECT_EQ(once, two_marks + "\n");
+}
+
 TEST(ProfileFile, EmptyFileGainsTheSection) {
   ProfileFile file;
   file.Set("All", "Left", " 300");
