@@ -10,6 +10,7 @@
 #include "store/database_file.h"
 #include "store/encrypted_form.h"
 #include "store/plain_form.h"
+#include "support/cli_run.h"
 #include "support/notes.h"
 #include "support/temp_folder.h"
 
@@ -17,33 +18,24 @@ namespace vellumkit {
 namespace {
 
 using testing::Bytes;
+using testing::CliRun;
 using testing::MakeNote;
 using testing::ReadFileBytes;
+using testing::RunCliWith;
 using testing::TableOf;
 using testing::TempFolder;
 using testing::WriteFileBytes;
-
-struct CliRun {
-  int status;
-  std::string out, err;
-};
 
 class CliTest : public ::testing::Test {
  protected:
   // Runs the tool with `input` as standard input; `terminal` answers password prompts.
   CliRun Cli(std::vector<std::string> args, const std::string& input = "",
              std::optional<std::string> terminal = std::nullopt) {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    CliIo io{in, out, err, nullptr, out_is_terminal};
-    if (terminal) {
-      io.ask_password = [&](const std::string& prompt) {
-        prompts.push_back(prompt);
-        return terminal;
-      };
-    }
-    const int status = RunCli(args, io);
-    return {status, out.str(), err.str()};
+    if (!terminal) return RunCliWith(args, input, out_is_terminal);
+    return RunCliWith(args, input, out_is_terminal, [&](const std::string& prompt) {
+      prompts.push_back(prompt);
+      return terminal;
+    });
   }
 
   std::string PasswordFile(const std::string& password) {

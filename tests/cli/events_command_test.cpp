@@ -6,31 +6,23 @@
 
 #include "cli/cli_commands.h"
 #include "store/database_file.h"
+#include "support/cli_run.h"
 #include "support/notes.h"
 #include "support/temp_folder.h"
 
 namespace vellumkit {
 namespace {
 
+using testing::CliRun;
 using testing::MakeNote;
+using testing::RunCliWith;
 using testing::TableOf;
 using testing::TempFolder;
 using testing::WriteFileBytes;
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
 class EventsCommandTest : public ::testing::Test {
  protected:
-  CliRun Cli(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    CliIo io{in, out, err, nullptr};
-    const int status = RunCli(args, io);
-    return {status, out.str(), err.str()};
-  }
+  CliRun Cli(const std::vector<std::string>& args) { return RunCliWith(args); }
 
   void SetUp() override {
     ASSERT_TRUE(WriteDatabase(plain, table, DatabaseForm::Plain, ""));
