@@ -12,6 +12,7 @@
 #include "shell/debug_trace.h"
 #include "shell/desktop.h"
 #include "shell/text_conversion.h"
+#include "views/shown_note_text.h"
 
 namespace vellumkit {
 
@@ -37,12 +38,8 @@ void NoteEditor::LoadText(std::size_t note) {
     m_editor->setReadOnly(true);
     return;
   }
-  const NoteRecord& record = std::as_const(m_app.Notes)[note];
-  const std::string text = std::string(ReadField(record.Name)) + "\r\n" +
-                           std::string(ReadField(record.Category)) + "\r\n" +
-                           std::string(ReadField(record.Text));
   m_editor->setReadOnly(false);
-  m_editor->setPlainText(FromDatabaseText(text));
+  m_editor->setPlainText(FromDatabaseText(ShownNoteText(std::as_const(m_app.Notes)[note])));
 }
 
 std::string NoteEditor::Text() const {

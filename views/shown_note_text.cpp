@@ -1,4 +1,4 @@
-#include "windows/shown_note_text.h"
+#include "views/shown_note_text.h"
 
 namespace vellumkit {
 
