@@ -10,6 +10,7 @@
 
 #include "shell/app_settings.h"
 #include "shell/control_id.h"
+#include "shell/text_field_menu.h"
 
 namespace vellumkit {
 
@@ -59,9 +60,7 @@ FindDialog::FindDialog(const AppSettings& settings, const QFont& control_font, c
   connect(m_search, &QPushButton::clicked, this,
           [this] { emit searchRequested(m_term->text().trimmed()); });
   m_label->installEventFilter(this);
-  m_term->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(m_term, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { emit contextMenuRequested(m_term->mapToGlobal(at)); });
+  RouteTextFieldMenu(m_term, [this](QPoint at) { emit contextMenuRequested(at); });
 }
 
 void FindDialog::ShowMode(int mode) {

@@ -1,7 +1,6 @@
 #include "search/search_commands.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTableView>
 #include <utility>
 
@@ -10,6 +9,7 @@
 #include "search/search_term_box.h"
 #include "shell/app_state.h"
 #include "shell/debug_trace.h"
+#include "shell/edit_commands.h"
 #include "shell/screen.h"
 #include "store/database_operations.h"
 #include "store/windows1252.h"
@@ -78,12 +78,7 @@ void SearchCommands::SearchFromBox() {
 
 void SearchCommands::OpenSearch(QWidget* field) {
   EnterOperation("OpenSearch");
-  QString selected;
-  if (auto* edit = qobject_cast<QPlainTextEdit*>(field)) {
-    selected = edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, "\r\n");
-  } else if (auto* line = qobject_cast<QLineEdit*>(field)) {
-    selected = line->selectedText();
-  }
+  const QString selected = SelectedText(field);
   if (selected.isEmpty()) return;
   m_box.SetText(selected);
   SearchFor(selected);

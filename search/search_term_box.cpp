@@ -8,6 +8,7 @@
 #include "shell/commands.h"
 #include "shell/control_id.h"
 #include "shell/debug_trace.h"
+#include "shell/text_field_menu.h"
 
 namespace vellumkit {
 
@@ -29,10 +30,7 @@ SearchTermBox::SearchTermBox(const AppSettings& settings, QWidget* parent) {
                                        Qt::MatchFixedString);  // without regard to case
   if (m_box->count() > 0) m_box->setCurrentIndex(selected >= 0 ? selected : 0);
   connect(m_box, &QComboBox::activated, this, [this](int) { emit picked(); });
-  QLineEdit* field = m_box->lineEdit();
-  field->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(field, &QWidget::customContextMenuRequested, this,
-          [this, field](const QPoint& at) { emit contextMenuRequested(field->mapToGlobal(at)); });
+  RouteTextFieldMenu(m_box->lineEdit(), [this](QPoint at) { emit contextMenuRequested(at); });
   m_box->show();
 
   m_button = new QPushButton("Search", parent);

@@ -32,6 +32,15 @@ void EditText(QPlainTextEdit* edit, int command, Desktop& desktop) {
 
 }  // namespace
 
+QString SelectedText(const QWidget* field) {
+  if (const auto* box = qobject_cast<const QComboBox*>(field)) field = box->lineEdit();
+  if (const auto* line = qobject_cast<const QLineEdit*>(field)) return line->selectedText();
+  if (const auto* edit = qobject_cast<const QPlainTextEdit*>(field)) {
+    return edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, "\r\n");
+  }
+  return {};
+}
+
 void EditField(QWidget* field, int command, Desktop& desktop) {
   if (auto* box = qobject_cast<QComboBox*>(field)) field = box->lineEdit();
   if (auto* line = qobject_cast<QLineEdit*>(field)) return EditLine(line, command, desktop);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace vellumkit {
@@ -10,5 +12,9 @@ class Desktop;
 // or a combo box's field), through the desktop's clipboard. With nothing selected, Cut,
 // Copy and Delete change nothing; a read-only field only copies.
 void EditField(QWidget* field, int command, Desktop& desktop);
+
+// The text selected in the edit field `field`, line breaks as CR LF; empty when nothing is
+// selected or `field` is no edit field.
+QString SelectedText(const QWidget* field);
 
 }  // namespace vellumkit

@@ -71,6 +71,14 @@ QString MainWindow::StatusText() const {
 void MainWindow::LayOut() { ResizeWindow(this, controls, m_app.Settings); }
 
 void MainWindow::ShowTextFieldMenu(QWidget* field, QMenu* menu, QPoint global_position) {
+  // As a click there would, the request makes the field's window the active one, for Qt at
+  // once and for the window manager when it gets to it: the focus is the field's only once
+  // its window is active, and a window that becomes active while the menu is open is not.
+  QWidget* window = field->window();
+  if (window != QApplication::activeWindow()) {
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+  }
   field->setFocus();
   menu->popup(global_position);
 }

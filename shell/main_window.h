@@ -69,8 +69,9 @@ class MainWindow : public QWidget, public Screen {
   QString StatusText() const;
   // Refreshes the layout of the controls for the current size and options.
   void LayOut();
-  // Shows `menu` for the context-menu request of a text field: the field takes the focus
-  // first, so that the menu's commands act on it.
+  // Shows `menu` at `global_position` for the context-menu request of a text field (see
+  // TextFieldMenuPosition): the field takes the focus first, so that the menu's commands act
+  // on it.
   void ShowTextFieldMenu(QWidget* field, QMenu* menu, QPoint global_position);
 
   // Screen

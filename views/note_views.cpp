@@ -14,6 +14,7 @@
 #include "shell/message_box_style.h"
 #include "shell/message_boxes.h"
 #include "shell/screen.h"
+#include "shell/text_field_menu.h"
 #include "store/database_operations.h"
 #include "views/category_tree.h"
 #include "views/category_tree_model.h"
@@ -52,8 +53,7 @@ void NoteViews::ConnectLinks() {
   });
   connect(editor, &QPlainTextEdit::textChanged, this,
           [this] { emit commandRequested(kCmdEditorChanged); });
-  const std::pair<QAbstractScrollArea*, int> menus[] = {
-      {list, kNoteList}, {tree, kCategoryTree}, {editor, kNoteEditor}};
+  const std::pair<QAbstractScrollArea*, int> menus[] = {{list, kNoteList}, {tree, kCategoryTree}};
   for (const auto& [control, id] : menus) {
     control->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(control, &QWidget::customContextMenuRequested, this,
@@ -61,6 +61,7 @@ void NoteViews::ConnectLinks() {
               emit contextMenuRequested(id, control->viewport()->mapToGlobal(at));
             });
   }
+  RouteTextFieldMenu(editor, [this](QPoint at) { emit contextMenuRequested(kNoteEditor, at); });
 }
 
 bool NoteViews::eventFilter(QObject* watched, QEvent* event) {
