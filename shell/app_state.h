@@ -9,6 +9,7 @@
 namespace vellumkit {
 
 class Desktop;
+class Printer;
 class Screen;
 
 // The state of the running program: the open database, the settings and the seams to the
@@ -29,6 +30,7 @@ struct AppState {
   // Set by the online update when the user accepts installing a downloaded version.
   bool RestartPending = false;
   Desktop* desktop = nullptr;
+  Printer* printer = nullptr;
   Screen* screen = nullptr;
 };
 

@@ -17,6 +17,7 @@ enum class ErrorKind {
   NotRegularFile,       // a folder, FIFO, device or link to nothing stands at the path
   ReadOnly,             // the file may not be written by this user; it was left as it was
   OutOfMemory,          // the table does not fit into memory; nothing was changed
+  DeviceUnavailable,    // the printer a step needs is missing or refuses the job
 };
 
 struct Error {

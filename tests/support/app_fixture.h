@@ -11,6 +11,7 @@
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "support/scripted_desktop.h"
+#include "support/scripted_printer.h"
 #include "support/temp_folder.h"
 #include "views/category_tree_model.h"
 #include "views/note_list_model.h"
@@ -18,9 +19,9 @@
 namespace vellumkit::testing {
 
 // A fresh program for one test, started as the main procedure starts it but with its own
-// program folder and a scripted desktop, which lets the window paint before each answer.
-// With no settings file the window comes up at (300, 300), 860 x 400, over an empty database.
-// Both models of the views are checked by Qt's model tester all along.
+// program folder, a scripted printer and a scripted desktop, which lets the window paint before
+// each answer. With no settings file the window comes up at (300, 300), 860 x 400, over an empty
+// database. Both models of the views are checked by Qt's model tester all along.
 class AppFixture {
  public:
   enum Start { kStarted, kWindowOnly };
@@ -29,6 +30,7 @@ class AppFixture {
     App() = AppState();
     App().ProgramFolder = folder.Path();
     App().desktop = &desktop;
+    App().printer = &printer;
     QApplication::setQuitOnLastWindowClosed(false);
     window = std::make_unique<MainWindow>(App());
     desktop.PaintBeforeAnswering(window.get());
@@ -39,6 +41,7 @@ class AppFixture {
     m_testers.clear();
     window.reset();
     if (App().desktop == &desktop) App().desktop = nullptr;
+    if (App().printer == &printer) App().printer = nullptr;
   }
 
   // The rest of the start-up, for a test that first prepares the settings or the database.
@@ -69,6 +72,7 @@ class AppFixture {
 
   TempFolder folder;
   ScriptedDesktop desktop;
+  ScriptedPrinter printer;
   std::unique_ptr<MainWindow> window;
 
  private:
