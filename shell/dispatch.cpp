@@ -10,6 +10,7 @@
 #include "events/event_commands.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
+#include "services/send_email.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
 #include "shell/desktop.h"
@@ -20,8 +21,11 @@
 #include "store/file_commands.h"
 #include "store/sample_builder.h"
 #include "views/category_tree.h"
+#include "views/note_editor.h"
 #include "views/note_list.h"
 #include "views/note_views.h"
+#include "windows/editor_actions.h"
+#include "windows/view_windows.h"
 
 #ifndef VELLUMKIT_WEB_HOST
 #error "VELLUMKIT_WEB_HOST names the program's web site; the build sets it"
@@ -146,6 +150,24 @@ CommandTable BuildCommandTable(MainWindow& w) {
   table.Route(kCmdShowBookmarks, [&events] { events.ShowAllBookmarks(); });
   table.Route(kCmdClearBookmarks, [&events] { events.ClearAllBookmarks(); });
   table.Route(kCmdCategoryCounts, [&events] { events.DisplayCategoryCounts(); });
+
+  // The view windows, and the actions on the editor's or the focused field's selection.
+  ViewWindows& view_windows = *w.viewWindows;
+  const NoteEditor& editor = views.Editor();
+  table.Route(kCmdViewNote, [&view_windows] { view_windows.ViewSelectedNote(); });
+  table.Route(kCmdCloseViewWindow, [&view_windows] { view_windows.CloseViewWindow(); });
+  table.Route(kCmdUseAsFirstPosition, [&view_windows] { view_windows.UseAsFirstPosition(); });
+  table.Route({kCmdCloseViewWindowsButton, kCmdCloseViewWindows},
+              [&view_windows] { view_windows.CloseAllViewWindows(); });
+  table.Route({kCmdCopySelection, kCmdCopyFromViews},
+              [&editor, &app] { CopySelection(editor, *app.desktop); });
+  table.Route({kCmdPrintSelection, kCmdPrint},
+              [&editor, &app] { PrintSelection(editor, *app.printer); });
+  table.Route(kCmdOpenAsUrl,
+              [&app] { OpenSelectionAsUrl(QApplication::focusWidget(), *app.desktop); });
+  table.Route(kCmdSendAsEmail,
+              [&app] { SendSelectionAsEmail(QApplication::focusWidget(), *app.desktop); });
+  table.Route(kCmdEmail, [&editor, &app] { SendEmail(editor, *app.desktop); });
   return table;
 }
 

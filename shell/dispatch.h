@@ -10,7 +10,7 @@ class MainWindow;
 
 // The commands whose operations are not built yet: they reach the dispatch and do nothing.
 inline constexpr int kCommandsNotBuiltYet[] = {
-    521, 526, 527, 529, 531, 544, 550, 553, 559, 560, 565, 566, 568,
+    568,
 };
 
 // The one table of the main window's commands: every toolbar button, menu item and key

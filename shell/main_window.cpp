@@ -24,6 +24,7 @@
 #include "shell/window_layout.h"
 #include "store/file_commands.h"
 #include "views/note_views.h"
+#include "windows/view_windows.h"
 
 namespace vellumkit {
 

@@ -24,6 +24,7 @@ class FileCommands;
 class NoteViews;
 class SearchCommands;
 class SearchTermBox;
+class ViewWindows;
 struct AppState;
 
 // The program's one main window. Its controls sit where the layout rules put them, by
@@ -55,6 +56,8 @@ class MainWindow : public QWidget, public Screen {
   std::unique_ptr<SearchCommands> search;
   std::unique_ptr<FileCommands> files;
   std::unique_ptr<EventCommands> events;
+  // The view-only note windows.
+  std::unique_ptr<ViewWindows> viewWindows;
   CommandTable commands;
 
   // Routes one command of a toolbar button, menu item or key to its operation.
@@ -70,8 +73,8 @@ class MainWindow : public QWidget, public Screen {
   // Refreshes the layout of the controls for the current size and options.
   void LayOut();
   // Shows `menu` at `global_position` for the context-menu request of a text field (see
-  // TextFieldMenuPosition): the field takes the focus first, so that the menu's commands act
-  // on it.
+  // RouteTextFieldMenu): the field takes the focus first, so that the menu's commands act on
+  // it.
   void ShowTextFieldMenu(QWidget* field, QMenu* menu, QPoint global_position);
 
   // Screen

@@ -19,6 +19,7 @@
 #include "events/event_commands.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
+#include "services/qt_printer.h"
 #include "shell/accelerators.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
@@ -41,6 +42,7 @@
 #include "views/note_list.h"
 #include "views/note_list_model.h"
 #include "views/note_views.h"
+#include "windows/view_windows.h"
 
 namespace vellumkit {
 
@@ -133,8 +135,18 @@ void CreateEventCommands(MainWindow& window) {
       [&window] { window.controls.list->setFocus(); }, Qt::QueuedConnection);
 }
 
-// The commands' owners: the searches, the file commands and the events, and the table that
-// routes to them and to the views.
+// The view-only note windows, whose text boxes show the view windows' menu.
+void CreateViewWindows(MainWindow& window) {
+  window.viewWindows =
+      std::make_unique<ViewWindows>(App(), window.views->List(), window.noteFont, &window);
+  QObject::connect(window.viewWindows.get(), &ViewWindows::contextMenuRequested, &window,
+                   [&window](QPlainTextEdit* text_box, QPoint at) {
+                     window.ShowTextFieldMenu(text_box, window.menus.mnuViewWindow, at);
+                   });
+}
+
+// The commands' owners: the searches, the file commands, the events and the view windows, and
+// the table that routes to them and to the views.
 void CreateCommands(MainWindow& window) {
   window.search =
       std::make_unique<SearchCommands>(App(), *window.views, *window.searchTermBox, &window,
@@ -146,6 +158,7 @@ void CreateCommands(MainWindow& window) {
   window.files =
       std::make_unique<FileCommands>(App(), *window.search, window.menus.mnuFile, SinkOf(window));
   CreateEventCommands(window);
+  CreateViewWindows(window);
   window.commands = BuildCommandTable(window);
 }
 
@@ -266,8 +279,10 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
   QtDesktop desktop;
+  QtPrinter printer;
   AppState& app = App();
   app.desktop = &desktop;
+  app.printer = &printer;
   SingleInstance instance;
   if (!instance.IsFirstInstance()) {
     desktop.Beep();

@@ -11,6 +11,12 @@ namespace vellumkit {
 
 namespace {
 
+QPoint TextFieldMenuPosition(const QContextMenuEvent& request) {
+  if (request.reason() != QContextMenuEvent::Keyboard) return request.globalPos();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().topLeft() : QPoint(0, 0);
+}
+
 class TextFieldMenuRoute : public QObject {
  public:
   TextFieldMenuRoute(QWidget* field, std::function<void(QPoint)> show)
@@ -32,12 +38,6 @@ class TextFieldMenuRoute : public QObject {
 };
 
 }  // namespace
-
-QPoint TextFieldMenuPosition(const QContextMenuEvent& request) {
-  if (request.reason() != QContextMenuEvent::Keyboard) return request.globalPos();
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().topLeft() : QPoint(0, 0);
-}
 
 void RouteTextFieldMenu(QWidget* field, std::function<void(QPoint global_position)> show) {
   auto* route = new TextFieldMenuRoute(field, std::move(show));

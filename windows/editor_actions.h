@@ -1,0 +1,24 @@
+#pragma once
+
+class QWidget;
+
+namespace vellumkit {
+
+class Desktop;
+class NoteEditor;
+class Printer;
+
+// "Copy" (527, 544): the editor's selection, or all of it, on the clipboard; an empty editor
+// leaves an empty text there.
+void CopySelection(const NoteEditor& editor, Desktop& desktop);
+// "Print" (529, 550): the editor's selection, or all of it, on the default printer; without
+// one, the report of error 68 and nothing printed.
+void PrintSelection(const NoteEditor& editor, Printer& printer);
+// "Open Selection AS URL" (565): the text selected in `field`, handed to the desktop's opener
+// when it is an address or an existing file.
+void OpenSelectionAsUrl(const QWidget* field, Desktop& desktop);
+// "Send Selection As Email" (566): a new message to "mailto:" and exactly the characters
+// selected in `field`.
+void SendSelectionAsEmail(const QWidget* field, Desktop& desktop);
+
+}  // namespace vellumkit
