@@ -28,7 +28,6 @@ ViewWindow::ViewWindow(const QString& name, const QString& text, const QFont& fo
   m_text_box = new QPlainTextEdit(this);
   SetControlId(m_text_box, kViewTextBox);
   m_text_box->setGeometry(10, 10, 230, 210);
-  m_text_box->setFrameShadow(QFrame::Sunken);
   m_text_box->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_text_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_text_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

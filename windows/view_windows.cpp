@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QTableView>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
