@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "shell/update_swap.h"
+
 namespace vellumkit {
 
 namespace {
@@ -64,7 +66,7 @@ UpdateNames MakeUpdateNames(const std::string& program_file, const UpdateServer&
   if (server.port != 80) files += ":" + std::to_string(server.port);
   files += "/files/" + AddressSegment(LowerCase(name));
   return {
-      .download_file = std::filesystem::path(program).replace_extension().string() + ".new",
+      .download_file = DownloadedVersionFile(program_file),
       .version_address = files + ".ver",
       .program_address = files + ".new",
   };

@@ -10,6 +10,7 @@
 #include "events/event_commands.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
+#include "services/online_update.h"
 #include "services/send_email.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
@@ -17,6 +18,7 @@
 #include "shell/edit_commands.h"
 #include "shell/main_window.h"
 #include "shell/message_boxes.h"
+#include "shell/program_version.h"
 #include "store/database_operations.h"
 #include "store/file_commands.h"
 #include "store/sample_builder.h"
@@ -168,6 +170,9 @@ CommandTable BuildCommandTable(MainWindow& w) {
   table.Route(kCmdSendAsEmail,
               [&app] { SendSelectionAsEmail(QApplication::focusWidget(), *app.desktop); });
   table.Route(kCmdEmail, [&editor, &app] { SendEmail(editor, *app.desktop); });
+
+  // The online update.
+  table.Route(kCmdOnlineUpdate, [&w] { w.onlineUpdate->CheckForUpdate(kProgramVersion); });
   return table;
 }
 

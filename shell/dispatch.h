@@ -8,11 +8,6 @@ namespace vellumkit {
 
 class MainWindow;
 
-// The commands whose operations are not built yet: they reach the dispatch and do nothing.
-inline constexpr int kCommandsNotBuiltYet[] = {
-    568,
-};
-
 // The one table of the main window's commands: every toolbar button, menu item and key
 // sends an identifier of it.
 CommandTable BuildCommandTable(MainWindow& window);

@@ -15,6 +15,7 @@
 #include "events/event_commands.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
+#include "services/online_update.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
 #include "shell/control_id.h"

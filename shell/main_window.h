@@ -22,6 +22,7 @@ namespace vellumkit {
 class EventCommands;
 class FileCommands;
 class NoteViews;
+class OnlineUpdate;
 class SearchCommands;
 class SearchTermBox;
 class ViewWindows;
@@ -58,6 +59,7 @@ class MainWindow : public QWidget, public Screen {
   std::unique_ptr<EventCommands> events;
   // The view-only note windows.
   std::unique_ptr<ViewWindows> viewWindows;
+  std::unique_ptr<OnlineUpdate> onlineUpdate;
   CommandTable commands;
 
   // Routes one command of a toolbar button, menu item or key to its operation.

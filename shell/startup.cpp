@@ -19,7 +19,9 @@
 #include "events/event_commands.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
+#include "services/online_update.h"
 #include "services/qt_printer.h"
+#include "services/qt_update_network.h"
 #include "shell/accelerators.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
@@ -145,8 +147,19 @@ void CreateViewWindows(MainWindow& window) {
                    });
 }
 
-// The commands' owners: the searches, the file commands, the events and the view windows, and
-// the table that routes to them and to the views.
+// The online update. Accepting the restart ends the window at once; unsaved changes are
+// saved or given up first as a close does, so that the restart loses none unasked, and a
+// close the user refuses calls the restart off.
+void CreateOnlineUpdate(MainWindow& window) {
+  window.onlineUpdate = std::make_unique<OnlineUpdate>(App(), &window, BuiltInUpdateSource(),
+                                                       std::make_unique<QtUpdateNetwork>());
+  QObject::connect(window.onlineUpdate.get(), &OnlineUpdate::restartAccepted, &window, [&window] {
+    if (!window.close()) App().RestartPending = false;
+  });
+}
+
+// The commands' owners: the searches, the file commands, the events, the view windows and
+// the online update, and the table that routes to them and to the views.
 void CreateCommands(MainWindow& window) {
   window.search =
       std::make_unique<SearchCommands>(App(), *window.views, *window.searchTermBox, &window,
@@ -159,6 +172,7 @@ void CreateCommands(MainWindow& window) {
       std::make_unique<FileCommands>(App(), *window.search, window.menus.mnuFile, SinkOf(window));
   CreateEventCommands(window);
   CreateViewWindows(window);
+  CreateOnlineUpdate(window);
   window.commands = BuildCommandTable(window);
 }
 
@@ -261,14 +275,13 @@ void DestroyMainWindow(MainWindow& window) {
   QApplication::quit();
 }
 
-void RestartAfterUpdate(SingleInstance& instance) {
+void RestartAfterUpdate(SingleInstance& instance, const std::string& program_file) {
   EnterOperation("RestartAfterUpdate");
   // The new copy must find the program free, so this copy gives up being the running one.
   instance.Release();
-  const std::string program = ProgramFilePath();
-  SwapInUpdate(program, ReportUntrappedError);
-  if (!QProcess::startDetached(QString::fromStdString(program), {})) {
-    ReportUntrappedError(Error{ErrorKind::ReadFailed, "Cannot start " + program, ENOEXEC});
+  SwapInUpdate(program_file, ReportUntrappedError);
+  if (!QProcess::startDetached(QString::fromStdString(program_file), {})) {
+    ReportUntrappedError(Error{ErrorKind::ReadFailed, "Cannot start " + program_file, ENOEXEC});
   }
 }
 
@@ -303,7 +316,7 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
                      if (!window.close()) manager.cancel();
                    });
   application.exec();
-  if (app.RestartPending) RestartAfterUpdate(instance);
+  if (app.RestartPending) RestartAfterUpdate(instance, ProgramFilePath());
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace vellumkit {
 
@@ -30,7 +31,8 @@ bool CloseDecision(MainWindow& window);
 // the column widths and the term history into the settings and writes the settings file.
 void DestroyMainWindow(MainWindow& window);
 
-// Puts the downloaded version in place and starts it.
-void RestartAfterUpdate(SingleInstance& instance);
+// Puts the downloaded version in place of `program_file` (the running program's) and
+// starts it.
+void RestartAfterUpdate(SingleInstance& instance, const std::string& program_file);
 
 }  // namespace vellumkit

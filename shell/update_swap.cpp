@@ -16,11 +16,15 @@ Error StepError(const std::string& what, const std::error_code& error) {
 
 }  // namespace
 
+std::string DownloadedVersionFile(const std::string& program_file) {
+  return fs::path(program_file).replace_extension().string() + ".new";
+}
+
 void SwapInUpdate(const std::string& program_file,
                   const std::function<void(const Error&)>& on_failure) {
   const fs::path program(program_file);
   const fs::path old_version = program_file + ".old";
-  const fs::path download = fs::path(program).replace_extension().string() + ".new";
+  const fs::path download = DownloadedVersionFile(program_file);
   std::error_code error;
   if (fs::exists(old_version, error) && !fs::remove(old_version, error)) {
     on_failure(StepError("Cannot delete " + old_version.string(), error));

@@ -13,7 +13,6 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
-#include <set>
 
 #include "shell/commands.h"
 #include "shell/debug_trace.h"
@@ -385,21 +384,15 @@ class MainWindowTest : public QObject {
     QVERIFY(!Window().menus.mnuTree->isVisible());
   }
 
-  // Every command identifier of the command table reaches a handler, or waits on the one list
-  // of commands whose operations are not built yet; never both.
-  void everyCommandIsRoutedOrWaitsForItsOperation() {
+  // Every command identifier of the command table reaches a handler.
+  void everyCommandIsRouted() {
     std::vector<int> commands = {kCmdEnter, kCmdEscape, kCmdEditorChanged, kCmdSearchBoxPicked,
                                  kCmdSearch};
     for (int id = 518; id <= 586; ++id) {
       if (id != 537) commands.push_back(id);  // 537 names only the history's separator
     }
-    const std::set<int> waiting(std::begin(kCommandsNotBuiltYet), std::end(kCommandsNotBuiltYet));
-    for (int id : commands) {
-      QVERIFY2(Window().commands.IsRouted(id) != waiting.contains(id),
-               qPrintable(QString::number(id)));
-    }
-    for (int id : waiting)
-      QVERIFY(std::find(commands.begin(), commands.end(), id) != commands.end());
+    for (int id : commands)
+      QVERIFY2(Window().commands.IsRouted(id), qPrintable(QString::number(id)));
   }
 
   void theErrorReportQuotesTheDescriptionAsItIs() {

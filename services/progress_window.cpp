@@ -1,0 +1,56 @@
+#include "services/progress_window.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+#include "shell/control_id.h"
+#include "shell/window_arithmetic.h"
+
+namespace vellumkit {
+
+namespace {
+
+constexpr int kWidth = 170;
+constexpr int kHeight = 90;
+constexpr int kTextId = 7000;
+constexpr int kBarId = 7001;
+
+}  // namespace
+
+ProgressWindow::ProgressWindow(QWidget* main_window)
+    : QWidget(main_window, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      m_main_window(main_window) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFixedSize(kWidth, kHeight);
+
+  auto* text = new QLabel("\nDownloading ... please wait !", this);
+  SetControlId(text, kTextId);
+  text->setTextFormat(Qt::PlainText);
+  text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  text->setFrameStyle(QFrame::Box | QFrame::Plain);
+  text->setAutoFillBackground(true);
+  QPalette colours = text->palette();
+  colours.setColor(QPalette::Window, Qt::white);
+  colours.setColor(QPalette::WindowText, Qt::black);
+  text->setPalette(colours);
+  text->setGeometry(0, 0, kWidth, kHeight);
+
+  m_bar = new QProgressBar(this);  // after the text, so that it lies on top of it
+  SetControlId(m_bar, kBarId);
+  m_bar->setRange(0, 100);
+  m_bar->setTextVisible(false);
+  m_bar->setGeometry(10, 50, 150, 20);
+}
+
+void ProgressWindow::Start() {
+  const QPoint inside(HalfRoundedToEven(m_main_window->width() - kWidth),
+                      HalfRoundedToEven(m_main_window->height() - kHeight));
+  move(m_main_window->mapToGlobal(inside));
+  SetProgress(0);
+  show();
+}
+
+void ProgressWindow::SetProgress(int percent) { m_bar->setValue(percent); }
+
+}  // namespace vellumkit
