@@ -14,9 +14,7 @@ class QWidget;
 
 namespace vellumkit {
 
-class UpdateDownload;
 struct AppState;
-struct UpdateNames;
 
 // Where the update check asks, whose signature it trusts and which program file it
 // replaces. The program takes the build's choices; a test its own server and publisher.

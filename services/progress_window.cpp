@@ -1,5 +1,6 @@
 #include "services/progress_window.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -14,6 +15,15 @@ constexpr int kWidth = 170;
 constexpr int kHeight = 90;
 constexpr int kTextId = 7000;
 constexpr int kBarId = 7001;
+constexpr const char* kLine = "Downloading ... please wait !";
+
+// `font`, made smaller where the desktop's is too wide for `line` to fit into `width`.
+QFont FittingFont(QFont font, const QString& line, int width) {
+  while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(line) > width) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  }
+  return font;
+}
 
 }  // namespace
 
@@ -24,7 +34,7 @@ ProgressWindow::ProgressWindow(QWidget* main_window)
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFixedSize(kWidth, kHeight);
 
-  auto* text = new QLabel("\nDownloading ... please wait !", this);
+  auto* text = new QLabel(QString("\n") + kLine, this);
   SetControlId(text, kTextId);
   text->setTextFormat(Qt::PlainText);
   text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -35,6 +45,8 @@ ProgressWindow::ProgressWindow(QWidget* main_window)
   colours.setColor(QPalette::WindowText, Qt::black);
   text->setPalette(colours);
   text->setGeometry(0, 0, kWidth, kHeight);
+  text->setFont(
+      FittingFont(text->font(), kLine, text->contentsRect().width() - 2 * text->margin()));
 
   m_bar = new QProgressBar(this);  // after the text, so that it lies on top of it
   SetControlId(m_bar, kBarId);

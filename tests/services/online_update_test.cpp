@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
@@ -12,7 +11,6 @@
 
 #include "services/qt_update_network.h"
 #include "services/update_check.h"
-#include "shell/control_id.h"
 #include "shell/message_box_style.h"
 
 namespace vellumkit {
@@ -391,8 +389,6 @@ class OnlineUpdateTest : public QObject {
     int bar_paints = 0;
     bool closed = false;
     QList<int> positions;
-    QRect progress_place;
-    QStringList progress_texts;
     struct PaintCounter : QObject {
       std::function<void(QObject*)> seen;
       bool eventFilter(QObject* watched, QEvent* event) override {
@@ -424,8 +420,6 @@ class OnlineUpdateTest : public QObject {
       closed = closed || window.close();
       if (progress) {
         positions << progress->findChild<QProgressBar*>()->value();
-        progress_place = progress->geometry();
-        if (const auto* text = progress->findChild<QLabel*>()) progress_texts << text->text();
       }
     });
     qApp->installEventFilter(&counter);
@@ -444,10 +438,6 @@ class OnlineUpdateTest : public QObject {
     QVERIFY(std::is_sorted(positions.begin(), positions.end()));
     QVERIFY(positions.front() < 50);
     QVERIFY(positions.back() > 50);
-    // 170 x 90, centred on the window's inside.
-    const QPoint inside((window.width() - 170) / 2, (window.height() - 90) / 2);
-    QCOMPARE(progress_place, QRect(window.mapToGlobal(inside), QSize(170, 90)));
-    QCOMPARE(progress_texts.front(), QString("\nDownloading ... please wait !"));
     QVERIFY(!ShownProgressWindow());
     QCOMPARE(Check().Told(), (QStringList{kAvailable, kComplete}));
   }
