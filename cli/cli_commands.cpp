@@ -13,6 +13,7 @@
 #include "cli/terminal_text.h"
 #include "search/search_engine.h"
 #include "store/database_file.h"
+#include "store/guarded_buffer.h"
 #include "store/secret_text.h"
 #include "store/windows1252.h"
 
@@ -22,7 +23,8 @@ namespace {
 
 constexpr const char* kUsage = R"(Usage: vellumkit-cli COMMAND ARGUMENTS [OPTIONS]
 
-Reads and converts Vellumkit databases, in the plain or the encrypted form.
+Reads and converts Vellumkit databases, in the plain form, the classic encrypted form or
+the strong form.
 
 Commands:
   list DB            One line per note, numbers 1 to the last, in table order, shown or
@@ -33,11 +35,15 @@ Commands:
   show DB NUMBER     The note's name, category and text, each on its own line(s), as the
                      editor shows them. On a terminal, control characters other than TAB
                      and the line ends are written as \e or \xHH.
-  convert IN OUT --to plain|encrypted
-                     Writes the database IN to OUT in the chosen form; OUT "-" writes it
-                     to standard output (never to a terminal). OUT must be a regular file
-                     that may be written, or a new file. A note that the plain form cannot
-                     hold is refused (save it encrypted instead).
+  convert IN OUT --to plain|encrypted|strong
+                     Writes the database IN to OUT in the chosen form. strong enciphers and
+                     authenticates the notes under a key derived from the password
+                     (Argon2id, XChaCha20-Poly1305); encrypted is the classic cipher, which
+                     versions of Vellumkit without the strong form can read but which
+                     protects only weakly. OUT "-" writes to standard output (never to a
+                     terminal). OUT must be a regular file that may be written, or a new
+                     file. A note that the plain form cannot hold is refused (save it
+                     encrypted instead).
   search DB TERM     The numbers of the notes that match TERM, one per line, in table
                      order, as the program's search finds them: in name, category, date
                      stamp, text and number. " and " / " or " inside the term switch to
@@ -55,12 +61,15 @@ Options (before or after the arguments):
                             up to its first CR or LF, which end it; "-" reads a line of
                             standard input. Without it, the password is asked on the
                             terminal.
-  --new-password-file FILE  For convert --to encrypted: the password of OUT, the same way.
+  --new-password-file FILE  For convert --to encrypted or strong: the password of OUT, the
+                            same way.
                             Without it OUT keeps the password of IN, or, when IN is plain,
                             takes the one of --password-file, or is asked on the terminal.
-  --to plain|encrypted      The form that convert writes.
-  --open-anyway             Open an encrypted database even when its notes do not look
-                            right with the password given.
+  --to plain|encrypted|strong
+                            The form that convert writes.
+  --open-anyway             Open a database in the classic encrypted form even when its
+                            notes do not look right with the password given. A strong
+                            database never opens with a wrong password.
   --mode string|all|any     For search: the whole term as one string (the default), all of
                             its words, or any of them.
   --whole-words             For search: match whole words only.
@@ -151,8 +160,10 @@ class PasswordSource {
                          "a password is needed: give --password-file (or run on a terminal)"};
       }
     }
-    SecretText password(Utf8ToWindows1252(*line));
-    std::fill(line->begin(), line->end(), '\0');
+    std::string converted = Utf8ToWindows1252(*line);
+    WipeString(*line);
+    SecretText password(converted);
+    WipeString(converted);
     if (password.Empty()) throw CliFailure{kCliBadArguments, "the password is empty"};
     return password;
   }
@@ -186,16 +197,17 @@ OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
     if (!table) throw CliFailure{StatusOf(table.GetError()), table.GetError().message};
     return {std::move(table.Value()), DatabaseForm::Plain, SecretText()};
   }
+  const DatabaseForm form = info.Value().form;
   SecretText password = passwords.Get(Option(args, "--password-file"), "Password: ");
-  auto table = ReadEncryptedDatabase(path, password.View(), args.Has("--open-anyway"));
+  auto table = ReadDatabase(path, form, password.View(), args.Has("--open-anyway"));
   if (!table) {
     std::string message = table.GetError().message;
-    if (table.GetError().kind == ErrorKind::WrongPassword) {
+    if (table.GetError().kind == ErrorKind::WrongPassword && form == DatabaseForm::Encrypted) {
       message += " (--open-anyway opens it all the same)";
     }
     throw CliFailure{StatusOf(table.GetError()), message};
   }
-  return {std::move(table.Value()), DatabaseForm::Encrypted, std::move(password)};
+  return {std::move(table.Value()), form, std::move(password)};
 }
 
 void Expect(const Arguments& args, std::size_t count, const char* usage) {
@@ -239,11 +251,15 @@ int Show(const Arguments& args, CliIo& io) {
 }
 
 int Convert(const Arguments& args, CliIo& io) {
-  Expect(args, 3, "convert IN OUT --to plain|encrypted");
-  const auto to = Option(args, "--to");
-  if (!to || (*to != "plain" && *to != "encrypted")) {
-    throw CliFailure{kCliBadArguments, "convert needs --to plain or --to encrypted"};
+  Expect(args, 3, "convert IN OUT --to plain|encrypted|strong");
+  static const std::map<std::string, DatabaseForm> kForms = {{"plain", DatabaseForm::Plain},
+                                                             {"encrypted", DatabaseForm::Encrypted},
+                                                             {"strong", DatabaseForm::Strong}};
+  const auto to = kForms.find(Option(args, "--to").value_or(""));
+  if (to == kForms.end()) {
+    throw CliFailure{kCliBadArguments, "convert needs --to plain, --to encrypted or --to strong"};
   }
+  const DatabaseForm form = to->second;
   const std::string& out = args.positional[2];
   if (out == "-" && io.out_is_terminal) {
     throw CliFailure{kCliBadArguments,
@@ -252,8 +268,7 @@ int Convert(const Arguments& args, CliIo& io) {
   PasswordSource passwords(io);
   OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
   SecretText new_password;
-  const DatabaseForm form = *to == "plain" ? DatabaseForm::Plain : DatabaseForm::Encrypted;
-  if (form == DatabaseForm::Encrypted) {
+  if (IsEncrypted(form)) {
     auto new_file = Option(args, "--new-password-file");
     if (!new_file && db.form == DatabaseForm::Plain) new_file = Option(args, "--password-file");
     if (new_file || db.form == DatabaseForm::Plain) {
@@ -266,9 +281,11 @@ int Convert(const Arguments& args, CliIo& io) {
     if (Status writable = CanWriteDatabase(db.table, form, new_password.View()); !writable) {
       throw CliFailure{kCliFailed, writable.GetError().message};
     }
-    FormatDatabase(db.table, form, new_password.View(), [&](std::string_view piece) {
-      io.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    });
+    const Status formatted =
+        FormatDatabase(db.table, form, new_password.View(), [&](std::string_view piece) {
+          io.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
+    if (!formatted) throw CliFailure{kCliFailed, formatted.GetError().message};
     return kCliOk;
   }
   if (Status saved = WriteDatabase(out, db.table, form, new_password.View()); !saved) {

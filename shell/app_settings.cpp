@@ -116,6 +116,7 @@ void VisitKeys(const Visitor& visit, Settings& s) {
   visit.Number("wCol1", s.wCol1);
   visit.Number("wCol2", s.wCol2);
   visit.Number("wCol3", s.wCol3);
+  visit.Number("StrongEncryption", s.StrongEncryption);
 }
 
 template <typename Visitor, typename Settings>

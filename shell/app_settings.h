@@ -43,6 +43,8 @@ struct AppSettings {
   int wCol1 = 145;
   int wCol2 = 0;
   int wCol3 = 0;
+  // Encrypted saves write the strong form; 0 keeps the classic cipher of older versions.
+  int StrongEncryption = 1;
   friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
 

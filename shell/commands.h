@@ -88,6 +88,7 @@ enum Command : int {
   kCmdWideControls = 586,
   // Commands of our own, past the classic ones.
   kCmdReload = 590,
+  kCmdStrongEncryption = 591,
 };
 
 }  // namespace vellumkit

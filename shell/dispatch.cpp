@@ -100,6 +100,7 @@ CommandTable BuildCommandTable(MainWindow& w) {
     app.desktop->OpenAddress(QUrl(QString("http://") + VELLUMKIT_WEB_HOST + "/sw/vellumkit.htm"));
   });
   table.Route(kCmdAutoSave, [flip, &options] { flip(options.AutoSave); });
+  table.Route(kCmdStrongEncryption, [flip, &options] { flip(options.StrongEncryption); });
   table.Route(kCmdConfirmDelete, [flip, &options] { flip(options.ConfirmDelete); });
   table.Route(kCmdDebugTrace, [&w] { w.trace.Toggle(); });
   table.Route(kCmdAutoPosition, [flip, &options] { flip(options.AutoPosition); });

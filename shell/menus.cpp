@@ -7,6 +7,7 @@
 #include "shell/app_settings.h"
 #include "shell/commands.h"
 #include "shell/debug_trace.h"
+#include "shell/toolbar.h"
 
 namespace vellumkit {
 
@@ -50,6 +51,7 @@ constexpr CheckMark kCheckMarks[] = {
     {kCmdWholeWords, &AppSettings::WholeWords},
     {kCmdAllowAndOr, &AppSettings::AllowANDOR},
     {kCmdResizeAll, &AppSettings::EqualSize},
+    {kCmdStrongEncryption, &AppSettings::StrongEncryption},
 };
 
 struct SearchModeMark {
@@ -107,7 +109,9 @@ Menus BuildMenus(QWidget* parent, const CommandSink& send) {
                         kSeparator,
                         {"Search As String", kCmdSearchAsString},
                         {"Search Any Term", kCmdSearchAnyTerm},
-                        {"Search All Terms", kCmdSearchAllTerms}});
+                        {"Search All Terms", kCmdSearchAllTerms},
+                        kSeparator,
+                        {"Strong Encryption", kCmdStrongEncryption}});
   for (QAction* action : m.mnuSettings->actions()) action->setCheckable(!action->isSeparator());
   m.mnuEditor = make({{"Copy", kCmdCopy},
                       {"Cut", kCmdCut},
@@ -153,6 +157,7 @@ void SetMenus(const Menus& menus, QToolButton* encrypt_button, const AppSettings
               bool save_encrypted) {
   EnterOperation("SetMenus");
   encrypt_button->setChecked(save_encrypted);
+  encrypt_button->setToolTip(EncryptTooltip(settings.StrongEncryption != 0));
   for (const CheckMark& mark : kCheckMarks) {
     MenuItem(menus.mnuSettings, mark.command)->setChecked(settings.*mark.option == 1);
   }

@@ -33,7 +33,8 @@ struct Menus {
 // Makes the twelve menus in `parent`; each item sends its command to `send`.
 Menus BuildMenus(QWidget* parent, const CommandSink& send);
 
-// Mirrors the options in the check marks of the Settings menu and the "Encrypt" button.
+// Mirrors the options in the check marks of the Settings menu and the "Encrypt" button, whose
+// tooltip says which form an encrypted save writes.
 void SetMenus(const Menus& menus, QToolButton* encrypt_button, const AppSettings& settings,
               bool save_encrypted);
 

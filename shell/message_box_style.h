@@ -9,6 +9,8 @@ inline constexpr unsigned kOkCancel = 0x1;
 inline constexpr unsigned kYesNoCancel = 0x3;
 inline constexpr unsigned kYesNo = 0x4;
 inline constexpr unsigned kCancelTryContinue = 0x6;
+// A style of our own, past the classic ones: Try Again and Cancel.
+inline constexpr unsigned kTryAgainCancel = 0x8;
 inline constexpr unsigned kButtonsMask = 0xF;
 
 inline constexpr unsigned kIconError = 0x10;

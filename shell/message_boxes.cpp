@@ -8,6 +8,7 @@
 #include "shell/message_box_style.h"
 #include "shell/screen.h"
 #include "shell/text_conversion.h"
+#include "store/guarded_buffer.h"
 
 namespace vellumkit {
 
@@ -28,10 +29,14 @@ int MsgBoxX(const QString& text, unsigned style, const QString& caption) {
 int GetPsw(const QString& title) {
   const Point at = CenterOverMainWindow(300, 90);
   StoreState& store = App().Store;
-  const QString entry = App().desktop->AskPassword(
+  QString entry = App().desktop->AskPassword(
       title + " ... Enter password:", FromDatabaseText(store.Password.View()), QPoint(at.x, at.y));
   if (entry.isEmpty()) return 0;
-  store.Password.Assign(ToDatabaseText(entry));
+  // The copies in ordinary memory are wiped as soon as the guarded one is made.
+  std::string typed = ToDatabaseText(entry);
+  entry.fill(QChar(0));
+  store.Password.Assign(typed);
+  WipeString(typed);
   return 1;
 }
 

@@ -40,6 +40,8 @@ QList<ButtonChoice> ButtonsOf(unsigned style) {
       return {{B::Cancel, mb::kIdCancel, "Cancel"},
               {B::Retry, mb::kIdTryAgain, "&Try Again"},
               {B::Ignore, mb::kIdContinue, "&Continue"}};
+    case mb::kTryAgainCancel:
+      return {{B::Retry, mb::kIdTryAgain, "&Try Again"}, {B::Cancel, mb::kIdCancel, "Cancel"}};
     default:
       return {{B::Ok, mb::kIdOk, "OK"}};
   }

@@ -118,6 +118,11 @@ QString TooltipText(int command) {
   return {};
 }
 
+QString EncryptTooltip(bool strong) {
+  return TooltipText(kCmdEncrypt) +
+         (strong ? ", with Strong Encryption" : ", with the Classic Cipher (weak)");
+}
+
 Toolbar BuildToolbar(QWidget* parent, IconCache& icons, const CommandSink& send) {
   Toolbar made;
   auto* toolbar = new QToolBar(parent);

@@ -28,5 +28,7 @@ void AttachDropDownMenus(const Toolbar& toolbar, const Menus& menus);
 
 // The tooltip of a toolbar command; empty for the "Bookmark" button and any other id.
 QString TooltipText(int command);
+// The tooltip of the "Encrypt" button, which names the form an encrypted save writes.
+QString EncryptTooltip(bool strong);
 
 }  // namespace vellumkit

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -24,6 +25,7 @@ namespace {
 // A plain record can hold a little more than its fields, in its line ends and separator.
 constexpr std::uint64_t kMaxPlainFileSize = kMaxDatabaseRecords * (kRecordSize + 16);
 constexpr std::uint64_t kMaxEncryptedFileSize = 1 + kMaxDatabaseRecords * kRecordSize;
+constexpr std::uint64_t kMaxStrongFileSize = StrongFileSize(kMaxDatabaseRecords);
 // An encrypted file is read and deciphered in pieces of this size.
 constexpr std::size_t kReadPiece = 256u << 10;
 
@@ -88,21 +90,37 @@ bool ReadAll(int fd, char* data, std::size_t size) {
   return true;
 }
 
+DatabaseForm FormOf(std::string_view start) {
+  if (start.starts_with(kEncryptedMarker)) return DatabaseForm::Encrypted;
+  if (start.starts_with(kStrongMagic)) return DatabaseForm::Strong;
+  return DatabaseForm::Plain;
+}
+
+std::uint64_t MaxFileSize(DatabaseForm form) {
+  switch (form) {
+    case DatabaseForm::Encrypted:
+      return kMaxEncryptedFileSize;
+    case DatabaseForm::Strong:
+      return kMaxStrongFileSize;
+    default:
+      return kMaxPlainFileSize;
+  }
+}
+
 }  // namespace
 
 Result<DatabaseFileInfo> ProbeDatabaseFile(const std::string& path) {
   auto file = RegularFile::Open(path);
   if (!file) return file.GetError();
   const std::uint64_t size = file.Value().Size();
-  char first = 0;
-  if (size > 0 && ::pread(file.Value().Descriptor(), &first, 1, 0) != 1) {
+  char start[kStrongMagic.size()] = {};
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof start));
+  if (wanted > 0 &&
+      ::pread(file.Value().Descriptor(), start, wanted, 0) != static_cast<ssize_t>(wanted)) {
     return ReadError(path, errno);
   }
-  const DatabaseForm form =
-      first == kEncryptedMarker ? DatabaseForm::Encrypted : DatabaseForm::Plain;
-  const std::uint64_t limit =
-      form == DatabaseForm::Encrypted ? kMaxEncryptedFileSize : kMaxPlainFileSize;
-  if (size > limit) return TooLargeError(path);
+  const DatabaseForm form = FormOf(std::string_view(start, wanted));
+  if (size > MaxFileSize(form)) return TooLargeError(path);
   return DatabaseFileInfo{form, size};
 }
 
@@ -162,9 +180,44 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
   return std::move(table);
 }
 
-Status CanWriteDatabase(const NotesTable& table, DatabaseForm form, std::string_view key) {
-  if (form == DatabaseForm::Encrypted) {
-    if (key.empty()) return Error{ErrorKind::WriteFailed, "An encrypted save needs a password."};
+Result<NotesTable> ReadStrongDatabase(const std::string& path, std::string_view password) {
+  return ReadStrongDatabase(path, KeyOfPassword(password));
+}
+
+Result<NotesTable> ReadStrongDatabase(const std::string& path, const StrongKeySource& key) {
+  auto file = RegularFile::Open(path);
+  if (!file) return file.GetError();
+  const int fd = file.Value().Descriptor();
+  const std::uint64_t size = file.Value().Size();
+  if (size > kMaxStrongFileSize) return TooLargeError(path);
+  const ByteSource read = [&](char* into, std::size_t bytes) -> Status {
+    if (!ReadAll(fd, into, bytes)) return ReadError(path, errno);
+    return Success();
+  };
+  auto table = ReadStrongForm(size, read, key, "\"" + path + "\"");
+  if (!table && table.GetError().kind == ErrorKind::OutOfMemory) {
+    return OutOfMemoryError(path, StrongRecordCount(size).value_or(0));
+  }
+  return table;
+}
+
+Result<NotesTable> ReadDatabase(const std::string& path, DatabaseForm form,
+                                std::string_view password, bool open_anyway) {
+  switch (form) {
+    case DatabaseForm::Encrypted:
+      return ReadEncryptedDatabase(path, password, open_anyway);
+    case DatabaseForm::Strong:
+      return ReadStrongDatabase(path, password);
+    default:
+      return ReadPlainDatabase(path);
+  }
+}
+
+Status CanWriteDatabase(const NotesTable& table, DatabaseForm form, std::string_view password) {
+  if (IsEncrypted(form)) {
+    if (password.empty()) {
+      return Error{ErrorKind::WriteFailed, "An encrypted save needs a password."};
+    }
     return Success();
   }
   if (auto problem = FindPlainFormProblem(table)) {
@@ -178,20 +231,41 @@ Status CanWriteDatabase(const NotesTable& table, DatabaseForm form, std::string_
   return Success();
 }
 
-void FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_view key,
-                    const std::function<void(std::string_view)>& write) {
-  if (form == DatabaseForm::Encrypted) {
-    FormatEncryptedDatabase(table, key, write);
-  } else {
-    FormatPlainDatabase(table, write);
+Status FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_view password,
+                      const std::function<void(std::string_view)>& write) {
+  switch (form) {
+    case DatabaseForm::Encrypted:
+      FormatEncryptedDatabase(table, password, write);
+      return Success();
+    case DatabaseForm::Strong: {
+      auto key = StrongKey::ForNewSave(password);
+      if (!key) return key.GetError();
+      FormatStrongDatabase(table, key.Value(), write);
+      return Success();
+    }
+    default:
+      FormatPlainDatabase(table, write);
+      return Success();
   }
 }
 
 Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
-                     std::string_view key) {
-  if (Status writable = CanWriteDatabase(table, form, key); !writable) return writable;
+                     std::string_view password) {
+  if (Status writable = CanWriteDatabase(table, form, password); !writable) return writable;
+  if (form == DatabaseForm::Strong) {
+    // The key is derived before the file is touched: a derivation that fails writes nothing.
+    auto key = StrongKey::ForNewSave(password);
+    if (!key) return key.GetError();
+    return WriteStrongDatabase(path, table, key.Value());
+  }
   return WriteFileAtomically(path, [&](const ContentWriter& write) {
-    FormatDatabase(table, form, key, write);
+    return static_cast<bool>(FormatDatabase(table, form, password, write));
+  });
+}
+
+Status WriteStrongDatabase(const std::string& path, const NotesTable& table, const StrongKey& key) {
+  return WriteFileAtomically(path, [&](const ContentWriter& write) {
+    FormatStrongDatabase(table, key, write);
     return true;
   });
 }

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "store/database_form.h"
 #include "store/notes_table.h"
 #include "store/result.h"
+#include "store/strong_form.h"
 
 namespace vellumkit {
-
-enum class DatabaseForm { Plain, Encrypted };
 
 // Far above any real database: a file that would need more records than this is refused
 // before it is read, so that a file opened by mistake cannot exhaust memory.
@@ -21,24 +21,36 @@ struct DatabaseFileInfo {
   std::uint64_t size;
 };
 
-// Looks at a database file without reading it: its form, from its first byte, and its size.
+// Looks at a database file without reading it: its form, from its first bytes, and its size.
 // ErrorKind::NotFound when there is no file at `path`.
 Result<DatabaseFileInfo> ProbeDatabaseFile(const std::string& path);
 
 Result<NotesTable> ReadPlainDatabase(const std::string& path);
 Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_view key,
                                          bool open_anyway);
+// The strong form, with the key derived from `password` or given by `key`.
+Result<NotesTable> ReadStrongDatabase(const std::string& path, std::string_view password);
+Result<NotesTable> ReadStrongDatabase(const std::string& path, const StrongKeySource& key);
+// A file of the given form; `open_anyway` is for the classic cipher only (the strong form
+// cannot be read with a wrong password at all).
+Result<NotesTable> ReadDatabase(const std::string& path, DatabaseForm form,
+                                std::string_view password, bool open_anyway = false);
 
-// Whether the table can be written in the chosen form: the encrypted form needs a key, and
-// the plain form refuses a table holding a note that its next load would split or shift.
-Status CanWriteDatabase(const NotesTable& table, DatabaseForm form, std::string_view key);
+// Whether the table can be written in the chosen form: both enciphered forms need a
+// password, and the plain form refuses a table holding a note that its next load would split
+// or shift.
+Status CanWriteDatabase(const NotesTable& table, DatabaseForm form, std::string_view password);
 
 // The whole file in the chosen form, piece by piece to `write`; check CanWriteDatabase first.
-void FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_view key,
-                    const std::function<void(std::string_view)>& write);
+// The strong form first derives a key with a fresh salt, which fails when the memory for it
+// cannot be had; then nothing is written.
+Status FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_view password,
+                      const std::function<void(std::string_view)>& write);
 
 // Writes the whole table in the chosen form, atomically, when CanWriteDatabase allows it.
 Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
-                     std::string_view key);
+                     std::string_view password);
+// The strong form under a key derived already.
+Status WriteStrongDatabase(const std::string& path, const NotesTable& table, const StrongKey& key);
 
 }  // namespace vellumkit

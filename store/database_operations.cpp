@@ -16,6 +16,10 @@ namespace {
 constexpr const char* kWrongPasswordText =
     "Wrong password?\r\n\r\nThe notes of this file do not read right with that password.\r\n"
     "Try Again to enter it again, Continue to open the file anyway, or Cancel.";
+// Nothing of a strong file can be read without its password, so there is no "anyway".
+constexpr const char* kStrongWrongPasswordText =
+    "Wrong password?\r\n\r\nThis file does not open with that password.\r\n"
+    "Try Again to enter it again, or Cancel.";
 
 void ShowProblem(const Error& error) {
   MsgBoxX(QString::fromStdString(error.message), mb::kOk | mb::kIconExclamation, "Vellumkit");
@@ -58,30 +62,40 @@ bool CancelledPassword() {
 
 // `stamp` was taken before the file was read: a change made while it was read shows later.
 void TakeNotesFrom(const std::string& path, const FileStamp& stamp, NotesTable table,
-                   bool encrypted) {
+                   DatabaseForm form) {
   ReplaceNotes(std::move(table));
   App().Store.OriginPath = path;
-  App().Store.OriginEncrypted = encrypted;
+  App().Store.OriginForm = form;
   App().Store.OriginStamp = stamp;
 }
 
-// Reads an encrypted file, asking again while the password does not fit.
-bool LoadEncryptedData(const std::string& path) {
+// Asks what to do about a password that does not fit: try again (true), or cancel. The
+// classic cipher may also open the file anyway, with whatever that password gives.
+bool TryAgain(DatabaseForm form, bool& open_anyway) {
+  if (form == DatabaseForm::Strong) {
+    return MsgBoxX(kStrongWrongPasswordText, mb::kTryAgainCancel | mb::kIconQuestion,
+                   "Open File") == mb::kIdTryAgain;
+  }
+  const int answer =
+      MsgBoxX(kWrongPasswordText, mb::kCancelTryContinue | mb::kIconQuestion, "Open File");
+  open_anyway = answer == mb::kIdContinue;
+  return answer != mb::kIdCancel;
+}
+
+// Reads a file of either enciphered form, asking again while the password does not fit.
+bool LoadEncryptedData(const std::string& path, DatabaseForm form) {
   const FileStamp stamp = StampFile(path);
   bool open_anyway = false;
   for (;;) {
     if (!open_anyway && GetPsw("Open File") == 0) return CancelledPassword();
-    auto table = ReadEncryptedDatabase(path, App().Store.Password.View(), open_anyway);
+    auto table = ReadDatabase(path, form, App().Store.Password.View(), open_anyway);
     if (table) {
-      TakeNotesFrom(path, stamp, std::move(table.Value()), true);
+      TakeNotesFrom(path, stamp, std::move(table.Value()), form);
       return true;
     }
     const Error& error = table.GetError();
     if (error.kind == ErrorKind::WrongPassword) {
-      const int answer =
-          MsgBoxX(kWrongPasswordText, mb::kCancelTryContinue | mb::kIconQuestion, "Open File");
-      if (answer == mb::kIdCancel) return CancelledPassword();
-      open_anyway = answer == mb::kIdContinue;
+      if (!TryAgain(form, open_anyway)) return CancelledPassword();
       continue;
     }
     if (error.kind != ErrorKind::Damaged) return Refused(error);
@@ -104,24 +118,46 @@ bool LoadData() {
     CreateEmptyDatabase();
     return true;
   }
-  if (info.Value().form == DatabaseForm::Encrypted) return LoadEncryptedData(path);
+  const DatabaseForm form = info.Value().form;
+  if (IsEncrypted(form)) return LoadEncryptedData(path, form);
   const FileStamp stamp = StampFile(path);
   auto table = ReadPlainDatabase(path);
   if (!table) return Refused(table.GetError());
-  TakeNotesFrom(path, stamp, std::move(table.Value()), false);
+  TakeNotesFrom(path, stamp, std::move(table.Value()), form);
   return true;
+}
+
+DatabaseForm SaveForm() {
+  if (!App().Store.SaveEncrypted) return DatabaseForm::Plain;
+  // Anything but a plain "off" in the settings keeps the strong form.
+  return App().Settings.StrongEncryption != 0 ? DatabaseForm::Strong : DatabaseForm::Encrypted;
+}
+
+QString CipherChangeNote() {
+  const StoreState& store = App().Store;
+  const QString name = QString::fromStdString(
+      store.CurrentFilePath.substr(store.CurrentFilePath.find_last_of('/') + 1));
+  if (store.OriginForm == DatabaseForm::Strong) {
+    return name + " now uses strong encryption; versions of Vellumkit without it cannot open it.";
+  }
+  return name + " now uses the classic cipher, which protects it only weakly.";
 }
 
 bool SaveDataToFile() {
   EnterOperation("SaveDataToFile");
   StoreState& store = App().Store;
-  const DatabaseForm form = store.SaveEncrypted ? DatabaseForm::Encrypted : DatabaseForm::Plain;
+  const DatabaseForm form = SaveForm();
   const Status saved =
       WriteDatabase(store.CurrentFilePath, App().Notes, form, store.Password.View());
   if (!saved) return Refused(saved.GetError());
+  // Only a change between the two ciphers goes unseen: the Encrypt button shows the rest.
+  store.SaveChangedCipher = store.OriginPath == store.CurrentFilePath &&
+                            IsEncrypted(store.OriginForm) && IsEncrypted(form) &&
+                            store.OriginForm != form;
   store.OriginPath = store.CurrentFilePath;
-  store.OriginEncrypted = store.SaveEncrypted;
+  store.OriginForm = form;
   store.OriginStamp = StampFile(store.CurrentFilePath);
+  if (store.SaveChangedCipher) SetStatusText(CipherChangeNote());
   // The menu shows the history afresh each time it drops down.
   MoveToFront(App().Settings.FileMRU, store.CurrentFilePath);
   store.IsDirty = false;
@@ -135,7 +171,7 @@ void CreateEmptyDatabase() {
   SetStatusText("Empty dataBase created ...");
   SetCurrentFilePath(App().ProgramFolder + "NoName.txt");
   App().Store.OriginPath.clear();
-  App().Store.OriginEncrypted = false;
+  App().Store.OriginForm = DatabaseForm::Plain;
   App().Store.OriginStamp = {};
   App().Store.IsDirty = false;
   SetDirty();

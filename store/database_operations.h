@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "store/database_form.h"
 #include "store/notes_table.h"
 
 namespace vellumkit {
@@ -14,10 +16,17 @@ namespace vellumkit {
 // large: then the notes stay as they were.
 bool LoadData();
 
-// Writes the notes to the current file in the form the Encrypt switch chooses; the caller
-// has asked for the password first and settled whether the file may be replaced. False,
-// with the user told why, when nothing was written.
+// The form that a save writes: plain, or enciphered when the Encrypt switch is on, in the
+// strong form unless the Strong Encryption switch is off.
+DatabaseForm SaveForm();
+
+// Writes the notes to the current file in the form SaveForm chooses; the caller has asked for
+// the password first and settled whether the file may be replaced. False, with the user told
+// why, when nothing was written. A save that turns the file from one cipher to the other
+// says so in the status bar (CipherChangeNote) and sets Store.SaveChangedCipher.
 bool SaveDataToFile();
+// "notes.txt now uses strong encryption; ...": what the last save changed.
+QString CipherChangeNote();
 
 // An empty database named "NoName.txt" in the program's folder; nothing is written.
 void CreateEmptyDatabase();

@@ -102,7 +102,7 @@ bool FileCommands::SaveCurrentFile() {
 
 bool FileCommands::SaveInTheFormConfirmed() {
   StoreState& store = m_app.Store;
-  if (!store.SaveEncrypted && store.OriginEncrypted) {
+  if (!store.SaveEncrypted && IsEncrypted(store.OriginForm)) {
     const int answer =
         MsgBoxX(PathText(store.OriginPath) + " was opened encrypted. Save it as plain text?",
                 mb::kYesNoCancel | mb::kIconQuestion, "Save File");
@@ -168,8 +168,10 @@ void FileCommands::NewDatabase() {
 void FileCommands::SaveDatabase() {
   EnterOperation("SaveDatabase");
   if (!SaveCurrentFile()) return;
-  SetStatusText("Database saved ... " +
-                QString::fromStdString(FormatSaveTime(m_app.desktop->Now())));
+  QString said =
+      "Database saved ... " + QString::fromStdString(FormatSaveTime(m_app.desktop->Now()));
+  if (m_app.Store.SaveChangedCipher) said += ". " + CipherChangeNote();
+  SetStatusText(said);
 }
 
 void FileCommands::SaveDataToFileAs() {

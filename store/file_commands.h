@@ -55,7 +55,8 @@ class FileCommands {
   bool SaveCurrentFile();
   // Save As: a file chosen in the dialog, the password asked unless it just was.
   bool ChooseFileAndSave(bool password_asked);
-  // Asks before a database that came from an encrypted file is written in the plain form.
+  // Asks before a database that came from a file of either enciphered form is written in the
+  // plain form.
   bool SaveInTheFormConfirmed();
   // Makes `path` the current database; a file that cannot be read leaves the old one open.
   void OpenFile(const std::string& path);

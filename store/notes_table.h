@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store/database_form.h"
 #include "store/file_stamp.h"
 #include "store/note_record.h"
 #include "store/secret_text.h"
@@ -103,12 +104,14 @@ struct StoreState {
   bool IsDirty = false;
   bool SaveEncrypted = false;
   SecretText Password;
-  // The file the notes in memory were loaded from or last saved to, whether it holds them
-  // encrypted, and what it was like then; empty when they came from no file (New, a damaged
-  // file, a cancelled password). Only that file, as it was, is replaced without asking.
+  // The file the notes in memory were loaded from or last saved to, the form it holds them
+  // in, and what it was like then; empty when they came from no file (New, a damaged file, a
+  // cancelled password). Only that file, as it was, is replaced without asking.
   std::string OriginPath;
-  bool OriginEncrypted = false;
+  DatabaseForm OriginForm = DatabaseForm::Plain;
   FileStamp OriginStamp;
+  // The last save turned its file from one enciphered form into the other.
+  bool SaveChangedCipher = false;
 };
 
 // "2013-02-03 09:05:07": the date stamp of a note, from a broken-down local time.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "store/encrypted_form.h"
+#include "store/strong_form.h"
 
 namespace vellumkit {
 
@@ -110,10 +111,14 @@ std::string FormatPlainDatabase(const NotesTable& table) {
 
 std::optional<PlainFormProblem> FindPlainFormProblem(const NotesTable& table) {
   constexpr std::string_view kSeparatorLine = kRecordSeparator.substr(0, 6);
-  // The file's first byte is the first record's name: the marker there would make the next
-  // load take the file for an encrypted one.
-  if (ReadField(table[0].Name).starts_with(kEncryptedMarker)) {
+  // The file's first bytes are the first record's name: the marker of an encrypted form there
+  // would make the next load take the file for an encrypted one.
+  const std::string_view first_name = ReadField(table[0].Name);
+  if (first_name.starts_with(kEncryptedMarker)) {
     return PlainFormProblem{0, "its name starts with the byte that marks an encrypted file"};
+  }
+  if (first_name.starts_with(kStrongMagic)) {
+    return PlainFormProblem{0, "its name starts with the bytes that mark a strong file"};
   }
   const std::size_t last = table.UpperBound();
   for (std::size_t i = 0; i <= last; ++i) {

@@ -146,7 +146,9 @@ class MainWindowTest : public QObject {
     for (int command : Window().toolButtons.keys()) {
       QToolButton* button = Window().toolButtons.value(command);
       QCOMPARE(button->popupMode() == QToolButton::MenuButtonPopup, drop_downs.contains(command));
-      QCOMPARE(button->toolTip(), TooltipText(command));
+      // The Encrypt button names the form it writes: strong, by default.
+      QCOMPARE(button->toolTip(),
+               command == kCmdEncrypt ? EncryptTooltip(true) : TooltipText(command));
     }
     QVERIFY(Window().toolButtons.value(kCmdEncrypt)->isCheckable());
     QCOMPARE(Window().toolButtons.value(kCmdOpen)->menu(), Window().menus.mnuFile);
@@ -169,7 +171,8 @@ class MainWindowTest : public QObject {
                           "On Top 572", "Resize All Controls 585", "Event Report on Startup 571",
                           "AutoPosition View Dialogs 539", "-", "Case Sensitive Search 569",
                           "Whole Word Search 570", "Allow AND/OR Search 584", "-",
-                          "Search As String 581", "Search Any Term 583", "Search All Terms 582"}));
+                          "Search As String 581", "Search Any Term 583", "Search All Terms 582",
+                          "-", "Strong Encryption 591"}));
     QCOMPARE(Captions(m.mnuTree),
              QStringList({"Expand All Categories 543", "Collapse All Categories 541", "-",
                           "Collapse All Other Categories 542", "-", "Copy 544", "Print 550"}));
@@ -203,6 +206,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("Case Sensitive") << int(kCmdCaseSensitive) << 1;
     QTest::newRow("Whole Word") << int(kCmdWholeWords) << 1;
     QTest::newRow("Allow AND/OR") << int(kCmdAllowAndOr) << 0;
+    QTest::newRow("Strong Encryption") << int(kCmdStrongEncryption) << 0;
   }
   void optionCommandsFlipTheirCheckMarks() {
     QFETCH(int, command);
@@ -246,6 +250,17 @@ class MainWindowTest : public QObject {
     QVERIFY(Window().toolButtons.value(kCmdEncrypt)->isChecked());
     m_app->Command(kCmdEncrypt);
     QVERIFY(!Window().toolButtons.value(kCmdEncrypt)->isChecked());
+  }
+
+  void strongEncryptionSwitchNamesTheFormInTheEncryptTooltip() {
+    const QToolButton* encrypt = Window().toolButtons.value(kCmdEncrypt);
+    QCOMPARE(encrypt->toolTip(), QString("Encrypt File on Save, with Strong Encryption"));
+    SettingsItem(kCmdStrongEncryption)->trigger();
+    QCOMPARE(App().Settings.StrongEncryption, 0);
+    QCOMPARE(encrypt->toolTip(), QString("Encrypt File on Save, with the Classic Cipher (weak)"));
+    QVERIFY(!App().Store.IsDirty);  // a setting of the program, not a change of the notes
+    m_app->Command(kCmdStrongEncryption);
+    QCOMPARE(encrypt->toolTip(), EncryptTooltip(true));
   }
 
   void titleFollowsFileNameInTitle() {

@@ -7,9 +7,12 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 
+#include "shell/commands.h"
+#include "shell/menus.h"
 #include "shell/message_box_style.h"
 #include "shell/message_boxes.h"
 #include "shell/profile_file.h"
@@ -168,6 +171,28 @@ class StartupTest : public QObject {
     m_app->Start();
     QCOMPARE(App().Settings.ConfirmDelete, 0);
     QVERIFY(m_app->window->windowFlags() & Qt::WindowStaysOnTopHint);
+  }
+
+  // The switch as the settings file keeps it: read at the start, shown in its check mark and
+  // the Encrypt button, obeyed by a save, and written back at the end.
+  void strongEncryptionSwitchSurvivesARestart() {
+    m_app.reset();
+    m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
+    const std::string database = m_app->folder.File("notes.txt");
+    QVERIFY(WriteDatabase(database, TableOf({MakeNote("Alpha", "Work", "t")}), DatabaseForm::Plain,
+                          ""));
+    WriteFileBytes(SettingsFilePath(),
+                   "[All]\nFileName=" + database + "\nSaveEncrypted= 1\nStrongEncryption= 0\n");
+    m_app->Start();
+    QVERIFY(!MenuItem(m_app->window->menus.mnuSettings, kCmdStrongEncryption)->isChecked());
+    QVERIFY(m_app->window->toolButtons.value(kCmdEncrypt)->toolTip().contains("Classic"));
+    m_app->desktop.AnswerNextPassword("pw");
+    m_app->Command(kCmdSave);
+    QCOMPARE(ProbeDatabaseFile(database).Value().form, DatabaseForm::Encrypted);
+    m_app->Command(kCmdStrongEncryption);
+    QVERIFY(m_app->window->close());
+    const ProfileFile file(ReadFileBytes(SettingsFilePath()));
+    QCOMPARE(file.Get("All", "StrongEncryption"), std::optional<std::string>("1"));
   }
 
   void encryptedDatabaseAtStartupAsksForThePassword() {

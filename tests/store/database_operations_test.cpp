@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
@@ -9,6 +10,7 @@
 #include "shell/commands.h"
 #include "shell/icons.h"
 #include "shell/message_box_style.h"
+#include "shell/settings.h"
 #include "store/database_file.h"
 #include "store/file_commands.h"
 #include "support/app_fixture.h"
@@ -34,9 +36,9 @@ class DatabaseOperationsTest : public QObject {
   QString StatusText() const { return m_app->window->StatusText(); }
   const std::vector<Asked>& AskedSoFar() const { return m_app->desktop.asked(); }
 
-  void WriteEncrypted(const char* password) {
+  void WriteEncrypted(const char* password, DatabaseForm form = DatabaseForm::Encrypted) {
     const NotesTable table = TableOf({MakeNote("Alpha", "Work", "text")});
-    QVERIFY(WriteDatabase(m_path, table, DatabaseForm::Encrypted, password));
+    QVERIFY(WriteDatabase(m_path, table, form, password));
   }
 
   QImage FileButtonImage() const {
@@ -230,15 +232,113 @@ class DatabaseOperationsTest : public QObject {
     QCOMPARE(ReadFileBytes(m_path), std::string("\x07 too short"));
   }
 
+  // Encrypt chooses whether a save enciphers, Strong Encryption which cipher: the strong form
+  // unless the switch is off.
+  void saveWritesTheChosenFormAndCleansTheState_data() {
+    QTest::addColumn<bool>("encrypt");
+    QTest::addColumn<int>("strong");
+    QTest::addColumn<int>("written");
+    QTest::newRow("Encrypt off") << false << 1 << int(DatabaseForm::Plain);
+    QTest::newRow("Encrypt on") << true << 1 << int(DatabaseForm::Strong);
+    QTest::newRow("Encrypt on, Strong Encryption off") << true << 0 << int(DatabaseForm::Encrypted);
+    QTest::newRow("a settings file's odd value") << true << 7 << int(DatabaseForm::Strong);
+  }
   void saveWritesTheChosenFormAndCleansTheState() {
+    QFETCH(bool, encrypt);
+    QFETCH(int, strong);
+    QFETCH(int, written);
     ReplaceNotes(TableOf({MakeNote("Alpha", "Work", "text")}));
     App().Store.IsDirty = true;
-    App().Store.SaveEncrypted = true;
+    App().Store.SaveEncrypted = encrypt;
+    App().Settings.StrongEncryption = strong;
     App().Store.Password.Assign("pw");
     QVERIFY(SaveDataToFile());
     QVERIFY(!App().Store.IsDirty);
     QCOMPARE(FileButtonImage(), IconImage("xclean"));
-    QVERIFY(ReadEncryptedDatabase(m_path, "pw", false));
+    const auto form = static_cast<DatabaseForm>(written);
+    QCOMPARE(int(ProbeDatabaseFile(m_path).Value().form), written);
+    QCOMPARE(int(App().Store.OriginForm), written);
+    auto loaded = ReadDatabase(m_path, form, "pw");
+    QVERIFY(loaded);
+    QCOMPARE(ReadField(loaded.Value()[1].Name), std::string_view("Alpha"));
+  }
+
+  void strongFileAsksForThePasswordAndOpens() {
+    WriteEncrypted("secret", DatabaseForm::Strong);
+    m_app->desktop.AnswerNextPassword("secret");
+    LoadData();
+    QCOMPARE(App().Notes.UpperBound(), 1u);
+    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("Alpha"));
+    QCOMPARE(AskedSoFar().size(), 1u);
+    QCOMPARE(AskedSoFar()[0].caption, QString("Open File ... Enter password:"));
+    QCOMPARE(int(App().Store.OriginForm), int(DatabaseForm::Strong));
+  }
+
+  // Nothing of a strong file reads with a wrong password, so the question offers no
+  // "Continue"; Cancel is a cancelled prompt, and the file stays as it was either way.
+  void strongFileWithAWrongPasswordAsksAgainOrGivesUp_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Try Again") << int(mb::kIdTryAgain);
+    QTest::newRow("Cancel") << int(mb::kIdCancel);
+  }
+  void strongFileWithAWrongPasswordAsksAgainOrGivesUp() {
+    QFETCH(int, answer);
+    WriteEncrypted("secret", DatabaseForm::Strong);
+    const std::string before = ReadFileBytes(m_path);
+    m_app->desktop.AnswerNextPassword("secreT");
+    m_app->desktop.AnswerNextMessage(answer);
+    if (answer == mb::kIdTryAgain) m_app->desktop.AnswerNextPassword("secret");
+    LoadData();
+    QVERIFY(AskedSoFar()[1].text.startsWith("Wrong password?"));
+    QVERIFY(!AskedSoFar()[1].text.contains("Continue"));
+    QCOMPARE(AskedSoFar()[1].caption, QString("Open File"));
+    QCOMPARE(AskedSoFar()[1].style, mb::kTryAgainCancel | mb::kIconQuestion);
+    QCOMPARE(ReadFileBytes(m_path), before);
+    if (answer == mb::kIdCancel) {
+      VerifyEmptyDatabase();
+      QCOMPARE(m_app->desktop.beeps(), 1);
+      return;
+    }
+    QCOMPARE(AskedSoFar()[2].text, QString("secreT"));  // the prompt offers what was typed
+    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("Alpha"));
+  }
+
+  void damagedStrongFileOpensNothingAndStaysAsItWas() {
+    WriteEncrypted("secret", DatabaseForm::Strong);
+    std::string bytes = ReadFileBytes(m_path);
+    bytes[bytes.size() / 2] ^= 0x01;
+    WriteFileBytes(m_path, bytes);
+    ReplaceNotes(TableOf({MakeNote("Shown before", "", "")}));
+    m_app->desktop.AnswerNextPassword("secret");
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    LoadData();
+    QVERIFY(AskedSoFar().back().text.contains("is damaged"));
+    QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);
+    QCOMPARE(App().Notes.UpperBound(), 0u);
+    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
+    QCOMPARE(ReadFileBytes(m_path), bytes);
+  }
+
+  // The password lives in guarded memory only: neither the debug trace nor the settings file
+  // ever holds it, whatever was opened and saved.
+  void thePasswordReachesNeitherTheTraceNorTheSettings() {
+    WriteEncrypted("tr4ce-me", DatabaseForm::Strong);
+    m_app->Command(kCmdDebugTrace);
+    m_app->desktop.AnswerNextFile(QString::fromStdString(m_path));
+    m_app->desktop.AnswerNextPassword("tr4ce-me");
+    m_app->Command(kCmdOpen);
+    App().Store.SaveEncrypted = true;
+    m_app->Command(kCmdAddNote);
+    m_app->desktop.AnswerNextPassword("tr4ce-me");
+    m_app->Command(kCmdSave);
+    QVERIFY(ReadStrongDatabase(m_path, "tr4ce-me"));
+    const QString trace = m_app->window->trace.Window()->toPlainText();
+    QVERIFY(trace.contains("SaveDataToFile"));
+    QVERIFY(m_app->window->close());
+    QVERIFY(!trace.contains("tr4ce"));
+    const std::string settings = ReadFileBytes(SettingsFilePath());
+    QVERIFY(settings.find("StrongEncryption= 1") != std::string::npos);
+    QVERIFY(settings.find("tr4ce") == std::string::npos);
   }
 
   void refusedPlainSaveSaysWhichNoteAndKeepsTheFile() {

@@ -235,14 +235,21 @@ class FileCommandsTest : public QObject {
   // file are not written in the clear without a question.
   void aDatabaseOpenedEncryptedIsNotSavedInTheClearUnasked_data() {
     QTest::addColumn<int>("answer");
-    QTest::newRow("Yes: plain") << int(mb::kIdYes);
-    QTest::newRow("No: encrypted with the password") << int(mb::kIdNo);
-    QTest::newRow("Cancel: nothing written") << int(mb::kIdCancel);
+    QTest::addColumn<int>("opened");
+    for (const auto& [form, name] : {std::pair{DatabaseForm::Encrypted, "classic"},
+                                     std::pair{DatabaseForm::Strong, "strong"}}) {
+      const auto row = [&](const char* what) { return QByteArray(name) + ", " + what; };
+      QTest::newRow(row("Yes: plain")) << int(mb::kIdYes) << int(form);
+      QTest::newRow(row("No: encrypted with the password")) << int(mb::kIdNo) << int(form);
+      QTest::newRow(row("Cancel: nothing written")) << int(mb::kIdCancel) << int(form);
+    }
   }
   void aDatabaseOpenedEncryptedIsNotSavedInTheClearUnasked() {
     QFETCH(int, answer);
+    QFETCH(int, opened);
     const std::string secret = m_app->folder.File("secret.txt");
-    QVERIFY(WriteDatabase(secret, TableOf({MakeNote("S", "", "")}), DatabaseForm::Encrypted, "k"));
+    QVERIFY(WriteDatabase(secret, TableOf({MakeNote("S", "", "")}),
+                          static_cast<DatabaseForm>(opened), "k"));
     const std::string before = ReadFileBytes(secret);
     m_app->desktop.AnswerNextFile(QString::fromStdString(secret));
     m_app->desktop.AnswerNextPassword("k");
@@ -259,10 +266,52 @@ class FileCommandsTest : public QObject {
       return;
     }
     const bool encrypted = answer == mb::kIdNo;
-    QCOMPARE(info.Value().form == DatabaseForm::Encrypted, encrypted);
+    // Encrypted means in the form the Strong Encryption switch chooses: strong by default.
+    QCOMPARE(info.Value().form, encrypted ? DatabaseForm::Strong : DatabaseForm::Plain);
     QCOMPARE(App().Store.SaveEncrypted, encrypted);
     QCOMPARE(m_app->window->toolButtons.value(kCmdEncrypt)->isChecked(), encrypted);
-    if (encrypted) QVERIFY(ReadEncryptedDatabase(secret, "k", false));
+    if (encrypted) QVERIFY(ReadStrongDatabase(secret, "k"));
+  }
+
+  // A file turned from one cipher to the other by a save (a classic file saved while the
+  // switch is on, the usual road) says so once in the status bar; saves that keep its form,
+  // or that only switch Encrypt on or off, do not.
+  void theFirstSaveThatChangesTheCipherSaysSo_data() {
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<int>("strong");
+    QTest::addColumn<QString>("note");
+    const QString saved = "Database saved ... 02-03-2013  09:05:07";
+    QTest::newRow("classic to strong")
+        << int(DatabaseForm::Encrypted) << 1
+        << saved +
+               ". secret.txt now uses strong encryption; versions of Vellumkit without it "
+               "cannot open it.";
+    QTest::newRow("strong to classic")
+        << int(DatabaseForm::Strong) << 0
+        << saved + ". secret.txt now uses the classic cipher, which protects it only weakly.";
+    QTest::newRow("strong kept") << int(DatabaseForm::Strong) << 1 << saved;
+    QTest::newRow("plain to strong") << int(DatabaseForm::Plain) << 1 << saved;
+  }
+  void theFirstSaveThatChangesTheCipherSaysSo() {
+    QFETCH(int, opened);
+    QFETCH(int, strong);
+    QFETCH(QString, note);
+    const std::string secret = m_app->folder.File("secret.txt");
+    const auto form = static_cast<DatabaseForm>(opened);
+    QVERIFY(WriteDatabase(secret, TableOf({MakeNote("S", "", "")}), form, "k"));
+    App().Settings.StrongEncryption = strong;
+    m_app->desktop.AnswerNextFile(QString::fromStdString(secret));
+    if (IsEncrypted(form)) m_app->desktop.AnswerNextPassword("k");
+    m_app->Command(kCmdOpen);
+    m_app->Command(kCmdEncrypt);  // a load leaves the switch as it was: off
+    m_app->desktop.AnswerNextPassword("k");
+    m_app->Command(kCmdSave);
+    QCOMPARE(m_app->window->StatusText(), note);
+    QCOMPARE(ProbeDatabaseFile(secret).Value().form,
+             strong ? DatabaseForm::Strong : DatabaseForm::Encrypted);
+    m_app->desktop.AnswerNextPassword("k");
+    m_app->Command(kCmdSave);
+    QCOMPARE(m_app->window->StatusText(), QString("Database saved ... 02-03-2013  09:05:07"));
   }
 
   // Another program (a sync client, a second copy) changes the database behind this one's

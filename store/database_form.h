@@ -1,0 +1,13 @@
+#pragma once
+
+namespace vellumkit {
+
+// The three forms of a database file: plain text, the classic cipher of the first versions,
+// and the strong form (a key derived from the password, the notes enciphered and
+// authenticated).
+enum class DatabaseForm { Plain, Encrypted, Strong };
+
+// Both enciphered forms need a password to be read or written.
+constexpr bool IsEncrypted(DatabaseForm form) { return form != DatabaseForm::Plain; }
+
+}  // namespace vellumkit
