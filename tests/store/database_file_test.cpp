@@ -26,14 +26,26 @@ NotesTable SampleTable() {
                   MakeNote("Beta", "Home", "x", "2013-02-03 09:05:07", "-")});
 }
 
-TEST(DatabaseFile, ProbeTellsTheFormByTheFirstByte) {
+TEST(DatabaseFile, ProbeTellsTheFormByTheFirstBytes) {
   TempFolder folder;
-  WriteFileBytes(folder.File("plain.txt"), "-\r\n-");
-  WriteFileBytes(folder.File("empty.txt"), "");
-  WriteFileBytes(folder.File("marked.txt"), "\x07 anything at all");
-  EXPECT_EQ(ProbeDatabaseFile(folder.File("plain.txt")).Value().form, DatabaseForm::Plain);
-  EXPECT_EQ(ProbeDatabaseFile(folder.File("empty.txt")).Value().form, DatabaseForm::Plain);
-  EXPECT_EQ(ProbeDatabaseFile(folder.File("marked.txt")).Value().form, DatabaseForm::Encrypted);
+  const std::string strong(kStrongMagic);
+  const struct {
+    std::string content;
+    DatabaseForm form;
+  } cases[] = {
+      {"-\r\n-", DatabaseForm::Plain},
+      {"", DatabaseForm::Plain},
+      {"\x07 anything at all", DatabaseForm::Encrypted},
+      {"\x07", DatabaseForm::Encrypted},
+      {strong, DatabaseForm::Strong},
+      {strong + " anything at all", DatabaseForm::Strong},
+      {strong.substr(0, strong.size() - 1), DatabaseForm::Plain},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(folder.File("db.txt"), c.content);
+    EXPECT_EQ(ProbeDatabaseFile(folder.File("db.txt")).Value().form, c.form)
+        << ::testing::PrintToString(c.content);
+  }
   EXPECT_EQ(ProbeDatabaseFile(folder.File("missing.txt")).GetError().kind, ErrorKind::NotFound);
 }
 
@@ -48,6 +60,7 @@ TEST(DatabaseFile, OnlyARegularFileIsRead) {
     EXPECT_EQ(probe.GetError().kind, ErrorKind::NotRegularFile) << path;
     EXPECT_EQ(ReadPlainDatabase(path).GetError().kind, ErrorKind::NotRegularFile) << path;
     EXPECT_EQ(ReadEncryptedDatabase(path, "k", false).GetError().kind, ErrorKind::NotRegularFile);
+    EXPECT_EQ(ReadStrongDatabase(path, "k").GetError().kind, ErrorKind::NotRegularFile);
   }
 }
 
@@ -69,10 +82,13 @@ TEST(DatabaseFile, TableThatDoesNotFitIntoMemoryIsAnError) {
   for (int i = 0; i < 300; ++i) table.Append() = MakeNote("n", "c", "t");
   const std::string plain = folder.File("plain.txt");
   const std::string encrypted = folder.File("encrypted.txt");
+  const std::string strong = folder.File("strong.txt");
   ASSERT_TRUE(WriteDatabase(plain, table, DatabaseForm::Plain, ""));
   ASSERT_TRUE(WriteDatabase(encrypted, table, DatabaseForm::Encrypted, "k"));
+  ASSERT_TRUE(WriteDatabase(strong, table, DatabaseForm::Strong, "k"));
   MemoryLimit limit([](std::size_t bytes) { return bytes < 1'000'000; });
-  for (auto loaded : {ReadPlainDatabase(plain), ReadEncryptedDatabase(encrypted, "k", false)}) {
+  for (auto loaded : {ReadPlainDatabase(plain), ReadEncryptedDatabase(encrypted, "k", false),
+                      ReadStrongDatabase(strong, "k")}) {
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.GetError().kind, ErrorKind::OutOfMemory);
     EXPECT_NE(loaded.GetError().message.find("not enough memory to open"), std::string::npos);
@@ -82,6 +98,21 @@ TEST(DatabaseFile, TableThatDoesNotFitIntoMemoryIsAnError) {
   const std::string image = FormatEncryptedDatabase(table, "k");
   EXPECT_EQ(DecodeEncryptedDatabase(std::string_view(image).substr(1), "k", false).GetError().kind,
             ErrorKind::OutOfMemory);
+}
+
+TEST(DatabaseFile, StrongFormRoundTripsThroughTheDisk) {
+  TempFolder folder;
+  NotesTable table = SampleTable();
+  table.Append() = ParsePlainDatabase("-\r\n++--;;\r\n\x07odd\r\n\xff\r\nno date\r\n\r\n")[1];
+  const std::string path = folder.File("strong.txt");
+  ASSERT_TRUE(WriteDatabase(path, table, DatabaseForm::Strong, "s\xE9same"));
+  EXPECT_EQ(ProbeDatabaseFile(path).Value().form, DatabaseForm::Strong);
+  auto loaded = ReadDatabase(path, DatabaseForm::Strong, "s\xE9same");
+  ASSERT_TRUE(loaded) << loaded.GetError().message;
+  ASSERT_EQ(loaded.Value().Count(), table.Count());
+  for (std::size_t i = 0; i < table.Count(); ++i) {
+    EXPECT_EQ(Bytes(loaded.Value()[i]), Bytes(table[i]));
+  }
 }
 
 TEST(DatabaseFile, BothFormsRoundTripThroughTheDisk) {
@@ -123,12 +154,25 @@ TEST(DatabaseFile, WrongPasswordAndDamageLeaveTheFileUntouched) {
   ASSERT_FALSE(damaged);
   EXPECT_EQ(damaged.GetError().kind, ErrorKind::Damaged);
   EXPECT_EQ(ReadFileBytes(path), before.substr(0, 2000));
+
+  ASSERT_TRUE(WriteDatabase(path, SampleTable(), DatabaseForm::Strong, "secret"));
+  const std::string strong = ReadFileBytes(path);
+  EXPECT_EQ(ReadStrongDatabase(path, "secreT").GetError().kind, ErrorKind::WrongPassword);
+  EXPECT_EQ(ReadStrongDatabase(path, "").GetError().kind, ErrorKind::WrongPassword);
+  EXPECT_EQ(ReadFileBytes(path), strong);
+  WriteFileBytes(path, strong + "x");
+  auto extended = ReadStrongDatabase(path, "secret");
+  ASSERT_FALSE(extended);
+  EXPECT_EQ(extended.GetError().kind, ErrorKind::Damaged);
+  EXPECT_NE(extended.GetError().message.find("\"" + path + "\" is damaged"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(path), strong + "x");
 }
 
 TEST(DatabaseFile, EncryptedFormNeedsAPassword) {
   TempFolder folder;
   const std::string path = folder.File("notes.txt");
   EXPECT_FALSE(WriteDatabase(path, SampleTable(), DatabaseForm::Encrypted, ""));
+  EXPECT_FALSE(WriteDatabase(path, SampleTable(), DatabaseForm::Strong, ""));
   EXPECT_FALSE(std::filesystem::exists(path));
   ASSERT_TRUE(WriteDatabase(path, SampleTable(), DatabaseForm::Encrypted, "k"));
   EXPECT_EQ(ReadEncryptedDatabase(path, "", true).GetError().kind, ErrorKind::WrongPassword);
@@ -163,6 +207,10 @@ TEST(DatabaseFile, FileFarLargerThanAnyDatabaseIsRefusedUnread) {
   }
   EXPECT_EQ(ProbeDatabaseFile(huge).GetError().kind, ErrorKind::TooLarge);
   EXPECT_EQ(ReadPlainDatabase(huge).GetError().kind, ErrorKind::TooLarge);
+  WriteFileBytes(huge, std::string(kStrongMagic));
+  ASSERT_EQ(::truncate(huge.c_str(), 8'000'000'000), 0);
+  EXPECT_EQ(ProbeDatabaseFile(huge).GetError().kind, ErrorKind::TooLarge);
+  EXPECT_EQ(ReadStrongDatabase(huge, "k").GetError().kind, ErrorKind::TooLarge);
 
   // Small on disk, but a table of more records than the limit.
   std::string separators;

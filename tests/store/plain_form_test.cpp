@@ -5,6 +5,7 @@
 #include <random>
 
 #include "store/encrypted_form.h"
+#include "store/strong_form.h"
 #include "support/notes.h"
 
 namespace vellumkit {
@@ -126,21 +127,36 @@ TEST(PlainFormProblems, NamesTheNoteTheNextLoadWouldSplit) {
   }
 }
 
-// The file's first byte is the first record's name: the encrypted form's marker there would
-// turn the file into a damaged encrypted one on the next load.
-TEST(PlainFormProblems, FirstNameMayNotStartWithTheEncryptedMarker) {
-  NotesTable table = TableOf({MakeNote("\x07 bell", "c", "t")});
+// The file's first bytes are the first record's name: the marker of an encrypted form there
+// would turn the file into a damaged encrypted one on the next load.
+TEST(PlainFormProblems, FirstNameMayNotStartWithTheMarkOfAnEncryptedForm) {
+  const std::string strong(kStrongMagic);
+  const struct {
+    std::string name;
+    bool refused;
+  } cases[] = {
+      {"\x07", true},
+      {"   \x07"
+       "bell",
+       true},
+      {strong, true},
+      {"  " + strong + " notes", true},
+      {"\x07 bell", true},
+      {"a\x07", false},
+      {strong.substr(0, strong.size() - 1), false},  // the next byte is the line end
+      {"x" + strong, false},
+  };
+  // Later notes start lines of their own, which no load takes for a mark.
+  NotesTable table = TableOf({MakeNote("\x07 bell", "c", "t"), MakeNote(strong, "c", "t")});
   EXPECT_FALSE(FindPlainFormProblem(table));
-  for (const char* name : {"\x07",
-                           "   \x07"
-                           "bell"}) {
-    AssignField(table[0].Name, name);
+  for (const auto& c : cases) {
+    AssignField(table[0].Name, c.name);
     const auto problem = FindPlainFormProblem(table);
-    ASSERT_TRUE(problem) << name;
-    EXPECT_EQ(problem->index, 0u);
+    ASSERT_EQ(problem.has_value(), c.refused) << ::testing::PrintToString(c.name);
+    if (problem) {
+      EXPECT_EQ(problem->index, 0u);
+    }
   }
-  AssignField(table[0].Name, "a\x07");
-  EXPECT_FALSE(FindPlainFormProblem(table));
 }
 
 // Whatever the notes hold, a table that the check lets through comes back from a plain save
