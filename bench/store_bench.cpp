@@ -1,5 +1,6 @@
-// Load and save of the two database forms, as ratios against copying the table's bytes
-// in memory, and the peak memory of a load against the table's own size.
+// Load and save of the three database forms, as ratios against copying the table's bytes
+// in memory, and the peak memory of a load against the table's own size. The strong form's
+// key derivation, the same fixed cost for any size, is timed on its own and left out.
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "store/atomic_file.h"
 #include "store/database_file.h"
+#include "store/strong_form.h"
 
 using namespace vellumkit;
 
@@ -100,14 +102,23 @@ void Bench(std::size_t notes, const std::filesystem::path& folder) {
 
   std::printf("%zu records (%.1f MB in memory); baseline: copying those bytes, %.2f ms\n",
               table.Count(), table_bytes / 1e6, copy * 1e3);
-  for (const DatabaseForm form : {DatabaseForm::Plain, DatabaseForm::Encrypted}) {
+  auto derived = StrongKey::ForNewSave(kPassword);
+  if (!derived) std::abort();
+  const StrongKey& key = derived.Value();
+  for (const DatabaseForm form :
+       {DatabaseForm::Plain, DatabaseForm::Encrypted, DatabaseForm::Strong}) {
     const bool plain = form == DatabaseForm::Plain;
-    const std::string path = (folder / (plain ? "plain.txt" : "encrypted.txt")).string();
+    const bool strong = form == DatabaseForm::Strong;
+    const char* name = plain ? "plain" : strong ? "strong" : "encrypted";
+    const std::string path = (folder / (std::string(name) + ".txt")).string();
     const auto save_once = [&] {
-      if (!WriteDatabase(path, table, form, kPassword)) std::abort();
+      const Status saved = strong ? WriteStrongDatabase(path, table, key)
+                                  : WriteDatabase(path, table, form, kPassword);
+      if (!saved) std::abort();
     };
     const auto load_once = [&] {
-      auto loaded = plain ? ReadPlainDatabase(path) : ReadEncryptedDatabase(path, kPassword, false);
+      auto loaded =
+          strong ? ReadStrongDatabase(path, KnownKey(key)) : ReadDatabase(path, form, kPassword);
       if (!loaded || loaded.Value().Count() != table.Count()) std::abort();
     };
     save_once();
@@ -123,9 +134,21 @@ void Bench(std::size_t notes, const std::filesystem::path& folder) {
     std::printf(
         "  %-9s file %6.1f MB | load %5.2fx | save %5.2fx, %6.2fx with the flush to "
         "disk | goal %.0fx | load peak memory %.2fx the table (goal 1.2x)\n",
-        plain ? "plain" : "encrypted", std::filesystem::file_size(path) / 1e6, load / copy,
-        save_unflushed / copy, save / copy, goal, peak / table_bytes);
+        name, std::filesystem::file_size(path) / 1e6, load / copy, save_unflushed / copy,
+        save / copy, goal, peak / table_bytes);
   }
+}
+
+// Argon2id under the limits of a save: what every strong load and save pays once.
+void BenchKeyDerivation() {
+  const double took = BestTime(5, [] {
+    if (!StrongKey::ForNewSave(kPassword)) std::abort();
+  });
+  std::printf(
+      "Strong form's key derivation (Argon2id, %u passes over %llu MB): %.0f ms for each "
+      "load and save, left out of the ratios below.\n",
+      kStrongSaveLimits.passes, static_cast<unsigned long long>(kStrongSaveLimits.memory >> 20),
+      took * 1e3);
 }
 
 }  // namespace
@@ -135,6 +158,7 @@ int main() {
       std::filesystem::temp_directory_path() / ("vellumkit-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::printf("Ratios are times against copying the table's bytes into new memory, this run.\n");
+  BenchKeyDerivation();
   for (std::size_t notes : {1000u, 99999u}) Bench(notes, folder);
   std::filesystem::remove_all(folder);
 }

@@ -10,6 +10,7 @@
 #include "store/database_file.h"
 #include "store/encrypted_form.h"
 #include "store/plain_form.h"
+#include "store/strong_form.h"
 #include "support/cli_run.h"
 #include "support/notes.h"
 #include "support/temp_folder.h"
@@ -126,6 +127,71 @@ TEST_F(CliTest, ConvertWritesEitherForm) {
   EXPECT_TRUE(ReadEncryptedDatabase(out, "fresh", false));
 }
 
+// A strong copy reads as the plain original does in every command; the classic one stays
+// the classic form.
+TEST_F(CliTest, ConvertToStrongAndEveryCommandReadsIt) {
+  const std::string strong = folder.File("strong.txt");
+  const std::string password_file = PasswordFile("new one");
+  ASSERT_EQ(
+      Cli({"convert", plain, strong, "--to", "strong", "--password-file", password_file}).status,
+      0);
+  EXPECT_EQ(ProbeDatabaseFile(strong).Value().form, DatabaseForm::Strong);
+  EXPECT_EQ(ProbeDatabaseFile(encrypted).Value().form, DatabaseForm::Encrypted);
+  const std::vector<std::vector<std::string>> commands = {
+      {"list"}, {"show", "", "2"}, {"search", "", "first"}, {"events", "", "--all"}};
+  for (std::vector<std::string> command : commands) {
+    std::vector<std::string> of_plain = command, of_strong = command;
+    if (command.size() == 1) {
+      of_plain.push_back(plain);
+      of_strong.push_back(strong);
+    } else {
+      of_plain[1] = plain;
+      of_strong[1] = strong;
+    }
+    of_strong.insert(of_strong.end(), {"--password-file", password_file});
+    const CliRun from_strong = Cli(of_strong);
+    EXPECT_EQ(from_strong.status, 0) << command[0] << ": " << from_strong.err;
+    EXPECT_EQ(from_strong.out, Cli(of_plain).out) << command[0];
+  }
+
+  // From strong to the classic form, under the strong file's own password.
+  const std::string classic = folder.File("classic.txt");
+  ASSERT_EQ(Cli({"convert", strong, classic, "--to", "encrypted", "--password-file", password_file})
+                .status,
+            0);
+  EXPECT_EQ(ProbeDatabaseFile(classic).Value().form, DatabaseForm::Encrypted);
+  EXPECT_TRUE(ReadEncryptedDatabase(classic, "new one", false));
+  const CliRun to_stdout =
+      Cli({"convert", classic, "-", "--to", "strong", "--password-file", password_file});
+  EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+  EXPECT_TRUE(DecodeStrongDatabase(to_stdout.out, KeyOfPassword("new one")));
+}
+
+// Nothing of a strong file reads with a wrong password, so --open-anyway cannot help; a
+// damaged one fails like any other file that cannot be read.
+TEST_F(CliTest, StrongFileTellsAWrongPasswordFromDamage) {
+  const std::string strong = folder.File("strong.txt");
+  ASSERT_TRUE(WriteDatabase(strong, table, DatabaseForm::Strong, "right"));
+  const std::string wrong = PasswordFile("Right");
+  for (const auto& extra :
+       {std::vector<std::string>{}, std::vector<std::string>{"--open-anyway"}}) {
+    std::vector<std::string> args = {"list", strong, "--password-file", wrong};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, kCliWrongPassword);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("Wrong password?"), std::string::npos);
+    EXPECT_EQ(run.err.find("--open-anyway"), std::string::npos) << run.err;
+  }
+  std::string bytes = ReadFileBytes(strong);
+  bytes[bytes.size() - 3] ^= 0x20;
+  WriteFileBytes(strong, bytes);
+  const CliRun damaged = Cli({"list", strong, "--password-file", PasswordFile("right")});
+  EXPECT_EQ(damaged.status, kCliFailed);
+  EXPECT_NE(damaged.err.find("is damaged"), std::string::npos) << damaged.err;
+  EXPECT_EQ(damaged.out, "");
+}
+
 TEST_F(CliTest, ConvertRefusesANoteThePlainFormCannotHold) {
   const std::string out = folder.File("out.txt");
   const NotesTable awkward = TableOf({MakeNote("Split me", "", "a\r\n++--;;\r\nb")});
@@ -198,7 +264,7 @@ TEST_F(CliTest, HelpExplainsEveryCommand) {
   for (const char* word :
        {"list DB", "show DB NUMBER", "convert IN OUT", "search DB TERM", "\"..all\"", "--mode",
         "--whole-words", "--no-andor", "--word-chars", "--password-file", "--new-password-file",
-        "--open-anyway", "Exit status"}) {
+        "--open-anyway", "plain|encrypted|strong", "Argon2id", "Exit status"}) {
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   }
 }

@@ -1,0 +1,124 @@
+// Any bytes as a strong database. The key comes from a stand-in for Argon2id, which would
+// make every input take a quarter of a second; the reader still checks the limits of each
+// header as it does for a real file, and is never to ask for a key outside them. The first
+// byte says how the rest is used:
+//   bit 0 clear: the rest is a file; with bit 1 set, its header's key check and checksum are
+//                made anew first, so that the reader goes on to the limits, the size and the
+//                chunks. Whatever it accepts comes back whole from a save.
+//   bit 0 set:   the rest makes a table (the next byte its size, the bytes after it the
+//                records), which is saved and then changed at one place: a changed byte, a
+//                cut or added bytes. Only the file left as it was may open; any change is
+//                damage, never a wrong password.
+#include <sodium.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "store/strong_form.h"
+
+namespace vellumkit {
+namespace {
+
+using fuzzing::Require;
+
+constexpr std::size_t kKeyCheckAt = 63;
+constexpr std::size_t kChecksumAt = 79;
+
+const StrongKey& FuzzKey() {
+  static const StrongKey key =
+      StrongKey::FromMaterial({kStrongSaveLimits, {}}, std::string(64, '\x5a'));
+  return key;
+}
+
+bool Accepted(const KdfLimits& limits) {
+  return limits.passes >= kStrongLeastLimits.passes && limits.passes <= kStrongMostLimits.passes &&
+         limits.memory >= kStrongLeastLimits.memory && limits.memory <= kStrongMostLimits.memory;
+}
+
+// The stand-in for the derivation, which checks what the reader asks of it.
+Result<StrongKey> StandInKey(const KdfParameters& parameters) {
+  Require(Accepted(parameters.limits), "a key is asked for limits outside those accepted");
+  return FuzzKey().Copy();
+}
+
+std::string_view ImageOf(const NotesTable& table) {
+  return {reinterpret_cast<const char*>(table.begin()), table.Count() * kRecordSize};
+}
+
+void Reseal(std::string& file) {
+  if (file.size() < kStrongHeaderSize) return;
+  auto* bytes = reinterpret_cast<unsigned char*>(file.data());
+  crypto_generichash(bytes + kKeyCheckAt, 16, bytes, kKeyCheckAt, FuzzKey().CheckKey(), 32);
+  crypto_generichash(bytes + kChecksumAt, 16, bytes, kChecksumAt, nullptr, 0);
+}
+
+void ReadAsAFile(std::string file, bool reseal) {
+  if (reseal) Reseal(file);
+  auto loaded = DecodeStrongDatabase(file, StandInKey);
+  if (!loaded) {
+    const ErrorKind kind = loaded.GetError().kind;
+    Require(kind == ErrorKind::Damaged || kind == ErrorKind::OutOfMemory ||
+                (!reseal && kind == ErrorKind::WrongPassword),
+            "a file is refused as damaged, too large or, unsealed, for its password");
+    return;
+  }
+  const NotesTable& table = loaded.Value();
+  Require(StrongRecordCount(file.size()) == table.Count(), "the size tells the records");
+  auto again = DecodeStrongDatabase(FormatStrongDatabase(table, FuzzKey()), StandInKey);
+  Require(again.Ok() && ImageOf(again.Value()) == ImageOf(table), "an accepted table saves whole");
+}
+
+void ChangeASavedFile(std::string_view input) {
+  if (input.size() < 6) return;
+  const std::size_t notes = static_cast<unsigned char>(input[0]) % 32;
+  const auto kind = static_cast<unsigned char>(input[1]) % 4;
+  const std::uint32_t where =
+      static_cast<unsigned char>(input[2]) | static_cast<unsigned char>(input[3]) << 8 |
+      static_cast<std::uint32_t>(static_cast<unsigned char>(input[4])) << 16;
+  const auto what = static_cast<char>(input[5] | 1);  // never 0: a change changes
+  const std::string_view fill = input.substr(6);
+  NotesTable table = NotesTable::Empty();
+  for (std::size_t i = 0; i < notes; ++i) table.Append();
+  if (!fill.empty()) {
+    char* bytes = reinterpret_cast<char*>(table.begin());
+    for (std::size_t b = 0; b < table.Count() * kRecordSize; ++b) bytes[b] = fill[b % fill.size()];
+  }
+  std::string file = FormatStrongDatabase(table, FuzzKey());
+  switch (kind) {
+    case 1:
+      file[where % file.size()] ^= what;
+      break;
+    case 2:
+      file.resize(where % file.size());
+      break;
+    case 3:
+      file.append(1 + where % (2 * kRecordSize), what);
+      break;
+    default:
+      break;
+  }
+  auto loaded = DecodeStrongDatabase(file, StandInKey);
+  if (kind == 0) {
+    Require(loaded.Ok() && ImageOf(loaded.Value()) == ImageOf(table), "a saved file opens whole");
+  } else {
+    Require(!loaded.Ok() && loaded.GetError().kind == ErrorKind::Damaged, "a change is damage");
+  }
+}
+
+}  // namespace
+}  // namespace vellumkit
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vellumkit;
+  if (size < 1) return 0;
+  const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 1) {
+    ChangeASavedFile(rest);
+  } else {
+    ReadAsAFile(std::string(rest), (data[0] & 2) != 0);
+  }
+  return 0;
+}
