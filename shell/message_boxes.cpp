@@ -64,6 +64,8 @@ QString UntrappedErrorText(const Error& error, const std::string& last_operation
 void ReportUntrappedError(const Error& error) {
   const QString text = UntrappedErrorText(error, App().LastOperation);
   if (MsgBoxX(text, mb::kOkCancel | mb::kIconExclamation, "Error") == mb::kIdCancel) {
+    // Ending at once skips every destructor: the password is wiped here instead.
+    App().Store.Password = SecretText();
     ::_exit(255);
   }
 }

@@ -11,8 +11,8 @@ enum class ErrorKind {
   ReadFailed,           // the file exists but cannot be opened or read
   WriteFailed,          // the new file could not be written whole; the old one is untouched
   TooLarge,             // far larger than any database
-  Damaged,              // too short to hold even the placeholder record
-  WrongPassword,        // the deciphered records do not have the shape this program writes
+  Damaged,              // too short to hold the placeholder, or (strong form) not whole
+  WrongPassword,        // the password does not fit (classic cipher: by the records' shape)
   PlainFormCannotHold,  // a note would be split or shifted by the next plain load
   NotRegularFile,       // a folder, FIFO, device or link to nothing stands at the path
   ReadOnly,             // the file may not be written by this user; it was left as it was
