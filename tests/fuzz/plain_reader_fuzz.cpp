@@ -9,6 +9,7 @@
 #include "fuzz_check.h"
 #include "store/encrypted_form.h"
 #include "store/plain_form.h"
+#include "store/strong_form.h"
 
 namespace vellumkit {
 namespace {
@@ -33,6 +34,7 @@ std::string TextAfterReload(const NoteRecord& note, bool last) {
 void CheckReload(const NotesTable& table) {
   const std::string saved = FormatPlainDatabase(table);
   Require(!saved.starts_with(kEncryptedMarker), "an accepted table starts with the marker");
+  Require(!saved.starts_with(kStrongMagic), "an accepted table starts as a strong file");
   const NotesTable loaded = ParsePlainDatabase(saved);
   Require(loaded.Count() == table.Count(), "an accepted table reloads with as many records");
   for (std::size_t i = 0; i < table.Count(); ++i) {
