@@ -76,6 +76,12 @@ bool AllEventsWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void AllEventsWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) return event->accept();
+  // Enter on a row does what a double click does, for those who use the keyboard.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    emit noteChosen(SelectedNote());
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 

@@ -11,6 +11,7 @@
 #include "shell/debug_trace.h"
 #include "shell/edit_commands.h"
 #include "shell/screen.h"
+#include "shell/text_conversion.h"
 #include "store/database_operations.h"
 #include "store/windows1252.h"
 #include "views/note_list.h"
@@ -33,8 +34,11 @@ void SearchCommands::FindSearchTerm() {
   EnterOperation("FindSearchTerm");
   AppSettings& settings = m_app.Settings;
   if (settings.SearchTerm == "..all") return ViewAllRecords();
-  // While the find dialog is open its boxes decide.
-  if (m_dialog) m_dialog->TakeOptions(settings);
+  // While the find dialog is open its boxes decide, and the Settings menu shows them.
+  if (m_dialog) {
+    m_dialog->TakeOptions(settings);
+    if (m_app.screen) m_app.screen->ShowOptions();
+  }
   SearchOptions options{.case_sensitive = settings.CaseSensitive == 1,
                         .whole_words = settings.WholeWords == 1,
                         .allow_and_or = settings.AllowANDOR == 1,
@@ -45,14 +49,18 @@ void SearchCommands::FindSearchTerm() {
     if (m_dialog) m_dialog->ShowMode(query.mode);
     if (m_app.screen) m_app.screen->ShowOptions();
   }
-  options.mode = query.mode;
+  // A character that no note can hold can never be found: such a term matches nothing.
+  const QString unstorable = UnstorableCharacters(QString::fromStdString(settings.SearchTerm));
+  options.mode = unstorable.isEmpty() ? query.mode : kMatchNothing;
   const std::size_t in_view = MarkMatchingNotes(
       m_app.Notes, query, options, WordCharacters(Utf8ToWindows1252(settings.ValidWordCharacters)),
       &m_app.SearchTexts.For(m_app.Notes, !options.case_sensitive));
   m_views.Refresh();
   MarkChanged();
-  SetStatusText("Matching Notes: " +
-                QString::fromStdString(FormatProfileNumber(static_cast<int>(in_view))));
+  QString report =
+      "Matching Notes: " + QString::fromStdString(FormatProfileNumber(static_cast<int>(in_view)));
+  if (!unstorable.isEmpty()) report += "  (no note can hold \"" + unstorable + "\")";
+  SetStatusText(report);
 }
 
 void SearchCommands::ViewAllRecords() {
@@ -99,6 +107,7 @@ void SearchCommands::DisplayFind() {
   connect(dialog, &FindDialog::ending, this, [this, dialog] {
     dialog->TakeOptions(m_app.Settings);
     m_dialog = nullptr;
+    if (m_app.screen) m_app.screen->ShowOptions();
   });
   dialog->move(m_main_window->mapToGlobal(QPoint(0, 0)) + QPoint(100, -100));
   dialog->show();

@@ -28,7 +28,7 @@ struct SearchOptions {
   bool case_sensitive = false;
   bool whole_words = false;
   bool allow_and_or = true;
-  int mode = 3;  // 3 the whole term as one string, 2 all terms, 1 any term
+  int mode = 3;  // 3 the whole term as one string, 2 all terms, 1 any term; others match nothing
 };
 
 // A search term made ready for comparing: folded to lower case unless the search is case
@@ -57,6 +57,9 @@ struct SearchTexts;
 // Marks every note (1 to the upper bound) in view ("1") or out of it ("-"), and returns how
 // many are in view. `texts` are the table's searchable texts, folded unless the search is
 // case sensitive; without them they are made for this one search.
+// A mode that matches no note.
+inline constexpr int kMatchNothing = 0;
+
 std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
                               const SearchOptions& options, const WordCharacters& word_characters,
                               const SearchTexts* texts = nullptr);

@@ -122,6 +122,17 @@ void MainWindow::Trace(const QString& line) { trace.Write(line); }
 
 QRect MainWindow::Frame() const { return frameGeometry(); }
 
+bool MainWindow::MayEnd() {
+  // A second report while the first one's ending is under way (its save failed) ends at once,
+  // as does one that comes before the notes are there to save.
+  if (m_ending || !files) return true;
+  m_ending = true;
+  const bool may = !m_may_close || m_may_close();
+  m_ending = false;
+  if (may && m_on_destroy) m_on_destroy();
+  return may;
+}
+
 void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // Coming to the front is when the user may have changed the file elsewhere.

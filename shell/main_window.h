@@ -88,6 +88,7 @@ class MainWindow : public QWidget, public Screen {
   void ForgetNotes() override;
   void Trace(const QString& line) override;
   QRect Frame() const override;
+  bool MayEnd() override;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -100,6 +101,7 @@ class MainWindow : public QWidget, public Screen {
   AppState& m_app;
   std::function<bool()> m_may_close;
   std::function<void()> m_on_destroy;
+  bool m_ending = false;
 };
 
 }  // namespace vellumkit

@@ -63,11 +63,12 @@ QString UntrappedErrorText(const Error& error, const std::string& last_operation
 
 void ReportUntrappedError(const Error& error) {
   const QString text = UntrappedErrorText(error, App().LastOperation);
-  if (MsgBoxX(text, mb::kOkCancel | mb::kIconExclamation, "Error") == mb::kIdCancel) {
-    // Ending at once skips every destructor: the password is wiped here instead.
-    App().Store.Password = SecretText();
-    ::_exit(255);
-  }
+  if (MsgBoxX(text, mb::kOkCancel | mb::kIconExclamation, "Error") != mb::kIdCancel) return;
+  // Ending at once must not lose the notes: they are saved, or given up, as on a close.
+  if (App().screen && !App().screen->MayEnd()) return;
+  // Ending at once skips every destructor: the password is wiped here instead.
+  App().Store.Password = SecretText();
+  ::_exit(255);
 }
 
 }  // namespace vellumkit

@@ -23,7 +23,8 @@ void SelectMainFont();
 
 // The text of the one report of an unexpected failure, the error's description verbatim.
 QString UntrappedErrorText(const Error& error, const std::string& last_operation);
-// Shows that report. OK goes on; Cancel ends the process with 255.
+// Shows that report. OK goes on; Cancel ends the process with 255, once the unsaved changes
+// are saved or given up as on a close (Cancel there goes on instead).
 void ReportUntrappedError(const Error& error);
 
 }  // namespace vellumkit

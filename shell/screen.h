@@ -29,6 +29,9 @@ class Screen {
   virtual void Trace(const QString& line) = 0;
   // The main window's outer place and size, over which boxes are centred.
   virtual QRect Frame() const = 0;
+  // The program is about to end at once: the unsaved changes are saved or given up as on a
+  // close, and the settings written. False when the user chose to go on instead.
+  virtual bool MayEnd() = 0;
 };
 
 // The status-bar text, when there is a main window to show it.

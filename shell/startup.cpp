@@ -29,6 +29,7 @@
 #include "shell/debug_trace.h"
 #include "shell/dispatch.h"
 #include "shell/main_window.h"
+#include "shell/message_box_style.h"
 #include "shell/message_boxes.h"
 #include "shell/program_folder.h"
 #include "shell/qt_desktop.h"
@@ -251,13 +252,19 @@ void CompleteStartup(MainWindow& window) {
   SetDirty();
   views.List().SetHeaderCount();
   views.Tree().CollapseAllCategories();
+  window.files->TellIfReadOnly();
 }
 
 bool CloseDecision(MainWindow& window) {
   window.Trace("WM_SYSCOMMAND");
   EnterOperation("CloseDecision");
-  // A save that fails keeps the window open: closing now would lose the changes.
-  return window.files->UnsavedChangesStep("Save changes?", "Close Application");
+  if (window.files->UnsavedChangesStep("Save changes?", "Close Application")) return true;
+  // A save that failed keeps the window open, so the changes are not lost unasked; but it
+  // must not trap the window either (a read-only file with AutoSave on): the user may give
+  // the changes up, or stay and save them elsewhere.
+  if (!window.files->LastSaveFailed()) return false;
+  return MsgBoxX("The changes could not be saved. Close anyway and lose them?",
+                 mb::kYesNo | mb::kIconExclamation, "Close Application") == mb::kIdYes;
 }
 
 void DestroyMainWindow(MainWindow& window) {

@@ -16,4 +16,15 @@ inline std::string ToDatabaseText(const QString& text) {
   return Utf8ToWindows1252(text.toStdString());
 }
 
+// The characters of `text` that Windows-1252 cannot hold, each once, in their order.
+inline QString UnstorableCharacters(const QString& text) {
+  QString found;
+  for (const char32_t c : text.toUcs4()) {
+    if (Windows1252CanHold(c)) continue;
+    const QString character = QString::fromUcs4(&c, 1);
+    if (!found.contains(character)) found += character;
+  }
+  return found;
+}
+
 }  // namespace vellumkit

@@ -89,6 +89,16 @@ Result<SaveTarget> ResolveSaveTarget(const std::string& path) {
   return SaveTarget{*folder / name, std::nullopt};
 }
 
+}  // namespace
+
+Status CheckSaveTarget(const std::string& path) {
+  auto target = ResolveSaveTarget(path);
+  if (!target) return target.GetError();
+  return Success();
+}
+
+namespace {
+
 bool IsTemporaryOf(const std::string& entry, const std::string& prefix) {
   if (entry.size() != prefix.size() + kTemporarySuffix || !entry.starts_with(prefix)) return false;
   for (std::size_t i = prefix.size(); i < entry.size(); ++i) {

@@ -25,6 +25,10 @@ Status WriteFileAtomically(const std::string& path,
                            const std::function<bool(const ContentWriter& write)>& fill);
 Status WriteFileAtomically(const std::string& path, std::string_view content);
 
+// What a save to `path` would refuse before writing anything (a read-only file, a folder, a
+// link to nothing, a missing folder); success when it could replace the file or make it.
+Status CheckSaveTarget(const std::string& path);
+
 // Copies the file at `from` to `to` in the same way: a failed copy leaves `to` as it was.
 Status CopyFileAtomically(const std::string& from, const std::string& to);
 

@@ -124,7 +124,7 @@ Result<DatabaseFileInfo> ProbeDatabaseFile(const std::string& path) {
   return DatabaseFileInfo{form, size};
 }
 
-Result<NotesTable> ReadPlainDatabase(const std::string& path) {
+Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* report) {
   auto file = RegularFile::Open(path);
   if (!file) return file.GetError();
   if (file.Value().Size() > kMaxPlainFileSize) return TooLargeError(path);
@@ -138,7 +138,7 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path) {
   if (records > kMaxDatabaseRecords) return TooLargeError(path);
   mapped.Release(mapped.View().size());
   try {
-    return ParsePlainDatabase(mapped.View(), release);
+    return ParsePlainDatabase(mapped.View(), release, report);
   } catch (const std::bad_alloc&) {
     return OutOfMemoryError(path, records);
   }
@@ -199,6 +199,21 @@ Result<NotesTable> ReadStrongDatabase(const std::string& path, const StrongKeySo
     return OutOfMemoryError(path, StrongRecordCount(size).value_or(0));
   }
   return table;
+}
+
+std::optional<Error> DamageSeenWithoutPassword(const std::string& path, DatabaseForm form,
+                                               std::uint64_t size) {
+  if (form == DatabaseForm::Encrypted) {
+    if (EncryptedRecordCount(size == 0 ? 0 : size - 1) != 0) return std::nullopt;
+    return DamagedFileError("\"" + path + "\"");
+  }
+  if (form != DatabaseForm::Strong) return std::nullopt;
+  // The strong reader checks the header and the size before it asks for the key.
+  const Error asked{ErrorKind::WrongPassword, "the key was asked for"};
+  auto read =
+      ReadStrongDatabase(path, [&](const KdfParameters&) -> Result<StrongKey> { return asked; });
+  if (read || read.GetError().kind != ErrorKind::Damaged) return std::nullopt;
+  return read.GetError();
 }
 
 Result<NotesTable> ReadDatabase(const std::string& path, DatabaseForm form,

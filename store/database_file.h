@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "store/database_form.h"
 #include "store/notes_table.h"
+#include "store/plain_form.h"
 #include "store/result.h"
 #include "store/strong_form.h"
 
@@ -25,7 +27,8 @@ struct DatabaseFileInfo {
 // ErrorKind::NotFound when there is no file at `path`.
 Result<DatabaseFileInfo> ProbeDatabaseFile(const std::string& path);
 
-Result<NotesTable> ReadPlainDatabase(const std::string& path);
+// `report`, when given, says what the load had to cut (see PlainLoadReport).
+Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* report = nullptr);
 Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_view key,
                                          bool open_anyway);
 // The strong form, with the key derived from `password` or given by `key`.
@@ -33,6 +36,12 @@ Result<NotesTable> ReadStrongDatabase(const std::string& path, std::string_view 
 Result<NotesTable> ReadStrongDatabase(const std::string& path, const StrongKeySource& key);
 // A file of the given form; `open_anyway` is for the classic cipher only (the strong form
 // cannot be read with a wrong password at all).
+// The damage an enciphered file shows before any password is tried (too short, a size no
+// save gives, a changed header), so that nobody is asked for the password of a file that
+// cannot be opened whatever it is; nothing when only the password can tell more.
+std::optional<Error> DamageSeenWithoutPassword(const std::string& path, DatabaseForm form,
+                                               std::uint64_t size);
+
 Result<NotesTable> ReadDatabase(const std::string& path, DatabaseForm form,
                                 std::string_view password, bool open_anyway = false);
 

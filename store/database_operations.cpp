@@ -83,7 +83,12 @@ bool TryAgain(DatabaseForm form, bool& open_anyway) {
 }
 
 // Reads a file of either enciphered form, asking again while the password does not fit.
-bool LoadEncryptedData(const std::string& path, DatabaseForm form) {
+bool LoadEncryptedData(const std::string& path, DatabaseForm form, std::uint64_t size) {
+  if (const std::optional<Error> damage = DamageSeenWithoutPassword(path, form, size)) {
+    CreateEmptyDatabase();
+    ShowProblem(*damage);
+    return true;
+  }
   const FileStamp stamp = StampFile(path);
   bool open_anyway = false;
   for (;;) {
@@ -119,11 +124,23 @@ bool LoadData() {
     return true;
   }
   const DatabaseForm form = info.Value().form;
-  if (IsEncrypted(form)) return LoadEncryptedData(path, form);
+  if (IsEncrypted(form)) return LoadEncryptedData(path, form, info.Value().size);
   const FileStamp stamp = StampFile(path);
-  auto table = ReadPlainDatabase(path);
+  PlainLoadReport report;
+  auto table = ReadPlainDatabase(path, &report);
   if (!table) return Refused(table.GetError());
   TakeNotesFrom(path, stamp, std::move(table.Value()), form);
+  if (report.cut_fields > 0) {
+    // A text file that is no database (or one edited by hand past its fields): a save would
+    // not give it back, so it is not replaced without a question.
+    App().Store.OriginPath.clear();
+    MsgBoxX(QString::fromStdString("\"" + path + "\" is not laid out as a Vellumkit database: " +
+                                   std::to_string(report.cut_fields) +
+                                   " of its lines are longer than the fields of a note and were "
+                                   "cut, so saving it would lose their ends. The file stays as it "
+                                   "is unless you choose to save over it."),
+            mb::kOk | mb::kIconExclamation, "Vellumkit");
+  }
   return true;
 }
 

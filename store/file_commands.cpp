@@ -78,6 +78,7 @@ bool FileCommands::UnsavedChangesStep(const QString& question, const QString& ca
 }
 
 bool FileCommands::SaveCurrentFile() {
+  m_save_failed = false;
   StoreState& store = m_app.Store;
   if (store.SaveEncrypted && GetPsw("Save File") == 0) return false;
   // Only the file the notes came from, or were last saved to, is replaced without asking:
@@ -103,9 +104,12 @@ bool FileCommands::SaveCurrentFile() {
 bool FileCommands::SaveInTheFormConfirmed() {
   StoreState& store = m_app.Store;
   if (!store.SaveEncrypted && IsEncrypted(store.OriginForm)) {
-    const int answer =
-        MsgBoxX(PathText(store.OriginPath) + " was opened encrypted. Save it as plain text?",
-                mb::kYesNoCancel | mb::kIconQuestion, "Save File");
+    const QString question =
+        store.CurrentFilePath == store.OriginPath
+            ? PathText(store.OriginPath) + " was opened encrypted. Save it as plain text?"
+            : "The notes were opened from the encrypted " + PathText(store.OriginPath) +
+                  ". Save them as plain text in " + PathText(store.CurrentFilePath) + "?";
+    const int answer = MsgBoxX(question, mb::kYesNoCancel | mb::kIconQuestion, "Save File");
     if (answer == mb::kIdCancel) return false;
     if (answer == mb::kIdNo) {
       // Encrypted with the password in hand; the Encrypt button says so from now on.
@@ -114,7 +118,8 @@ bool FileCommands::SaveInTheFormConfirmed() {
       if (m_app.screen) m_app.screen->ShowOptions();
     }
   }
-  return SaveDataToFile();
+  m_save_failed = !SaveDataToFile();
+  return !m_save_failed;
 }
 
 bool FileCommands::ChooseFileAndSave(bool password_asked) {
@@ -147,6 +152,17 @@ void FileCommands::OpenFile(const std::string& path) {
   BuildFileHistory();
   m_app.Store.IsDirty = false;
   SetDirty();
+  if (m_app.Notes.UpperBound() == 0) SetStatusText("Database is empty!");
+  TellIfReadOnly();
+}
+
+void FileCommands::TellIfReadOnly() {
+  const std::string& path = m_app.Store.CurrentFilePath;
+  const Status writable = CheckSaveTarget(path);
+  if (writable || writable.GetError().kind != ErrorKind::ReadOnly) return;
+  SetStatusText(FileName(path) +
+                " is read-only: its notes can be read and changed here, but a save needs "
+                "another name (Save As).");
 }
 
 void FileCommands::OpenDatabase() {

@@ -48,6 +48,11 @@ class FileCommands {
   // With unsaved changes: AutoSave saves them, otherwise `question` asks whether to. False
   // when the command that asked must stop: Cancel, a cancelled password, a failed save.
   bool UnsavedChangesStep(const QString& question, const QString& caption);
+  // Whether the last save tried got as far as writing and failed (a read-only file, a full
+  // disk), rather than being cancelled.
+  bool LastSaveFailed() const { return m_save_failed; }
+  // Says in the status bar when the current file is read-only.
+  void TellIfReadOnly();
 
  private:
   // Every save of the notes under the current file: the password first when the encrypted
@@ -66,6 +71,7 @@ class FileCommands {
   SearchCommands& m_search;
   QMenu* m_file_menu;
   std::function<void(int)> m_send_command;
+  bool m_save_failed = false;
 };
 
 }  // namespace vellumkit

@@ -22,7 +22,13 @@ std::string_view TrimTextEnd(std::string_view text) {
   return text.substr(0, end);
 }
 
-void ParseChunk(std::string_view chunk, NoteRecord& record) {
+template <std::size_t Width>
+void Take(char (&field)[Width], std::string_view line, std::size_t& cut) {
+  if (line.size() > Width) ++cut;
+  AssignField(field, line);
+}
+
+void ParseChunk(std::string_view chunk, NoteRecord& record, std::size_t& cut) {
   // Name, Category, Date and InView are the first four lines; a missing line is empty.
   std::string_view lines[4];
   std::size_t start = 0;
@@ -36,13 +42,13 @@ void ParseChunk(std::string_view chunk, NoteRecord& record) {
     lines[complete_lines++] = chunk.substr(start, end - start);
     start = end + kLineEnd.size();
   }
-  AssignField(record.Name, lines[0]);
-  AssignField(record.Category, lines[1]);
-  AssignField(record.Date, lines[2]);
-  AssignField(record.InView, lines[3]);
+  Take(record.Name, lines[0], cut);
+  Take(record.Category, lines[1], cut);
+  Take(record.Date, lines[2], cut);
+  Take(record.InView, lines[3], cut);
   std::memset(record.Node, 0, sizeof record.Node);
   // The body is everything after the fourth line end; a chunk with fewer has none.
-  AssignField(record.Text, complete_lines == 4 ? chunk.substr(start) : std::string_view{});
+  Take(record.Text, complete_lines == 4 ? chunk.substr(start) : std::string_view{}, cut);
 }
 
 }  // namespace
@@ -63,20 +69,23 @@ std::size_t CountPlainRecords(std::string_view content,
 }
 
 NotesTable ParsePlainDatabase(std::string_view content,
-                              const std::function<void(std::size_t)>& consumed) {
+                              const std::function<void(std::size_t)>& consumed,
+                              PlainLoadReport* report) {
   NotesTable table = NotesTable::Uninitialised(CountPlainRecords(content));
   std::size_t start = 0;
   std::size_t reported = 0;
+  std::size_t cut = 0;
   for (NoteRecord& record : table) {
     std::size_t end = content.find(kRecordSeparator, start);
     if (end == std::string_view::npos) end = content.size();
-    ParseChunk(content.substr(start, end - start), record);
+    ParseChunk(content.substr(start, end - start), record, cut);
     start = end + kRecordSeparator.size();
     if (consumed && end - reported >= kProgressStep) {
       consumed(end);
       reported = end;
     }
   }
+  if (report) report->cut_fields = cut;
   return table;
 }
 

@@ -17,10 +17,19 @@ inline constexpr std::string_view kRecordSeparator = "++--;;\r\n";
 std::size_t CountPlainRecords(std::string_view content,
                               const std::function<void(std::size_t)>& consumed = {});
 
+// What a plain load had to leave out: lines longer than the fields they go into were cut at
+// the width, so a save of the table would not give those ends back. A file this program
+// wrote never has such lines; a text file that is no database has them.
+struct PlainLoadReport {
+  std::size_t cut_fields = 0;
+};
+
 // Reads the plain form. `consumed`, when given, is told now and then how far the reading
-// has come, so the caller can release the pages of a mapped file behind it.
+// has come, so the caller can release the pages of a mapped file behind it; `report`, when
+// given, counts the fields that were cut.
 NotesTable ParsePlainDatabase(std::string_view content,
-                              const std::function<void(std::size_t)>& consumed = {});
+                              const std::function<void(std::size_t)>& consumed = {},
+                              PlainLoadReport* report = nullptr);
 
 // Writes the plain form piece by piece to `write`.
 void FormatPlainDatabase(const NotesTable& table,

@@ -57,7 +57,6 @@ QString NoteEditor::ReplaceUnstorableCharacters() {
     int length;
   };
   std::vector<Span> spans;
-  QString replaced;
   for (int i = 0; i < raw.size();) {
     const char32_t c = raw.at(i).isHighSurrogate() && i + 1 < raw.size()
                            ? QChar::surrogateToUcs4(raw.at(i), raw.at(i + 1))
@@ -65,12 +64,11 @@ QString NoteEditor::ReplaceUnstorableCharacters() {
     const int length = c > 0xFFFF ? 2 : 1;
     if (raw.at(i) != QChar::ParagraphSeparator && !Windows1252CanHold(c)) {
       spans.push_back({i, length});
-      const QString character = raw.mid(i, length);
-      if (!replaced.contains(character)) replaced += character;
     }
     i += length;
   }
   if (spans.empty()) return {};
+  const QString replaced = UnstorableCharacters(QString(raw).remove(QChar::ParagraphSeparator));
   const QSignalBlocker quiet(m_editor);
   int caret = m_editor->textCursor().position();
   QTextCursor edit(m_editor->document());
@@ -86,11 +84,62 @@ QString NoteEditor::ReplaceUnstorableCharacters() {
   return replaced;
 }
 
+QStringList NoteEditor::CutToTheFields() {
+  // Every character left is one byte of Windows-1252; a line break in the body is two (CR LF).
+  const QString raw = m_editor->document()->toRawText();
+  struct Part {
+    const char* name;
+    std::size_t width;
+  };
+  const Part parts[] = {{"name", NoteRecord::kNameWidth},
+                        {"category", NoteRecord::kCategoryWidth},
+                        {"text", NoteRecord::kTextWidth}};
+  struct Span {
+    int from;
+    int to;
+  };
+  std::vector<Span> cuts;
+  QStringList cut;
+  int at = 0;
+  for (std::size_t p = 0; p < 3 && at <= raw.size(); ++p) {
+    const bool body = p == 2;
+    std::size_t bytes = 0;
+    int end = at;
+    int over = -1;
+    for (; end < raw.size(); ++end) {
+      const bool line_break = raw.at(end) == QChar::ParagraphSeparator;
+      if (line_break && !body) break;
+      bytes += line_break ? 2 : 1;
+      if (over < 0 && bytes > parts[p].width) over = end;
+    }
+    if (over >= 0) {
+      cuts.push_back({over, end});
+      cut << parts[p].name;
+    }
+    at = end + 1;
+  }
+  if (cuts.empty()) return cut;
+  const QSignalBlocker quiet(m_editor);
+  int caret = m_editor->textCursor().position();
+  QTextCursor edit(m_editor->document());
+  for (auto span = cuts.rbegin(); span != cuts.rend(); ++span) {
+    edit.setPosition(span->from);
+    edit.setPosition(span->to, QTextCursor::KeepAnchor);
+    edit.removeSelectedText();
+    if (caret > span->from) caret -= std::min(caret, span->to) - span->from;
+  }
+  QTextCursor cursor = m_editor->textCursor();
+  cursor.setPosition(caret);
+  m_editor->setTextCursor(cursor);
+  return cut;
+}
+
 NoteEditor::Change NoteEditor::ApplyChanges() {
   EnterOperation("ApplyChanges");
   Change change;
   if (m_note == 0) return change;  // nothing is shown, so nothing was edited
   change.replaced = ReplaceUnstorableCharacters();
+  change.cut = CutToTheFields();
   NoteRecord& record = m_app.Notes[m_note];
   const std::string text = Text();
   const std::size_t first_break = text.find("\r\n");

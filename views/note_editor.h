@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <string>
 
@@ -33,6 +34,9 @@ class NoteEditor {
     bool category_changed = false;
     // The characters the database cannot hold, replaced by "?" in the note and the editor.
     QString replaced;
+    // The lines that ran past their fields ("name", "category", "text"), cut in the editor
+    // as in the note.
+    QStringList cut;
   };
   // Writes the editor's text into its note and stamps the note's date.
   Change ApplyChanges();
@@ -40,6 +44,9 @@ class NoteEditor {
  private:
   // Replaces each character that Windows-1252 cannot hold by "?", in place, and returns them.
   QString ReplaceUnstorableCharacters();
+  // Cuts the name line, the category line and the body where their fields end, in place, so
+  // that the editor shows what the note holds; returns which of them were cut.
+  QStringList CutToTheFields();
 
   AppState& m_app;
   QPlainTextEdit* m_editor;

@@ -128,6 +128,14 @@ void NoteViews::ApplyChanges() {
     SetStatusText("This database cannot hold \"" + change.replaced +
                   "\": each such character was stored as \"?\"");
   }
+  if (!change.cut.isEmpty()) {
+    SetStatusText(
+        "A note holds a name of 50 characters, a category of 50 and a text of 5000: "
+        "the " +
+        change.cut.join(" and the ") +
+        (change.cut.size() == 1 ? " went past it and was" : " went past them and were") +
+        " cut there.");
+  }
 }
 
 void NoteViews::AddNewRecord() {

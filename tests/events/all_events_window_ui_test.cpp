@@ -174,6 +174,14 @@ class AllEventsWindowUiTest : public QObject {
     QVERIFY(C().editor->toPlainText().startsWith("anna\nWork\n"));
   }
 
+  void enterOnARowDoesWhatADoubleClickDoes() {
+    WhileOpen([](AllEventsWindow& window) {
+      window.List()->selectRow(2);  // anna's wedding
+      QTest::keyClick(window.List(), Qt::Key_Return);
+    });
+    QCOMPARE(m_app->window->views->List().SelectedRow(), 2);  // anna, the third note
+  }
+
   void doubleClickWithNoRowSelectedStillShowsEveryNote() {
     m_app->window->search->SearchFor("no events");
     WhileOpen([](AllEventsWindow& window) {

@@ -123,6 +123,26 @@ class SearchUiTest : public QObject {
     }
   }
 
+  void theSettingsMenuShowsTheOptionsTheFindDialogChose() {
+    const auto checked = [this](int command) {
+      return MenuItem(m_app->window->menus.mnuSettings, command)->isChecked();
+    };
+    m_app->Command(kCmdFind);
+    FindControl<QCheckBox>(510)->setChecked(true);  // "Case Sensitive"
+    FindControl<QPushButton>(511)->click();         // a search from the dialog
+    QVERIFY(checked(kCmdCaseSensitive));
+    FindControl<QCheckBox>(517)->setChecked(true);  // "Whole Word", then the dialog closes
+    m_app->window->search->EndFindDialog();
+    QVERIFY(checked(kCmdWholeWords));
+  }
+
+  void aTermWithACharacterNoNoteCanHoldFindsNothing() {
+    EnterInSearchBox(QString::fromUtf8("\u03A9"));  // would read "?" in Windows-1252
+    QCOMPARE(m_app->ListedNames(), QStringList());
+    QCOMPARE(m_app->window->StatusText(),
+             QString::fromUtf8("Matching Notes:  0  (no note can hold \"\u03A9\")"));
+  }
+
   void optionsChosenInTheFindDialogReachTheSettingsWhenTheProgramEnds() {
     m_app->Command(kCmdFind);
     FindControl<QCheckBox>(517)->setChecked(true);  // "Whole Word"

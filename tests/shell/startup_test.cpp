@@ -139,13 +139,20 @@ class StartupTest : public QObject {
     QCOMPARE(m_app->window->StatusText().startsWith("Database saved"), false);
   }
 
-  void aFailedSaveKeepsTheWindowOpen() {
+  // A close whose save fails keeps the window open unless the user gives the changes up:
+  // it neither loses them unasked nor traps the window (a read-only file with AutoSave on).
+  void aFailedSaveKeepsTheWindowOpenUnlessTheChangesAreGivenUp() {
     App().Store.CurrentFilePath = m_app->folder.File("gone/notes.txt");
     App().Store.IsDirty = true;
-    m_app->desktop.AnswerNextMessage(mb::kIdOk);  // the report of the failed write
-    QVERIFY(!m_app->window->close());
-    QVERIFY(App().Store.IsDirty);
-    QCOMPARE(m_app->desktop.asked().back().caption, QString("Error"));
+    for (int answer : {mb::kIdNo, mb::kIdYes}) {
+      m_app->desktop.AnswerNextMessage(mb::kIdOk);  // the report of the failed write
+      m_app->desktop.AnswerNextMessage(answer);
+      QCOMPARE(m_app->window->close(), answer == mb::kIdYes);
+      const auto& asked = m_app->desktop.asked();
+      QCOMPARE(asked[asked.size() - 2].caption, QString("Error"));
+      QCOMPARE(asked.back().text,
+               QString("The changes could not be saved. Close anyway and lose them?"));
+    }
   }
 
   void closingWritesTheViewsStateIntoTheSettings() {
@@ -226,6 +233,34 @@ class StartupTest : public QObject {
              QString("Untrapped Error #5 (Cannot read)\r\nhas occurred following execution of "
                      "%1\r\n\r\nPress OK to continue, Cancel to terminate")
                  .arg(QString::fromStdString(App().LastOperation)));
+  }
+
+  // Cancel in the report ends the program, but not before the unsaved changes are saved or
+  // given up as on a close: AutoSave saves them; the question's Cancel goes on instead.
+  void cancelOnTheErrorReportSavesOrAsksFirst() {
+    const std::string database = m_app->folder.File("notes.txt");
+    App().Store.CurrentFilePath = database;
+    m_app->Command(kCmdAddNote);
+    const pid_t child = ::fork();
+    if (child == 0) {  // AutoSave on: saved, then ended
+      m_app->desktop.AnswerNextMessage(mb::kIdCancel);
+      ReportUntrappedError(Error{ErrorKind::ReadFailed, "Cannot read", EIO});
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 255);
+    auto saved = ReadPlainDatabase(database);
+    QVERIFY(saved);
+    QCOMPARE(saved.Value().UpperBound(), 1u);
+
+    App().Settings.AutoSave = 0;
+    m_app->desktop.AnswerNextMessage(mb::kIdCancel);  // the report
+    m_app->desktop.AnswerNextMessage(mb::kIdCancel);  // "Save changes?"
+    ReportUntrappedError(Error{ErrorKind::ReadFailed, "Cannot read", EIO});
+    QCOMPARE(m_app->desktop.asked().back().text, QString("Save changes?"));
+    QVERIFY(App().Store.IsDirty);  // still running, the changes still here
   }
 
   void secondCopyRaisesTheFirstAndEnds() {

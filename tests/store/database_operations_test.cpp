@@ -166,7 +166,7 @@ class DatabaseOperationsTest : public QObject {
       WriteFileBytes(m_path, file.toStdString());
     }
     m_app->desktop.AnswerNextFile(QString::fromStdString(m_path));
-    m_app->desktop.AnswerNextPassword("typo");
+    if (file.isEmpty()) m_app->desktop.AnswerNextPassword("typo");  // a damaged file asks none
     m_app->desktop.AnswerNextMessage(answer);
     m_app->Command(kCmdOpen);
     QCOMPARE(App().Notes.UpperBound(), 0u);
@@ -220,11 +220,13 @@ class DatabaseOperationsTest : public QObject {
     QVERIFY(App().Store.IsDirty);
   }
 
+  // Damage that shows whatever the password (too short, a changed strong header) is told at
+  // once: nobody is asked for the password of a file that cannot be opened.
   void damagedFileOpensEmptyUnderAnotherName() {
     WriteFileBytes(m_path, "\x07 too short");
-    m_app->desktop.AnswerNextPassword("secret");
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
     LoadData();
+    for (const auto& asked : AskedSoFar()) QVERIFY(asked.kind != Asked::kPassword);
     QCOMPARE(App().Notes.UpperBound(), 0u);
     QCOMPARE(App().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
     QVERIFY(AskedSoFar().back().text.contains("damaged"));

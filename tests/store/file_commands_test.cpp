@@ -20,6 +20,7 @@
 #include "support/app_fixture.h"
 #include "support/notes.h"
 #include "views/category_tree_model.h"
+#include "views/note_views.h"
 
 namespace vellumkit {
 
@@ -397,6 +398,51 @@ class FileCommandsTest : public QObject {
              QString::fromStdString("Reload " + path + " and lose the changes made here?"));
     QCOMPARE(App().Notes.UpperBound(), 2u);
     QVERIFY(App().Store.IsDirty);
+  }
+
+  // A text file that is no database (or one edited past its fields) loads with its long lines
+  // cut; saving would lose their ends, so the user hears it and no save replaces it unasked.
+  void aFileThatIsNoDatabaseIsNotReplacedUnasked() {
+    const std::string todo = m_app->folder.File("todo.txt");
+    const std::string text =
+        "buy milk\ncall the plumber about the kitchen sink\nwrite to Ann\nrenew the passport "
+        "before the summer holidays\n";
+    WriteFileBytes(todo, text);
+    m_app->desktop.AnswerNextFile(QString::fromStdString(todo));
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->Command(kCmdOpen);
+    QVERIFY(LastMessage().contains("is not laid out as a Vellumkit database"));
+    QVERIFY(LastMessage().contains("1 of its lines"));
+    m_app->Command(kCmdAddNote);
+    m_app->desktop.AnswerNextMessage(mb::kIdCancel);
+    m_app->Command(kCmdSave);
+    QCOMPARE(LastMessage(), QString::fromStdString(todo + " already exists. Replace it?"));
+    QCOMPARE(ReadFileBytes(todo), text);
+    // A database this program wrote loads with nothing cut and no word about it.
+    const std::string own = Database("own.txt", std::string(50, 'n').c_str());
+    const std::size_t asked = m_app->desktop.asked().size();
+    m_app->desktop.AnswerNextMessage(mb::kIdNo);  // the unsaved note: given up
+    m_app->desktop.AnswerNextFile(QString::fromStdString(own));
+    App().Settings.AutoSave = 0;
+    m_app->Command(kCmdOpen);
+    QCOMPARE(m_app->desktop.asked().size(), asked + 2);
+  }
+
+  void openingTellsOfAnEmptyOrReadOnlyDatabase() {
+    const std::string empty = m_app->folder.File("empty.txt");
+    QVERIFY(WriteDatabase(empty, NotesTable::Empty(), DatabaseForm::Plain, ""));
+    ReplaceNotes(TableOf({MakeNote("Shown before", "", "")}));
+    m_app->window->views->Refresh();
+    m_app->desktop.AnswerNextFile(QString::fromStdString(empty));
+    m_app->Command(kCmdOpen);
+    QCOMPARE(m_app->window->StatusText(), QString("Database is empty!"));
+    const std::string locked = Database("locked.txt", "Locked");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+    m_app->desktop.AnswerNextFile(QString::fromStdString(locked));
+    m_app->Command(kCmdOpen);
+    QCOMPARE(m_app->window->StatusText(),
+             QString("locked.txt is read-only: its notes can be read and changed here, but a save "
+                     "needs another name (Save As)."));
   }
 
   void newThenSaveWritesNoNameInTheProgramsFolder() {

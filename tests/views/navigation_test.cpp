@@ -331,6 +331,26 @@ class NavigationTest : public QObject {
     QCOMPARE(m_app->window->StatusText().left(9), QString("one  :  W"));
   }
 
+  // The editor shows what the note holds: a line that runs past its field is cut there at
+  // once, with a word in the status bar, whether typed or pasted.
+  void linesPastTheirFieldsAreCutInTheEditorToo() {
+    TypeInEditor(0, QString(60, 'n'));
+    QCOMPARE(ReadField(App().Notes[1].Name),
+             std::string_view(std::string("one") + std::string(47, 'n')));
+    QCOMPARE(C().editor->document()->findBlockByNumber(0).text().size(), 50);
+    QVERIFY(m_app->window->StatusText().contains("the name went past it and was cut there"));
+    QTextCursor end(C().editor->document());
+    end.movePosition(QTextCursor::End);
+    C().editor->setTextCursor(end);
+    C().editor->insertPlainText(QString("0123456789\n").repeated(600));  // a paste of 6,600
+    QCOMPARE(RawField(App().Notes[1].Text).size(), std::size_t{5000});
+    const std::string shown =
+        m_app->window->views->Editor().Text();  // name CR LF category CR LF text
+    const std::size_t body = shown.find("\r\n", shown.find("\r\n") + 2) + 2;
+    QCOMPARE(shown.substr(body), std::string(TrimTrailingSpaces(RawField(App().Notes[1].Text))));
+    QVERIFY(m_app->window->StatusText().contains("the text went past it and was cut there"));
+  }
+
   void tabLeavesTheListForTheEditor() {
     C().list->setFocus();
     QTest::keyClick(C().list, Qt::Key_Tab);
