@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <optional>
 
 #include "shell/window_arithmetic.h"
@@ -10,15 +12,20 @@ class QWidget;
 namespace vellumkit {
 
 // The main window's place and size as the settings keep them: the outer frame, title bar and
-// borders included. A window manager frames the window only once it is shown, so the size
-// asked for before that is set once more when the window first appears with its frame.
+// borders included. A window manager frames the window only once it is shown, and takes the
+// place asked for before that as it likes (the inside's corner or the frame's), so once the
+// window has been on the screen a moment without moving, the placement looks again and
+// corrects what is off.
 class WindowPlacement : public QObject {
  public:
   explicit WindowPlacement(QWidget* window);
 
-  // Puts the window's frame at `saved`, now as well as it can and exactly once it is framed;
-  // a place whose title bar would be on no screen is moved onto the primary screen.
+  // Puts the window's frame at `saved`; a place whose title bar would be on no screen is moved
+  // onto the primary screen.
   void Apply(const Rect& saved);
+  // Puts the frame at `outer` again once the window has been shown anew (after a change of
+  // its flags, which makes the platform window afresh).
+  void Keep(const Rect& outer);
   // The frame's place and size as they are now.
   Rect Outer() const;
   // Neither maximised nor minimised: only such a placement is worth keeping.
@@ -29,10 +36,18 @@ class WindowPlacement : public QObject {
 
  private:
   void Place(const Rect& outer);
+  void Settle();
+  bool OffByTheFrame() const;
+  void StopSettling();
 
   QWidget* m_window;
-  // The frame asked for, until the window has been shown with its frame.
+  // The frame asked for, while the window manager may still move it elsewhere.
   std::optional<Rect> m_pending;
+  int m_corrections_left = 0;
+  // Restarted by every move and resize: it runs once the window has stood still.
+  QTimer m_still;
+  // Since the window first came to the screen after the place was asked for.
+  QElapsedTimer m_on_screen;
 };
 
 }  // namespace vellumkit
