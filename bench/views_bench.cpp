@@ -73,22 +73,25 @@ void Bench(std::size_t notes, const std::filesystem::path& folder) {
   const Timing name_key = Measure(runs * 4, [&] { Keystroke(window.controls.editor, 0); });
   const Timing category_key = Measure(runs, [&] { Keystroke(window.controls.editor, 1); });
 
-  std::printf("%zu notes; baseline: reading every note's Name and InView %s\n", notes,
-              InMilliseconds(pass).c_str());
+  const bool goals = notes >= 100000;  // below, the pass takes microseconds
+  std::printf("%zu notes; baseline: reading every note's Name and InView %s%s\n", notes,
+              InMilliseconds(pass).c_str(), goals ? "" : "; goals are set at 100,000 notes");
   const std::pair<const char*, std::string> rows[] = {
       {"LoadList", Ratio(load_list, pass)},
       {"LoadTree", Ratio(load_tree, pass)},
       {"SelectTreeNode", Ratio(select_node, pass)},
       {"LoadText", Ratio(load_text, pass)},
-      {"full refresh", Ratio(refresh, pass, 20)},
+      {"full refresh", Ratio(refresh, pass, goals ? 20 : 0)},
       {"sort by name", Ratio(sort, pass)},
       {"add a note", Ratio(add, pass)},
       {"delete a note", Ratio(remove, pass)},
       {"keystroke in the category line", Ratio(category_key, pass)},
   };
   for (const auto& [what, ratio] : rows) std::printf("  %-31s %s\n", what, ratio.c_str());
-  std::printf("  %-31s %s goal 1 ms: %s\n", "keystroke in the name line",
-              InMilliseconds(name_key).c_str(), name_key.median <= 1e-3 ? "met" : "MISSED");
+  std::printf("  %-31s %s%s\n", "keystroke in the name line", InMilliseconds(name_key).c_str(),
+              !goals                    ? ""
+              : name_key.median <= 1e-3 ? " goal 1 ms: met"
+                                        : " goal 1 ms: MISSED");
 }
 
 }  // namespace
