@@ -56,14 +56,15 @@ void Bench(std::size_t notes) {
     report_size = EventReportText(table, {2024, 6, 15}).size();
   });
   const Timing fill = Measure(runs, [&] { rows = AllEventRows(table).size(); });
-  std::printf("%zu notes; baseline: reading every note's Text %s\n", notes,
-              InMilliseconds(pass).c_str());
-  std::printf("  event report      %s  %zu characters\n", Ratio(report, pass, 3).c_str(),
+  const double goal = notes >= 100000 ? 3 : 0;
+  std::printf("%zu notes; baseline: reading every note's Text %s%s\n", notes,
+              InMilliseconds(pass).c_str(), goal > 0 ? "" : "; goals are set at 100,000 notes");
+  std::printf("  event report      %s  %zu characters\n", Ratio(report, pass, goal).c_str(),
               report_size);
-  std::printf("  all-events rows   %s  %zu rows\n", Ratio(fill, pass, 3).c_str(), rows);
+  std::printf("  all-events rows   %s  %zu rows\n", Ratio(fill, pass, goal).c_str(), rows);
 #ifdef VELLUMKIT_BENCH_WINDOW
   std::printf("  all-events window, filled, shown and painted %s\n",
-              Ratio(WindowFill(table, notes >= 100000 ? 9 : 21), pass, 3).c_str());
+              Ratio(WindowFill(table, notes >= 100000 ? 9 : 21), pass, goal).c_str());
 #endif
 }
 

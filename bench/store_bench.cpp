@@ -132,14 +132,15 @@ void Bench(std::size_t notes, const fs::path& folder) {
     const Timing save_unflushed = Measure(runs, save_once);
     SystemCalls().fsync = real_fsync;
     const Timing cp = CopyWithCp(runs, path);
-    const double goal = plain ? 3.0 : 4.0;
+    // The strong form's goal is set at 100,000 notes; the others' at every size.
+    const double goal = plain ? 3.0 : !strong || notes >= 100000 ? 4.0 : 0;
     std::printf("  %-9s file %.1f MB: load %s; save without the flush %s\n", name,
                 fs::file_size(path) / 1e6, Ratio(load, copy, goal).c_str(),
                 Ratio(save_unflushed, copy, goal).c_str());
     std::printf(
-        "            save with the flush %s against cp + fsync %s; load peak memory %.2fx the "
-        "table goal 1.2x: %s\n",
-        Ratio(save, cp, goal).c_str(), InMilliseconds(cp).c_str(), peak / table_bytes,
+        "            save with the flush, against cp + fsync %s: %s; load peak memory %.2fx "
+        "the table goal 1.2x: %s\n",
+        InMilliseconds(cp).c_str(), Ratio(save, cp, goal).c_str(), peak / table_bytes,
         peak / table_bytes <= 1.2 ? "met" : "MISSED");
   }
 }
