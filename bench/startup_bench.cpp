@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,7 @@ Start StartProbe(const std::string& probe, const char* what) {
   std::string name;
   for (double at; lines >> name >> at;) moments[name] = at - start;
   if (run.status != 0 || !moments.count("painted")) {
-    std::fprintf(stderr, "the probe (%s) ended without a painted frame\n", what);
-    std::abort();
+    throw std::runtime_error(std::string("the probe (") + what + ") ended without a painted frame");
   }
   return {moments["application"], moments["shown"], moments["painted"]};
 }
@@ -137,7 +137,10 @@ class OwnDisplay {
     std::string number;
     for (char c; ::read(output, &c, 1) == 1 && c != '\n';) number += c;
     ::close(output);
-    if (number.empty()) std::abort();
+    if (number.empty()) {
+      StopProgram(m_server);
+      throw std::runtime_error("Xvfb did not start");
+    }
     setenv("DISPLAY", (":" + number).c_str(), 1);
     m_manager = StartProgram({"openbox", "--sm-disable"}, nullptr, true);
     for (int i = 0; i < 100 && RunProgram({"wmctrl", "-m"}, true).status != 0; ++i) ::usleep(50000);
@@ -176,12 +179,17 @@ int main(int, char** argv) {
   std::printf(
       "Start-up to the first painted frame with the notes shown; medians of several runs, "
       "the range of the runs in brackets; ratios against the baseline's median in this run.\n");
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  Bench("offscreen", probe, work);
-  {
+  int status = 0;
+  try {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Bench("offscreen", probe, work);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     const OwnDisplay display;
     Bench("Xvfb with openbox", probe, work);
+  } catch (const std::exception& failure) {  // the display is stopped on the way out
+    std::fprintf(stderr, "startup_bench: %s\n", failure.what());
+    status = 1;
   }
   fs::remove_all(work);
+  return status;
 }
