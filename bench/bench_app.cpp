@@ -1,10 +1,7 @@
 #include "bench/bench_app.h"
 
 #include <QCoreApplication>
-#include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <random>
 
 #include "shell/app_state.h"
 #include "shell/desktop.h"
@@ -55,39 +52,6 @@ void StartProgramOver(const NotesTable& table, const std::filesystem::path& fold
   window.LayOut();
   window.show();
   QCoreApplication::processEvents();
-}
-
-double BestOf(int runs, const std::function<void()>& work) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
-NotesTable MakeBenchTable(int notes) {
-  static const char* const kWords[] = {"garden",  "meeting",  "budget",  "travel", "recipe",
-                                       "invoice", "birthday", "project", "doctor", "school"};
-  std::mt19937 random(1);
-  NotesTable table = NotesTable::Empty();
-  for (int i = 0; i < notes; ++i) {
-    NoteRecord& note = table.Append();
-    AssignField(note.Name, "Name " + std::to_string(1 + random() % 100000));
-    AssignField(note.Category, "Category " + std::to_string(1 + random() % 50));
-    AssignField(note.Date, "2012-01-10 10:29:00");
-    AssignField(note.Node, "-");
-    AssignField(note.InView, "1");
-    std::string text = "Blog " + std::to_string(i) + "\r\nA note about the ";
-    text += kWords[random() % 10];
-    text += " and the ";
-    text += kWords[random() % 10];
-    text += ", written down to be found again later.";
-    AssignField(note.Text, text);
-  }
-  return table;
 }
 
 }  // namespace vellumkit

@@ -1,18 +1,22 @@
-// Searching 100,000 notes: the matching alone and the whole search with the views'
-// refresh, as ratios against grep -c -i -F on the plain file of the same database, run in
-// the same benchmark.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+// Searching 1,001, 10,000 and 100,000 realistic notes, against grep -c -i -F (in the C
+// locale, its count read through a pipe) over the plain file of the same database, in the
+// same run: a later search (the matching over the gathered texts), the first search after
+// an edit (gathering the texts, then matching) and the whole search with the views' refresh.
+#include <unistd.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_app.h"
+#include "bench/bench_notes.h"
+#include "bench/bench_process.h"
+#include "bench/bench_timing.h"
 #include "search/search_commands.h"
 #include "search/search_engine.h"
 #include "search/search_texts.h"
@@ -20,25 +24,122 @@
 #include "shell/main_window.h"
 #include "store/windows1252.h"
 
-extern char** environ;
-
 using namespace vellumkit;
 
 namespace {
 
-double Grep(const std::string& term, const std::string& file) {
-  return BestOf(7, [&] {
-    const char* argv[] = {"grep", "-c", "-i", "-F", "--", term.c_str(), file.c_str(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    if (posix_spawnp(&child, "grep", &quiet, nullptr, const_cast<char**>(argv), environ) != 0) {
+namespace fs = std::filesystem;
+
+struct Case {
+  std::vector<std::string> terms;
+  int mode;  // 3 one term, 2 all terms, 1 any term
+  bool whole_words;
+};
+
+const Case kCases[] = {
+    {{"zeppelin"}, 3, false},
+    {{"marzipan"}, 3, false},
+    {{"garden"}, 3, false},
+    {{"the"}, 3, false},
+    {{"note"}, 3, true},
+    {{"garden", "tomatoes"}, 2, false},
+    {{"quokka", "zeppelin", "marzipan"}, 1, false},
+};
+
+std::string Joined(const std::vector<std::string>& terms) {
+  std::string joined;
+  for (const std::string& term : terms) joined += (joined.empty() ? "" : " ") + term;
+  return joined;
+}
+
+bool IsPlantedWord(const std::string& term) {
+  for (const PlantedWord& planted : kPlantedWords) {
+    if (planted.word == term) return true;
+  }
+  return false;
+}
+
+// The count grep gives for lines holding any of `terms`.
+long GrepCount(const std::vector<std::string>& terms, const std::string& file) {
+  std::vector<std::string> argv = {"grep", "-c", "-i", "-F"};
+  for (const std::string& term : terms) argv.insert(argv.end(), {"-e", term});
+  argv.push_back(file);
+  const ProgramRun run = RunProgram(argv);
+  if (run.status != 0 && run.status != 1) std::abort();  // 1: no line matched
+  return std::stol(run.output);
+}
+
+void Bench(std::size_t notes, const fs::path& folder) {
+  MainWindow window(App());
+  StartProgramOver(MakeRealisticNotes(notes), folder, window);
+  AppState& app = App();
+  const std::string file = (folder / "notes.txt").string();
+  const std::string empty_file = (folder / "empty.txt").string();
+  std::ofstream{empty_file};
+  const bool goals = notes >= 100000;  // below, grep's own start-up is most of its time
+  const int runs = notes >= 100000 ? 9 : 21;
+  const Timing grep_start = Measure(runs, [&] { GrepCount({"x"}, empty_file); });
+  std::printf(
+      "%zu notes, plain file %.1f MB; baseline: grep -c -i -F over that file (%s of it to "
+      "start grep)%s\n",
+      notes, fs::file_size(file) / 1e6, InMilliseconds(grep_start).c_str(),
+      goals ? "" : "; goals are set at 100,000 notes");
+
+  for (const Case& c : kCases) {
+    const SearchOptions options{
+        .whole_words = c.whole_words, .allow_and_or = false, .mode = c.mode};
+    const SearchQuery query = PrepareQuery(Joined(c.terms), options);
+    const WordCharacters words(kDefaultWordCharacters);
+    long grep_count = 0;
+    const Timing grep = Measure(runs, [&] { grep_count = GrepCount(c.terms, file); });
+
+    std::size_t found = 0;
+    std::size_t edits = 0;
+    std::vector<double> gathering;
+    // An edit of one note (the last digit of its date stamp) makes the next search gather
+    // every note's text again.
+    const Timing first = Measure(runs, [&] {
+      NoteRecord& edited = app.Notes[1 + edits++ % notes];
+      edited.Date[18] = edited.Date[18] == '0' ? '1' : '0';
+      const auto start = std::chrono::steady_clock::now();
+      const SearchTexts& texts = app.SearchTexts.For(app.Notes, true);
+      gathering.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      found = MarkMatchingNotes(app.Notes, query, options, words, &texts);
+    });
+    const SearchTexts& texts = app.SearchTexts.For(app.Notes, true);
+    const Timing later =
+        Measure(runs, [&] { found = MarkMatchingNotes(app.Notes, query, options, words, &texts); });
+    // Each planted word stands once in its notes, on one line: grep counts those notes.
+    if (c.terms.size() == 1 && IsPlantedWord(c.terms[0]) &&
+        static_cast<long>(found) != grep_count) {
+      std::fprintf(stderr, "%s: the search found %zu notes, grep %ld lines\n", c.terms[0].c_str(),
+                   found, grep_count);
       std::abort();
     }
-    waitpid(child, nullptr, 0);
-    posix_spawn_file_actions_destroy(&quiet);
-  });
+
+    app.Settings.SearchTerm = Windows1252ToUtf8(Joined(c.terms));
+    app.Settings.SearchMode = c.mode;
+    app.Settings.WholeWords = c.whole_words;
+    app.Settings.AllowANDOR = 0;
+    const Timing whole =
+        Measure(notes >= 100000 ? 5 : runs, [&] { window.search->FindSearchTerm(); });
+
+    const bool several = c.terms.size() > 1;
+    std::printf("  %-26s %6zu notes | grep %s\n",
+                (Joined(c.terms) + (c.mode == 1     ? " (any)"
+                                    : c.mode == 2   ? " (all)"
+                                    : c.whole_words ? " (whole)"
+                                                    : ""))
+                    .c_str(),
+                found, InMilliseconds(grep).c_str());
+    std::printf("      later search %s\n",
+                Ratio(later, grep, goals ? (several ? 2 : 1) : 0).c_str());
+    std::printf("      first search after an edit %s, of it gathering the texts %.1f ms\n",
+                Ratio(first, grep, goals ? 3 : 0).c_str(), TimingOf(gathering).median * 1e3);
+    std::printf("      search with the views' refresh %s\n",
+                Ratio(whole, grep, goals ? 5 : 0).c_str());
+  }
 }
 
 }  // namespace
@@ -46,48 +147,13 @@ double Grep(const std::string& term, const std::string& file) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  const auto folder = std::filesystem::temp_directory_path() / "vellumkit-search-bench";
-  std::filesystem::create_directories(folder);
-  MainWindow window(App());
-  StartProgramOver(MakeBenchTable(100000), folder, window);
-  AppState& app = App();
-  const std::string file = (folder / "notes.txt").string();
-  std::printf("100,000 notes; plain file %.1f MB\n", std::filesystem::file_size(file) / 1e6);
-
-  struct Case {
-    const char* term;
-    int mode;
-    bool whole;
-  } cases[] = {
-      {"note", 3, false},         {"note", 3, true},      {"garden", 3, false},
-      {"Blog 4242", 3, false},    {"Blog 4242", 3, true}, {"garden doctor", 2, false},
-      {"garden doctor", 1, true}, {"zebra", 3, false},
-  };
-  for (const Case& c : cases) {
-    const SearchOptions options{.whole_words = c.whole, .allow_and_or = false, .mode = c.mode};
-    const SearchQuery query = PrepareQuery(c.term, options);
-    const WordCharacters words(kDefaultWordCharacters);
-    const double grep = Grep(c.term, file);
-    // The first search after the notes changed also gathers their texts.
-    const double first = BestOf(3, [&] {
-      const SearchTexts texts = BuildSearchTexts(app.Notes, true);
-      MarkMatchingNotes(app.Notes, query, options, words, &texts);
-    });
-    const SearchTexts& texts = app.SearchTexts.For(app.Notes, true);
-    std::size_t found = 0;
-    const double matching =
-        BestOf(7, [&] { found = MarkMatchingNotes(app.Notes, query, options, words, &texts); });
-    app.Settings.SearchTerm = c.term;
-    app.Settings.SearchMode = c.mode;
-    app.Settings.WholeWords = c.whole;
-    app.Settings.AllowANDOR = 0;
-    const double whole = BestOf(5, [&] { window.search->FindSearchTerm(); });
-    std::printf(
-        "  %-14s mode %d whole words %-3s %6zu found | grep %.1f ms | matching %.2fx "
-        "(goal 2x) | search with refresh %.2fx (goal 5x) | first search after a change "
-        "%.2fx\n",
-        c.term, c.mode, c.whole ? "on" : "off", found, grep * 1e3, matching / grep, whole / grep,
-        first / grep);
-  }
-  std::filesystem::remove_all(folder);
+  setenv("LC_ALL", "C", 1);  // grep's fastest: bytes, as the notes' own text is
+  const fs::path folder =
+      fs::temp_directory_path() / ("vellumkit-search-bench-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::printf(
+      "Medians of several runs, the range of the runs in brackets; ratios against the "
+      "baseline's median in this run. Several terms are set against one grep for all of them.\n");
+  for (std::size_t notes : kBenchNoteCounts) Bench(notes, folder);
+  fs::remove_all(folder);
 }

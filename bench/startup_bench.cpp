@@ -1,81 +1,195 @@
-// Time from process start to the shown main window with a database of 1,001 records, as a
-// ratio against showing an empty Qt window the same way, in the same run.
-#include <spawn.h>
-#include <sys/wait.h>
+// Start-up to the first painted frame of the main window with its notes shown, at 1,001 and
+// 100,000 realistic notes, offscreen and on an X server of its own (Xvfb with openbox),
+// against an empty window of the same size painted the same way, in the same run; at
+// 100,000 notes against that window plus reading the database file once.
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_notes.h"
+#include "bench/bench_process.h"
+#include "bench/bench_timing.h"
 #include "store/database_file.h"
-
-extern char** environ;
 
 namespace {
 
+using namespace vellumkit;
 namespace fs = std::filesystem;
 
-// Seconds from spawning `program` with `argument` to its exit.
-double TimeRun(const std::string& program, const char* argument) {
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) std::abort();
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+// The seconds from starting the probe to each moment it reports.
+struct Start {
+  double application = 0;
+  double shown = 0;
+  double painted = 0;
+};
+
+Start StartProbe(const std::string& probe, const char* what) {
+  const double start = Now();
+  int output = -1;
+  const pid_t child = StartProgram({probe, what}, &output);
+  const ProgramRun run = FinishProgram(child, output);
+  std::map<std::string, double> moments;
+  std::istringstream lines(run.output);
+  std::string name;
+  for (double at; lines >> name >> at;) moments[name] = at - start;
+  if (run.status != 0 || !moments.count("painted")) {
+    throw std::runtime_error(std::string("the probe (") + what + ") ended without a painted frame");
+  }
+  return {moments["application"], moments["shown"], moments["painted"]};
 }
+
+struct Starts {
+  std::vector<double> application, shown, painted;
+  void Add(const Start& start) {
+    application.push_back(start.application);
+    shown.push_back(start.shown);
+    painted.push_back(start.painted);
+  }
+};
+
+// Where a start's time goes: up to the application object (loading the libraries and, on
+// X, connecting to the display), up to the shown window, up to the painted frame; medians.
+std::string Phases(const Starts& starts) {
+  char text[160];
+  const double application = TimingOf(starts.application).median;
+  const double shown = TimingOf(starts.shown).median;
+  const double painted = TimingOf(starts.painted).median;
+  std::snprintf(
+      text, sizeof text,
+      "to the application object %.1f ms, to the shown window %.1f ms, to the painted frame "
+      "%.1f ms",
+      application * 1e3, (shown - application) * 1e3, (painted - shown) * 1e3);
+  return text;
+}
+
+// Reading the whole file into memory already in use, from the system's cache as the program
+// finds it.
+Timing ReadOnce(const std::string& path) {
+  const std::size_t size = fs::file_size(path);
+  const std::unique_ptr<char[]> buffer(new char[size]);
+  std::memset(buffer.get(), 0, size);
+  return Measure(15, [&] {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::size_t done = 0;
+    for (ssize_t n; done < size && (n = ::read(fd, buffer.get() + done, size - done)) > 0;) {
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (done != size) std::abort();
+  });
+}
+
+void Bench(const char* platform, const std::string& probe, const fs::path& work) {
+  for (std::size_t notes : {kBenchNoteCounts.front(), kBenchNoteCounts.back()}) {
+    const std::string database = (work / ("notes-" + std::to_string(notes) + ".txt")).string();
+    std::ofstream(fs::path(probe).parent_path() / "vellumkit.ini")
+        << "[All]\nFileName=" << database << "\n";
+    const int runs = notes >= 100000 ? 11 : 21;
+    StartProbe(probe, "empty");  // the first start of each fills the system's caches
+    StartProbe(probe, "vellumkit");
+    Starts empty, program;
+    for (int i = 0; i < runs; ++i) {
+      empty.Add(StartProbe(probe, "empty"));
+      program.Add(StartProbe(probe, "vellumkit"));
+    }
+    const Timing empty_window = TimingOf(empty.painted);
+    Timing baseline = empty_window;
+    std::string baseline_name = "the empty window";
+    if (notes >= 100000) {
+      const Timing read = ReadOnce(database);
+      baseline = {empty_window.median + read.median, empty_window.low + read.low,
+                  empty_window.high + read.high};
+      baseline_name = "the empty window plus reading the file once (" + InMilliseconds(read) + ")";
+    }
+    std::printf("  %zu notes, %s: program %s; %s %s\n", notes, platform,
+                InMilliseconds(TimingOf(program.painted)).c_str(), baseline_name.c_str(),
+                InMilliseconds(baseline).c_str());
+    std::printf("      ratio %s\n", Ratio(TimingOf(program.painted), baseline, 1.5).c_str());
+    std::printf("      program: %s\n", Phases(program).c_str());
+    std::printf("      empty window: %s\n", Phases(empty).c_str());
+  }
+}
+
+// An X server of its own with openbox managing it, for as long as it lives.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    int output = -1;
+    m_server = StartProgram(
+        {"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, &output,
+        true);
+    std::string number;
+    for (char c; ::read(output, &c, 1) == 1 && c != '\n';) number += c;
+    ::close(output);
+    if (number.empty()) {
+      StopProgram(m_server);
+      throw std::runtime_error("Xvfb did not start");
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    m_manager = StartProgram({"openbox", "--sm-disable"}, nullptr, true);
+    for (int i = 0; i < 100 && RunProgram({"wmctrl", "-m"}, true).status != 0; ++i) ::usleep(50000);
+  }
+  OwnDisplay(const OwnDisplay&) = delete;
+  OwnDisplay& operator=(const OwnDisplay&) = delete;
+  ~OwnDisplay() {
+    StopProgram(m_manager);
+    StopProgram(m_server);
+  }
+
+ private:
+  pid_t m_server = -1;
+  pid_t m_manager = -1;
+};
 
 }  // namespace
 
 int main(int, char** argv) {
-  using namespace vellumkit;
   const fs::path here = fs::absolute(argv[0]).parent_path();
-  const std::string probe = (here / "startup_probe").string();
-  const fs::path work = fs::temp_directory_path() / "vellumkit-startup-bench";
+  const fs::path work =
+      fs::temp_directory_path() / ("vellumkit-startup-bench-" + std::to_string(::getpid()));
+  // The probe runs from a folder of its own: that is the program's folder, where its
+  // settings file and anything else it writes go, all removed at the end.
+  fs::create_directories(work / "program");
   fs::create_directories(work / "run");
   fs::permissions(work / "run", fs::perms::owner_all);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string probe = (work / "program" / "startup_probe").string();
+  fs::copy_file(here / "startup_probe", probe);
   setenv("XDG_RUNTIME_DIR", (work / "run").c_str(), 1);
-
-  // A database like the large sample, named by the probe's settings file.
-  std::mt19937 random(1);
-  NotesTable table = NotesTable::Empty();
-  for (int i = 0; i < 1000; ++i) {
-    NoteRecord& note = table.Append();
-    AssignField(note.Name, "Name " + std::to_string(1 + random() % 1000));
-    AssignField(note.Category, "Category " + std::to_string(1 + random() % 10));
-    AssignField(note.Date, CDate());
-    AssignField(note.Node, "-");
-    AssignField(note.InView, "1");
-    AssignField(note.Text, "Blog " + std::to_string(1 + random() % 1000));
+  for (std::size_t notes : {kBenchNoteCounts.front(), kBenchNoteCounts.back()}) {
+    const std::string database = (work / ("notes-" + std::to_string(notes) + ".txt")).string();
+    if (!WriteDatabase(database, MakeRealisticNotes(notes), DatabaseForm::Plain, "")) std::abort();
   }
-  const std::string database = (work / "large.txt").string();
-  if (!WriteDatabase(database, table, DatabaseForm::Plain, "")) std::abort();
-  std::ofstream(here / "vellumkit.ini") << "[All]\nFileName=" << database << "\n";
 
-  std::vector<double> empty, program;
-  TimeRun(probe, "empty");  // warms the caches for both
-  TimeRun(probe, "vellumkit");
-  for (int i = 0; i < 15; ++i) {
-    empty.push_back(TimeRun(probe, "empty"));
-    program.push_back(TimeRun(probe, "vellumkit"));
-  }
   std::printf(
-      "Start-up to the shown main window with %zu records: %.1f ms; an empty Qt window "
-      "shown the same way: %.1f ms; ratio %.2fx (goal 1.5x)\n",
-      table.Count(), Median(program) * 1e3, Median(empty) * 1e3, Median(program) / Median(empty));
+      "Start-up to the first painted frame with the notes shown; medians of several runs, "
+      "the range of the runs in brackets; ratios against the baseline's median in this run.\n");
+  int status = 0;
+  try {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Bench("offscreen", probe, work);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const OwnDisplay display;
+    Bench("Xvfb with openbox", probe, work);
+  } catch (const std::exception& failure) {  // the display is stopped on the way out
+    std::fprintf(stderr, "startup_bench: %s\n", failure.what());
+    status = 1;
+  }
   fs::remove_all(work);
+  return status;
 }

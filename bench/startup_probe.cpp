@@ -1,33 +1,97 @@
-// Started by startup_bench: runs the program, or shows an empty Qt window, and ends the
-// moment the window is shown.
+// Started by startup_bench: runs the program (or, with the argument "empty", shows an empty
+// window of the main window's size) and ends as soon as the window's first frame with its
+// content is painted and on the screen: for the program, a frame in which the note list
+// shows its notes. Before it ends it writes to its standard output the moments, on the
+// steady clock, at which the application object came up, the window was shown and the frame
+// was painted.
+#include <QtGui/qguiapplication_platform.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "shell/startup.h"
 
 namespace {
 
-// Queued behind everything the start-up has queued, so it runs once the window is up.
-void EndWhenShown(QObject* context) {
-  QMetaObject::invokeMethod(
-      context, [] { ::_exit(0); }, Qt::QueuedConnection);
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double g_application = 0;
+double g_shown = 0;
+bool g_empty = false;
+
+// Waits until the display has carried out every request sent so far, the frame among them.
+void WaitForTheDisplay() {
+  if (QGuiApplication::platformName() != "xcb") return;  // nothing stands between
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11->connection();
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+[[noreturn]] void EndPainted() {
+  WaitForTheDisplay();
+  char line[160];
+  const int n = std::snprintf(line, sizeof line, "application %.6f\nshown %.6f\npainted %.6f\n",
+                              g_application, g_shown, Now());
+  (void)!::write(1, line, static_cast<std::size_t>(n));
+  ::_exit(0);
+}
+
+// Whether `object` being painted means the frame shows what it must.
+bool IsTheContent(QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (!widget) return false;
+  if (g_empty) return widget->isWindow();
+  auto* list = qobject_cast<QAbstractItemView*>(widget->parentWidget());
+  return list && list->viewport() == widget && list->model() && list->model()->rowCount() > 0 &&
+         list->window()->isVisible();
+}
+
+// Sees every event of the application. A paint of the content is part of drawing a frame,
+// which is put on the screen as soon as the drawing is done, before the event loop takes
+// the next event: the end is queued behind it.
+class PaintWatch : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !m_seen && IsTheContent(watched)) {
+      m_seen = true;
+      QMetaObject::invokeMethod(this, &EndPainted, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  bool m_seen = false;
+};
+
+void WatchPaints() {
+  g_application = Now();
+  qApp->installEventFilter(new PaintWatch);
 }
 
 int ShowEmptyWindow(int argc, char** argv) {
   QApplication application(argc, argv);
   QWidget window;
-  window.resize(860, 400);
+  window.move(300, 300);
+  window.resize(860, 400);  // the main window's size on a first start
   window.show();
-  EndWhenShown(&window);
+  g_shown = Now();
   return application.exec();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "empty") == 0) return ShowEmptyWindow(argc, argv);
-  return vellumkit::RunMainProcedure(argc, argv, [] { ::_exit(0); });
+  qAddPreRoutine(WatchPaints);
+  g_empty = argc > 1 && std::strcmp(argv[1], "empty") == 0;
+  if (g_empty) return ShowEmptyWindow(argc, argv);
+  return vellumkit::RunMainProcedure(argc, argv, [] { g_shown = Now(); });
 }

@@ -1,21 +1,25 @@
-// Load and save of the three database forms, as ratios against copying the table's bytes
-// in memory, and the peak memory of a load against the table's own size. The strong form's
-// key derivation, the same fixed cost for any size, is timed on its own and left out.
+// Loading and saving the three database forms at 1,001, 10,000 and 100,000 realistic
+// notes. Loads and saves are set against copying the table's bytes into memory already in
+// use (the fastest a table can be filled or read); saves with their flush to disk also
+// against cp plus fsync of a file of the same size. The peak memory of a load is set
+// against the table's own size. The strong form's key derivation, the same fixed cost for
+// any size, is timed on its own and left out.
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "bench/bench_notes.h"
+#include "bench/bench_process.h"
+#include "bench/bench_timing.h"
 #include "store/atomic_file.h"
 #include "store/database_file.h"
 #include "store/strong_form.h"
@@ -24,37 +28,9 @@ using namespace vellumkit;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kPassword = "bench password";
-
-// Like the large sample: short names, ten categories, a short text.
-NotesTable MakeTable(std::size_t notes) {
-  std::mt19937 random(1);
-  NotesTable table = NotesTable::Empty();
-  const std::string date = CDate();
-  for (std::size_t i = 0; i < notes; ++i) {
-    NoteRecord& note = table.Append();
-    AssignField(note.Name, "Name " + std::to_string(1 + random() % 1000));
-    AssignField(note.Category, "Category " + std::to_string(1 + random() % 10));
-    AssignField(note.Date, date);
-    AssignField(note.Node, "-");
-    AssignField(note.InView, "1");
-    AssignField(note.Text, "Blog " + std::to_string(1 + random() % 1000) +
-                               "\r\nA second line of the note's text, as notes have.");
-  }
-  return table;
-}
-
-// The best of several runs, in seconds: the least disturbed by the rest of the machine.
-double BestTime(int runs, const std::function<void()>& work) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
-}
 
 long PeakResidentKb() {
   std::ifstream status("/proc/self/status");
@@ -88,20 +64,45 @@ double PeakGrowth(const std::function<void()>& work) {
   return growth * 1024.0;
 }
 
-void Bench(std::size_t notes, const std::filesystem::path& folder) {
-  const NotesTable table = MakeTable(notes);
-  const std::size_t table_bytes = table.Count() * kRecordSize;
-  const int runs = notes > 10000 ? 5 : 30;
+// What a save with its flush is set against: the file copied by cp to a new file beside it,
+// which is then flushed to disk.
+Timing CopyWithCp(int runs, const std::string& path) {
+  const std::string copy = path + ".cp";
+  const Timing timing = Measure(runs, [&] {
+    fs::remove(copy);
+    if (RunProgram({"cp", path, copy}).status != 0) std::abort();
+    const int fd = ::open(copy.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) std::abort();
+    ::close(fd);
+  });
+  fs::remove(copy);
+  return timing;
+}
 
-  // The baseline makes a copy of the table's bytes in new memory, as a load makes its table.
-  const std::vector<char> from(table_bytes, 'x');
-  const double copy = BestTime(runs, [&] {
-    std::vector<char> to(from.begin(), from.end());
-    asm volatile("" : : "r"(to.data()) : "memory");
+void Bench(std::size_t notes, const fs::path& folder) {
+  const NotesTable table = MakeRealisticNotes(notes);
+  const std::size_t table_bytes = table.Count() * kRecordSize;
+  const int runs = notes >= 100000 ? 5 : notes >= 10000 ? 11 : 31;
+
+  const std::unique_ptr<char[]> from(new char[table_bytes]);
+  const std::unique_ptr<char[]> to(new char[table_bytes]);
+  std::memset(from.get(), 'x', table_bytes);
+  std::memset(to.get(), 'y', table_bytes);
+  const Timing copy = Measure(runs, [&] {
+    std::memcpy(to.get(), from.get(), table_bytes);
+    asm volatile("" : : "r"(to.get()) : "memory");
+  });
+  // Shown beside it: the same copy into memory the system has yet to hand over.
+  const Timing cold_copy = Measure(runs, [&] {
+    const std::unique_ptr<char[]> fresh(new char[table_bytes]);
+    std::memcpy(fresh.get(), from.get(), table_bytes);
+    asm volatile("" : : "r"(fresh.get()) : "memory");
   });
 
-  std::printf("%zu records (%.1f MB in memory); baseline: copying those bytes, %.2f ms\n",
-              table.Count(), table_bytes / 1e6, copy * 1e3);
+  std::printf(
+      "%zu notes, %.1f MB of records; baseline: copying those bytes into memory in use %s "
+      "(into new memory %s)\n",
+      notes, table_bytes / 1e6, InMilliseconds(copy).c_str(), InMilliseconds(cold_copy).c_str());
   auto derived = StrongKey::ForNewSave(kPassword);
   if (!derived) std::abort();
   const StrongKey& key = derived.Value();
@@ -123,42 +124,49 @@ void Bench(std::size_t notes, const std::filesystem::path& folder) {
     };
     save_once();
     const double peak = PeakGrowth(load_once);
-    const double load = BestTime(runs, load_once);
-    const double save = BestTime(runs, save_once);
+    const Timing load = Measure(runs, load_once);
+    const Timing save = Measure(runs, save_once);
     // The same save without waiting for the disk: the part of a save that is this program's.
     const auto real_fsync = SystemCalls().fsync;
     SystemCalls().fsync = [](int) { return 0; };
-    const double save_unflushed = BestTime(runs, save_once);
+    const Timing save_unflushed = Measure(runs, save_once);
     SystemCalls().fsync = real_fsync;
-    const double goal = plain ? 3.0 : 4.0;
+    const Timing cp = CopyWithCp(runs, path);
+    // The strong form's goal is set at 100,000 notes; the others' at every size.
+    const double goal = plain ? 3.0 : !strong || notes >= 100000 ? 4.0 : 0;
+    std::printf("  %-9s file %.1f MB: load %s; save without the flush %s\n", name,
+                fs::file_size(path) / 1e6, Ratio(load, copy, goal).c_str(),
+                Ratio(save_unflushed, copy, goal).c_str());
     std::printf(
-        "  %-9s file %6.1f MB | load %5.2fx | save %5.2fx, %6.2fx with the flush to "
-        "disk | goal %.0fx | load peak memory %.2fx the table (goal 1.2x)\n",
-        name, std::filesystem::file_size(path) / 1e6, load / copy, save_unflushed / copy,
-        save / copy, goal, peak / table_bytes);
+        "            save with the flush, against cp + fsync %s: %s; load peak memory %.2fx "
+        "the table goal 1.2x: %s\n",
+        InMilliseconds(cp).c_str(), Ratio(save, cp, goal).c_str(), peak / table_bytes,
+        peak / table_bytes <= 1.2 ? "met" : "MISSED");
   }
 }
 
 // Argon2id under the limits of a save: what every strong load and save pays once.
 void BenchKeyDerivation() {
-  const double took = BestTime(5, [] {
+  const Timing took = Measure(5, [] {
     if (!StrongKey::ForNewSave(kPassword)) std::abort();
   });
   std::printf(
-      "Strong form's key derivation (Argon2id, %u passes over %llu MB): %.0f ms for each "
-      "load and save, left out of the ratios below.\n",
+      "Strong form's key derivation (Argon2id, %u passes over %llu MB): %s for each load and "
+      "save, left out of the ratios below.\n",
       kStrongSaveLimits.passes, static_cast<unsigned long long>(kStrongSaveLimits.memory >> 20),
-      took * 1e3);
+      InMilliseconds(took).c_str());
 }
 
 }  // namespace
 
 int main() {
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("vellumkit-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  std::printf("Ratios are times against copying the table's bytes into new memory, this run.\n");
+  const fs::path folder =
+      fs::temp_directory_path() / ("vellumkit-bench-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::printf(
+      "Medians of several runs, the range of the runs in brackets; ratios against the "
+      "baseline's median in this run.\n");
   BenchKeyDerivation();
-  for (std::size_t notes : {1000u, 99999u}) Bench(notes, folder);
-  std::filesystem::remove_all(folder);
+  for (std::size_t notes : kBenchNoteCounts) Bench(notes, folder);
+  fs::remove_all(folder);
 }

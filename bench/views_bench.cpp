@@ -1,20 +1,21 @@
-// The views at 1,000, 10,000 and 100,000 notes in 50 categories, driven through the real
-// widgets offscreen: each operation's time as a ratio against one pass that reads every
-// record's Name and InView, measured in the same run.
+// The views at 1,001, 10,000 and 100,000 realistic notes, driven through the real widgets
+// offscreen: each operation's time as a ratio against one pass that reads every record's
+// Name and InView (what the list must read at least), measured in the same run.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextBlock>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <random>
+#include <string>
+#include <utility>
 
 #include "bench/bench_app.h"
+#include "bench/bench_notes.h"
+#include "bench/bench_timing.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
 #include "views/category_tree.h"
@@ -36,48 +37,61 @@ void Keystroke(QPlainTextEdit* editor, int line) {
   QApplication::sendEvent(editor, &release);
 }
 
-void Bench(int notes, const std::filesystem::path& folder) {
+void Bench(std::size_t notes, const std::filesystem::path& folder) {
   MainWindow window(App());
-  StartProgramOver(MakeBenchTable(notes), folder, window, "ConfirmDelete= 0\n");
+  StartProgramOver(MakeRealisticNotes(notes), folder, window, "ConfirmDelete= 0\n");
   AppState& app = App();
   NoteViews& views = *window.views;
   NoteList& list = views.List();
   CategoryTree& tree = views.Tree();
 
-  const int runs = notes >= 100000 ? 5 : 20;
+  const int runs = notes >= 100000 ? 5 : 21;
   volatile unsigned sink = 0;
-  const double pass = BestOf(runs * 4, [&] {
+  const Timing pass = Measure(runs * 4, [&] {
     unsigned seen = 0;
     for (std::size_t i = 1; i <= app.Notes.UpperBound(); ++i) {
-      seen += static_cast<unsigned char>(app.Notes[i].Name[0]) + (IsInView(app.Notes[i]) ? 1 : 0);
+      const NoteRecord& note = std::as_const(app.Notes)[i];
+      seen += static_cast<unsigned char>(note.Name[0]) + (IsInView(note) ? 1 : 0);
     }
     sink = seen;
   });
-  const double load_list = BestOf(runs, [&] { list.LoadList(); });
-  const double load_tree = BestOf(runs, [&] { tree.LoadTree(); });
-  const double select_node = BestOf(runs, [&] { tree.SelectTreeNode(); });
-  const double load_text = BestOf(runs, [&] { views.LoadText(); });
-  const double refresh = BestOf(runs, [&] { views.Refresh(); });
-  const double sort = BestOf(3, [&] { views.SortByName(0); });
-  const double add = BestOf(runs, [&] { views.AddNewRecord(); });
+  const Timing load_list = Measure(runs, [&] { list.LoadList(); });
+  const Timing load_tree = Measure(runs, [&] { tree.LoadTree(); });
+  const Timing select_node = Measure(runs, [&] { tree.SelectTreeNode(); });
+  const Timing load_text = Measure(runs, [&] { views.LoadText(); });
+  const Timing refresh = Measure(runs, [&] { views.Refresh(); });
+  const Timing sort = Measure(3, [&] { views.SortByName(0); });
+  const Timing add = Measure(runs, [&] { views.AddNewRecord(); });
   window.controls.list->setFocus();
-  const double remove = BestOf(runs, [&] {
+  const Timing remove = Measure(runs, [&] {
     list.SelectRow(0);
     views.DeleteChecked();
   });
   list.SelectRow(0);
   views.LoadText();
   window.controls.editor->setFocus();
-  const double name_key = BestOf(runs * 4, [&] { Keystroke(window.controls.editor, 0); });
-  const double category_key = BestOf(runs, [&] { Keystroke(window.controls.editor, 1); });
+  const Timing name_key = Measure(runs * 4, [&] { Keystroke(window.controls.editor, 0); });
+  const Timing category_key = Measure(runs, [&] { Keystroke(window.controls.editor, 1); });
 
-  std::printf(
-      "%6d notes: reading Name and InView %.3f ms; ratios: LoadList %.1f, LoadTree %.1f, "
-      "SelectTreeNode %.1f, LoadText %.1f, full refresh %.1f (goal 20), sort %.1f, add %.1f, "
-      "delete %.1f, keystroke in name %.1f (%.3f ms, goal 1 ms), in category %.1f\n",
-      notes, pass * 1e3, load_list / pass, load_tree / pass, select_node / pass, load_text / pass,
-      refresh / pass, sort / pass, add / pass, remove / pass, name_key / pass, name_key * 1e3,
-      category_key / pass);
+  const bool goals = notes >= 100000;  // below, the pass takes microseconds
+  std::printf("%zu notes; baseline: reading every note's Name and InView %s%s\n", notes,
+              InMilliseconds(pass).c_str(), goals ? "" : "; goals are set at 100,000 notes");
+  const std::pair<const char*, std::string> rows[] = {
+      {"LoadList", Ratio(load_list, pass)},
+      {"LoadTree", Ratio(load_tree, pass)},
+      {"SelectTreeNode", Ratio(select_node, pass)},
+      {"LoadText", Ratio(load_text, pass)},
+      {"full refresh", Ratio(refresh, pass, goals ? 20 : 0)},
+      {"sort by name", Ratio(sort, pass)},
+      {"add a note", Ratio(add, pass)},
+      {"delete a note", Ratio(remove, pass)},
+      {"keystroke in the category line", Ratio(category_key, pass)},
+  };
+  for (const auto& [what, ratio] : rows) std::printf("  %-31s %s\n", what, ratio.c_str());
+  std::printf("  %-31s %s%s\n", "keystroke in the name line", InMilliseconds(name_key).c_str(),
+              !goals                    ? ""
+              : name_key.median <= 1e-3 ? " goal 1 ms: met"
+                                        : " goal 1 ms: MISSED");
 }
 
 }  // namespace
@@ -85,8 +99,12 @@ void Bench(int notes, const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  const auto folder = std::filesystem::temp_directory_path() / "vellumkit-views-bench";
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("vellumkit-views-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  for (int notes : {1000, 10000, 100000}) Bench(notes, folder);
+  std::printf(
+      "Medians of several runs, the range of the runs in brackets; ratios against the "
+      "baseline's median in this run.\n");
+  for (std::size_t notes : kBenchNoteCounts) Bench(notes, folder);
   std::filesystem::remove_all(folder);
 }

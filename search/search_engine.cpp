@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <charconv>
+
 #include "search/search_texts.h"
 #include "store/windows1252.h"
 
@@ -63,14 +65,22 @@ SearchQuery PrepareQuery(std::string_view term, const SearchOptions& options) {
 }
 
 std::string RecordText(const NotesTable& table, std::size_t index, std::string_view separator) {
+  std::string text;
+  AppendRecordText(text, table, index, separator);
+  return text;
+}
+
+void AppendRecordText(std::string& text, const NotesTable& table, std::size_t index,
+                      std::string_view separator) {
   const NoteRecord& record = table[index];
-  std::string text(ReadField(record.Name));
+  text += ReadField(record.Name);
   Append(text, ReadField(record.Category));
   Append(text, ReadField(record.Date));
   Append(text, ReadField(record.Text));
   text += separator;
-  text += std::to_string(index);
-  return text;
+  char number[24];
+  const auto written = std::to_chars(number, number + sizeof number, index);
+  text.append(number, written.ptr);
 }
 
 std::size_t INSTRW(std::string_view text, std::string_view term, bool whole_words,

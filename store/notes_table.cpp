@@ -1,7 +1,5 @@
 #include "store/notes_table.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -45,16 +43,11 @@ MemoryCheck& TableMemoryCheck() {
 
 void* AllocateTableMemory(std::size_t bytes) {
   if (!TableMemoryCheck()(bytes)) throw std::bad_alloc();
-  constexpr std::size_t kHugePage = 2u << 20;
-  if (bytes < 4 * kHugePage) {
-    if (void* memory = std::malloc(bytes)) return memory;
-    throw std::bad_alloc();
-  }
-  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* memory = std::aligned_alloc(kHugePage, rounded);
-  if (!memory) throw std::bad_alloc();
-  ::madvise(memory, rounded, MADV_HUGEPAGE);  // a hint; without it the table works the same
-  return memory;
+  // The system chooses the pages: huge pages asked for by madvise filled a large table
+  // faster only while freed memory was still at hand, and slower once a large program's
+  // freed memory had been handed back (bench/table_memory_bench compares the two).
+  if (void* memory = std::malloc(bytes)) return memory;
+  throw std::bad_alloc();
 }
 
 NotesTable NotesTable::Empty() {

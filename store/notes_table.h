@@ -42,8 +42,6 @@ struct UninitialisedAllocator : std::allocator<T> {
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
-  // A large table lives on huge pages where the system offers them: a pass over every note
-  // then costs few address-translation misses.
   T* allocate(std::size_t n) { return static_cast<T*>(AllocateTableMemory(n * sizeof(T))); }
   void deallocate(T* p, std::size_t) noexcept { std::free(p); }
 };

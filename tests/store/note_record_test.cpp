@@ -32,6 +32,25 @@ TEST(FieldRules, ReadersRemoveSpacesOnly) {
   for (const Case& c : cases) EXPECT_EQ(TrimSpaces(c.stored), c.read) << c.stored;
 }
 
+TEST(FieldRules, TrailingSpacesEndAtTheLastOtherByteWhereverItStands) {
+  // The trim skips whole words of spaces: every length across several of its steps, with
+  // the last byte that is not a space at every place, must agree with a byte-by-byte trim.
+  const auto byte_by_byte = [](std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+  };
+  for (std::size_t length = 0; length <= 100; ++length) {
+    for (std::size_t last = 0; last <= length; ++last) {  // at `length`: spaces only
+      for (const char other : {'x', '\0', '\xA0'}) {
+        std::string text(length, ' ');
+        if (last < length) text[last] = other;
+        if (last > 1) text[last / 2] = 'y';
+        ASSERT_EQ(TrimTrailingSpaces(text), byte_by_byte(text)) << length << " " << last;
+      }
+    }
+  }
+}
+
 TEST(DateStamp, HasFixedWidthNumbersWithLeadingZeros) {
   std::tm t{};
   t.tm_year = 2013 - 1900;
