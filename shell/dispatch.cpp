@@ -39,13 +39,8 @@ namespace {
 
 void ApplyOnTop(MainWindow& window) {
   const bool visible = window.isVisible();
-  const Rect outer = window.placement.Outer();
   window.setWindowFlag(Qt::WindowStaysOnTopHint, App().Settings.OnTop == 1);
-  if (!visible) return;
-  // Changing the flag hides a shown window and makes its platform window afresh, which the
-  // window manager then places by its inside: it goes back where it stood.
-  window.show();
-  window.placement.Keep(outer);
+  if (visible) window.show();  // changing the flag hides a shown window
 }
 
 bool HasFocus(const QWidget* widget) { return widget && widget->hasFocus(); }

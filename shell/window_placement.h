@@ -23,9 +23,6 @@ class WindowPlacement : public QObject {
   // Puts the window's frame at `saved`; a place whose title bar would be on no screen is moved
   // onto the primary screen.
   void Apply(const Rect& saved);
-  // Puts the frame at `outer` again once the window has been shown anew (after a change of
-  // its flags, which makes the platform window afresh).
-  void Keep(const Rect& outer);
   // The frame's place and size as they are now.
   Rect Outer() const;
   // Neither maximised nor minimised: only such a placement is worth keeping.
@@ -35,6 +32,8 @@ class WindowPlacement : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Looks at the place again once the window is on the screen.
+  void Keep(const Rect& outer);
   void Place(const Rect& outer);
   void Settle();
   bool OffByTheFrame() const;
