@@ -351,15 +351,12 @@ NotesTable MakeRealisticNotes(std::size_t notes) {
   NoteWriter writer(random);
   NotesTable table = NotesTable::Empty();
   for (std::size_t i = 1; i <= notes; ++i) {
-    NoteRecord& note = table.Append();
-    AssignField(note.Name, writer.Name());
+    const std::string name = writer.Name();
     // Some categories are far larger than others, as a user's are.
     const double u = std::uniform_real_distribution<double>(0, 1)(random);
-    AssignField(note.Category, kCategories[static_cast<std::size_t>(u * u * 50) % 50]);
-    AssignField(note.Date, writer.Date());
-    AssignField(note.Node, "-");
-    AssignField(note.InView, "1");
-    AssignField(note.Text, Text(writer, i));
+    const std::string_view category = kCategories[static_cast<std::size_t>(u * u * 50) % 50];
+    const std::string date = writer.Date();
+    table.Append({name, category, date, "-", "1", Text(writer, i)});
   }
   return table;
 }

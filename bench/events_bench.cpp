@@ -47,7 +47,7 @@ void Bench(std::size_t notes) {
   const Timing pass = Measure(runs * 2, [&] {
     holding = 0;
     for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
-      holding += std::memchr(table[i].Text, '\0', NoteRecord::kTextWidth) != nullptr;
+      holding += table.Stored(i, NoteField::Text).find('\0') != std::string_view::npos;
     }
   });
   if (holding != 0) std::abort();

@@ -99,8 +99,10 @@ void Bench(std::size_t notes, const fs::path& folder) {
     // An edit of one note (the last digit of its date stamp) makes the next search gather
     // every note's text again.
     const Timing first = Measure(runs, [&] {
-      NoteRecord& edited = app.Notes[1 + edits++ % notes];
-      edited.Date[18] = edited.Date[18] == '0' ? '1' : '0';
+      const std::size_t edited = 1 + edits++ % notes;
+      std::string date(app.Notes.Stored(edited, NoteField::Date));
+      date[18] = date[18] == '0' ? '1' : '0';
+      app.Notes.Assign(edited, NoteField::Date, date);
       const auto start = std::chrono::steady_clock::now();
       const SearchTexts& texts = app.SearchTexts.For(app.Notes, true);
       gathering.push_back(

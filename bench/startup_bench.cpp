@@ -1,10 +1,13 @@
 // Start-up to the first painted frame of the main window with its notes shown, at 1,001 and
 // 100,000 realistic notes, offscreen and on an X server of its own (Xvfb with openbox),
 // against an empty window of the same size painted the same way, in the same run; at
-// 100,000 notes against that window plus reading the database file once.
+// 100,000 notes against that window plus reading the database file once. Then the program's
+// peak memory after opening the database and one search, against its goal and beside the
+// empty window's.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +40,7 @@ struct Start {
   double application = 0;
   double shown = 0;
   double painted = 0;
+  double peak_mb = 0;
 };
 
 Start StartProbe(const std::string& probe, const char* what) {
@@ -47,11 +51,11 @@ Start StartProbe(const std::string& probe, const char* what) {
   std::map<std::string, double> moments;
   std::istringstream lines(run.output);
   std::string name;
-  for (double at; lines >> name >> at;) moments[name] = at - start;
+  for (double at; lines >> name >> at;) moments[name] = name == "peak_kb" ? at : at - start;
   if (run.status != 0 || !moments.count("painted")) {
     throw std::runtime_error(std::string("the probe (") + what + ") ended without a painted frame");
   }
-  return {moments["application"], moments["shown"], moments["painted"]};
+  return {moments["application"], moments["shown"], moments["painted"], moments["peak_kb"] / 1024};
 }
 
 struct Starts {
@@ -95,6 +99,22 @@ Timing ReadOnce(const std::string& path) {
   });
 }
 
+// The program's peak resident memory after opening the database and one search; the largest
+// of a few runs, as the peak is.
+void PrintPeakMemory(const std::string& probe, std::size_t notes, const std::string& database) {
+  double program = 0, empty = 0;
+  for (int i = 0; i < 3; ++i) {
+    program = std::max(program, StartProbe(probe, "search").peak_mb);
+    empty = std::max(empty, StartProbe(probe, "empty").peak_mb);
+  }
+  const bool goal = notes >= 100000;
+  std::printf(
+      "      peak memory after opening and one search %.0f MB (the empty window %.0f MB, the "
+      "plain file %.0f MB)%s%s\n",
+      program, empty, fs::file_size(database) / 1048576.0, goal ? "; goal 150 MB: " : "",
+      goal ? (program <= 150 ? "met" : "MISSED") : "");
+}
+
 void Bench(const char* platform, const std::string& probe, const fs::path& work) {
   for (std::size_t notes : {kBenchNoteCounts.front(), kBenchNoteCounts.back()}) {
     const std::string database = (work / ("notes-" + std::to_string(notes) + ".txt")).string();
@@ -123,6 +143,7 @@ void Bench(const char* platform, const std::string& probe, const fs::path& work)
     std::printf("      ratio %s\n", Ratio(TimingOf(program.painted), baseline, 1.5).c_str());
     std::printf("      program: %s\n", Phases(program).c_str());
     std::printf("      empty window: %s\n", Phases(empty).c_str());
+    if (std::string(platform) == "offscreen") PrintPeakMemory(probe, notes, database);
   }
 }
 

@@ -3,7 +3,8 @@
 // content is painted and on the screen: for the program, a frame in which the note list
 // shows its notes. Before it ends it writes to its standard output the moments, on the
 // steady clock, at which the application object came up, the window was shown and the frame
-// was painted.
+// was painted, and the peak of its resident memory. With the argument "search" the program
+// first runs one search, as the search button would, and the peak includes it.
 #include <QtGui/qguiapplication_platform.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -15,7 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
+#include "search/search_commands.h"
+#include "shell/app_state.h"
+#include "shell/main_window.h"
 #include "shell/startup.h"
 
 namespace {
@@ -27,6 +33,26 @@ double Now() {
 double g_application = 0;
 double g_shown = 0;
 bool g_empty = false;
+bool g_search = false;
+
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// A word that the realistic notes of the benchmarks hold now and then.
+void SearchOnce() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<vellumkit::MainWindow*>(widget)) {
+      vellumkit::App().Settings.SearchTerm = "garden";
+      window->search->FindSearchTerm();
+    }
+  }
+}
 
 // Waits until the display has carried out every request sent so far, the frame among them.
 void WaitForTheDisplay() {
@@ -38,9 +64,12 @@ void WaitForTheDisplay() {
 
 [[noreturn]] void EndPainted() {
   WaitForTheDisplay();
-  char line[160];
-  const int n = std::snprintf(line, sizeof line, "application %.6f\nshown %.6f\npainted %.6f\n",
-                              g_application, g_shown, Now());
+  const double painted = Now();
+  if (g_search) SearchOnce();
+  char line[200];
+  const int n =
+      std::snprintf(line, sizeof line, "application %.6f\nshown %.6f\npainted %.6f\npeak_kb %ld\n",
+                    g_application, g_shown, painted, PeakResidentKb());
   (void)!::write(1, line, static_cast<std::size_t>(n));
   ::_exit(0);
 }
@@ -92,6 +121,7 @@ int ShowEmptyWindow(int argc, char** argv) {
 int main(int argc, char** argv) {
   qAddPreRoutine(WatchPaints);
   g_empty = argc > 1 && std::strcmp(argv[1], "empty") == 0;
+  g_search = argc > 1 && std::strcmp(argv[1], "search") == 0;
   if (g_empty) return ShowEmptyWindow(argc, argv);
   return vellumkit::RunMainProcedure(argc, argv, [] { g_shown = Now(); });
 }

@@ -50,8 +50,8 @@ void Bench(std::size_t notes, const std::filesystem::path& folder) {
   const Timing pass = Measure(runs * 4, [&] {
     unsigned seen = 0;
     for (std::size_t i = 1; i <= app.Notes.UpperBound(); ++i) {
-      const NoteRecord& note = std::as_const(app.Notes)[i];
-      seen += static_cast<unsigned char>(note.Name[0]) + (IsInView(note) ? 1 : 0);
+      const std::string_view name = app.Notes.Stored(i, NoteField::Name);
+      seen += (name.empty() ? 0 : static_cast<unsigned char>(name[0])) + app.Notes.IsInView(i);
     }
     sink = seen;
   });

@@ -221,10 +221,9 @@ int List(const Arguments& args, CliIo& io) {
   PasswordSource passwords(io);
   const OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
   for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) {
-    const NoteRecord& note = db.table[i];
-    io.out << i << '\t' << ListField(ReadField(note.Name)) << '\t'
-           << ListField(ReadField(note.Category)) << '\t' << ListField(ReadField(note.Date)) << '\t'
-           << ListField(ReadField(note.InView)) << '\n';
+    const auto field = [&](NoteField f) { return ListField(db.table.Trimmed(i, f)); };
+    io.out << i << '\t' << field(NoteField::Name) << '\t' << field(NoteField::Category) << '\t'
+           << field(NoteField::Date) << '\t' << field(NoteField::InView) << '\n';
   }
   return kCliOk;
 }
@@ -243,10 +242,9 @@ int Show(const Arguments& args, CliIo& io) {
     throw CliFailure{kCliBadArguments, "there is no note " + number + ": the database holds " +
                                            std::to_string(db.table.UpperBound()) + " notes"};
   }
-  const NoteRecord& note = db.table[index];
-  io.out << ShowText(ReadField(note.Name), io.out_is_terminal) << '\n'
-         << ShowText(ReadField(note.Category), io.out_is_terminal) << '\n'
-         << ShowText(ReadField(note.Text), io.out_is_terminal) << '\n';
+  for (NoteField field : {NoteField::Name, NoteField::Category, NoteField::Text}) {
+    io.out << ShowText(db.table.Trimmed(index, field), io.out_is_terminal) << '\n';
+  }
   return kCliOk;
 }
 
@@ -321,7 +319,7 @@ int Search(const Arguments& args, CliIo& io) {
       Utf8ToWindows1252(Option(args, "--word-chars").value_or(std::string(kDefaultWordCharacters)));
   MarkMatchingNotes(db.table, query, run, WordCharacters(word_characters));
   for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) {
-    if (IsInView(db.table[i])) io.out << i << '\n';
+    if (db.table.IsInView(i)) io.out << i << '\n';
   }
   return kCliOk;
 }

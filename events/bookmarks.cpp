@@ -33,17 +33,17 @@ std::string TextWithoutBookmarks(std::string_view text) {
 
 bool AddBookmarkToNote(NotesTable& table, std::size_t index) {
   if (index < 1 || index > table.UpperBound()) return false;
-  const std::string_view text = RawField(std::as_const(table)[index].Text);
+  const std::string_view text = table.Stored(index, NoteField::Text);
   if (HoldsBookmark(text)) return false;
-  AssignField(table[index].Text, BookmarkedText(text));
+  table.Assign(index, NoteField::Text, BookmarkedText(text));
   return true;
 }
 
 void ClearBookmarks(NotesTable& table) {
   for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
-    const std::string_view text = RawField(std::as_const(table)[i].Text);
+    const std::string_view text = table.Stored(i, NoteField::Text);
     // With no marker anywhere the table stays unwritten, and the search keeps its texts.
-    if (HoldsBookmark(text)) AssignField(table[i].Text, TextWithoutBookmarks(text));
+    if (HoldsBookmark(text)) table.Assign(i, NoteField::Text, TextWithoutBookmarks(text));
   }
 }
 

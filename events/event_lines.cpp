@@ -35,16 +35,11 @@ void AddMentions(std::string_view line, std::vector<EventMention>& mentions) {
 }  // namespace
 
 std::vector<EventMention> FindEventMentions(std::string_view text) {
+  // Most notes hold no event: one search of the text settles them.
+  if (text.find(kEventWord) == std::string_view::npos) return {};
   std::vector<EventMention> mentions;
   for (const std::string_view line : Pieces(text, "\r\n")) AddMentions(line, mentions);
   return mentions;
-}
-
-std::vector<EventMention> NoteEventMentions(const NoteRecord& note) {
-  const std::string_view text = RawField(note.Text);
-  // Most notes hold no event: one search of the field settles them before any trimming.
-  if (text.find(kEventWord) == std::string_view::npos) return {};
-  return FindEventMentions(TrimTrailingSpaces(text));
 }
 
 }  // namespace vellumkit

@@ -27,7 +27,4 @@ struct EventMention {
 // so a further "Event:" counts only from the third word on.
 std::vector<EventMention> FindEventMentions(std::string_view text);
 
-// The "Event:" words of a note's `Text`, the spaces that fill the field left out.
-std::vector<EventMention> NoteEventMentions(const NoteRecord& note);
-
 }  // namespace vellumkit

@@ -21,8 +21,7 @@ std::string OrNone(std::string window) { return window.empty() ? "\r\n   none" :
 std::string EventReportText(const NotesTable& table, CalendarDate today) {
   std::string past, on_the_day, coming;
   for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
-    const NoteRecord& note = table[i];
-    for (const EventMention& event : NoteEventMentions(note)) {
+    for (const EventMention& event : FindEventMentions(table.Stored(i, NoteField::Text))) {
       const int days = DayDifference(event.line_date, today);
       std::string* window = nullptr;
       if (days >= -kWindowDays && days < 0) {
@@ -32,7 +31,7 @@ std::string EventReportText(const NotesTable& table, CalendarDate today) {
       } else if (days == 0) {
         window = &on_the_day;
       }
-      if (window) AppendEntry(*window, ReadField(note.Name), event);
+      if (window) AppendEntry(*window, table.Trimmed(i, NoteField::Name), event);
     }
   }
   return "Prior 5 days:" + OrNone(std::move(past)) +

@@ -67,7 +67,7 @@ void SearchCommands::ViewAllRecords() {
   EnterOperation("ViewAllRecords");
   NotesTable& notes = m_app.Notes;
   for (std::size_t i = 1; i <= notes.UpperBound(); ++i) {
-    if (IsInView(std::as_const(notes)[i])) continue;
+    if (notes.IsInView(i)) continue;
     notes.SetInView(i, true);
     MarkChanged();
   }

@@ -72,11 +72,10 @@ std::string RecordText(const NotesTable& table, std::size_t index, std::string_v
 
 void AppendRecordText(std::string& text, const NotesTable& table, std::size_t index,
                       std::string_view separator) {
-  const NoteRecord& record = table[index];
-  text += ReadField(record.Name);
-  Append(text, ReadField(record.Category));
-  Append(text, ReadField(record.Date));
-  Append(text, ReadField(record.Text));
+  text += table.Trimmed(index, NoteField::Name);
+  Append(text, table.Trimmed(index, NoteField::Category));
+  Append(text, table.Trimmed(index, NoteField::Date));
+  Append(text, table.Trimmed(index, NoteField::Text));
   text += separator;
   char number[24];
   const auto written = std::to_chars(number, number + sizeof number, index);

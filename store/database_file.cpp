@@ -26,8 +26,6 @@ namespace {
 constexpr std::uint64_t kMaxPlainFileSize = kMaxDatabaseRecords * (kRecordSize + 16);
 constexpr std::uint64_t kMaxEncryptedFileSize = 1 + kMaxDatabaseRecords * kRecordSize;
 constexpr std::uint64_t kMaxStrongFileSize = StrongFileSize(kMaxDatabaseRecords);
-// An encrypted file is read and deciphered in pieces of this size.
-constexpr std::size_t kReadPiece = 256u << 10;
 
 Error TooLargeError(const std::string& path) {
   return Error{ErrorKind::TooLarge, "\"" + path +
@@ -39,11 +37,7 @@ Error TooLargeError(const std::string& path) {
 // `records` is the size of the table that did not fit, 0 when the file itself did not.
 Error OutOfMemoryError(const std::string& path, std::size_t records) {
   std::string need;
-  if (records > 0) {
-    const std::uint64_t megabytes = (std::uint64_t{records} * kRecordSize + (1u << 20) - 1) >> 20;
-    need =
-        ": its " + std::to_string(records) + " records need " + std::to_string(megabytes) + " MB";
-  }
+  if (records > 0) need = ": its " + std::to_string(records) + " records do not fit";
   return Error{
       ErrorKind::OutOfMemory,
       "There is not enough memory to open \"" + path + "\"" + need + ". Nothing was changed.",
@@ -155,29 +149,16 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
   const std::uint64_t image_size = size == 0 ? 0 : size - 1;
   const std::size_t count = EncryptedRecordCount(image_size);
   if (count == 0) return DamagedFileError("\"" + path + "\"");
-  std::optional<NotesTable> allocated;
-  try {
-    allocated = NotesTable::Uninitialised(count);
-  } catch (const std::bad_alloc&) {
+  if (::lseek(fd, 1, SEEK_SET) != 1) return ReadError(path, errno);
+  const ImageReader read = [&](char* into, std::size_t bytes) -> Status {
+    if (!ReadAll(fd, into, bytes)) return ReadError(path, errno);
+    return Success();
+  };
+  auto table = LoadEncryptedRecords(image_size, read, key, open_anyway);
+  if (!table && table.GetError().kind == ErrorKind::OutOfMemory) {
     return OutOfMemoryError(path, count);
   }
-  // The records lie in the file exactly as in memory: read them straight into the table,
-  // deciphering each piece while it is still in the cache.
-  NotesTable& table = *allocated;
-  const auto present = static_cast<std::size_t>(
-      std::min<std::uint64_t>(image_size, std::uint64_t{count} * kRecordSize));
-  if (::lseek(fd, 1, SEEK_SET) != 1) return ReadError(path, errno);
-  char* bytes = reinterpret_cast<char*>(table.begin());
-  for (std::size_t done = 0; done < present;) {
-    const std::size_t piece = std::min(kReadPiece, present - done);
-    if (!ReadAll(fd, bytes + done, piece)) return ReadError(path, errno);
-    EncryptInPlace(bytes + done, piece, key, done + 1);
-    done += piece;
-  }
-  if (Status status = CompleteEncryptedLoad(table, image_size, open_anyway); !status) {
-    return status.GetError();
-  }
-  return std::move(table);
+  return table;
 }
 
 Result<NotesTable> ReadStrongDatabase(const std::string& path, std::string_view password) {
@@ -236,7 +217,7 @@ Status CanWriteDatabase(const NotesTable& table, DatabaseForm form, std::string_
     return Success();
   }
   if (auto problem = FindPlainFormProblem(table)) {
-    const std::string name = Windows1252ToUtf8(ReadField(table[problem->index].Name));
+    const std::string name = Windows1252ToUtf8(table.Trimmed(problem->index, NoteField::Name));
     return Error{ErrorKind::PlainFormCannotHold,
                  "The note \"" + name + "\" (number " + std::to_string(problem->index) +
                      ") cannot be saved as plain text: " + problem->reason +

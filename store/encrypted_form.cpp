@@ -10,7 +10,8 @@ namespace vellumkit {
 
 namespace {
 
-constexpr std::size_t kRecordsPerWrite = 256;
+// The records are read, deciphered and enciphered this many at a time.
+constexpr std::size_t kRecordsPerPiece = 64;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -24,41 +25,36 @@ bool IsStoredDateStamp(std::string_view date) {
 }
 
 // The fields of a record that hold one line of text; no line break can be inside them.
-constexpr std::pair<std::size_t, std::size_t> kLineFields[] = {
-    {offsetof(NoteRecord, Name), NoteRecord::kNameWidth},
-    {offsetof(NoteRecord, Category), NoteRecord::kCategoryWidth},
-    {offsetof(NoteRecord, Date), NoteRecord::kDateWidth},
-};
+constexpr NoteField kLineFields[] = {NoteField::Name, NoteField::Category, NoteField::Date};
 
-// Whether `bytes`, the first `present` bytes of a record, can have been written by this
-// program. Only what the program itself always writes is judged. Node is the strongest
-// witness: a note made here holds "-" and spaces there, a note read from the plain form
-// holds NUL bytes, and nothing ever writes anything else. A note made here also has its
-// view mark and date stamp from the program; a note read from the plain form has whatever
-// that file held in its lines, so only Node speaks for it.
-bool HasRecordShape(const NoteRecord& record, std::size_t present) {
-  const std::string_view bytes(reinterpret_cast<const char*>(&record), present);
-  for (auto [offset, width] : kLineFields) {
-    if (offset >= present) break;
-    if (bytes.substr(offset, width).find("\r\n") != std::string_view::npos) return false;
+// Whether `bytes`, the first bytes of a record, can have been written by this program.
+// Only what the program itself always writes is judged. Node is the strongest witness: a
+// note made here holds "-" and spaces there, a note read from the plain form holds NUL
+// bytes, and nothing ever writes anything else. A note made here also has its view mark
+// and date stamp from the program; a note read from the plain form has whatever that file
+// held in its lines, so only Node speaks for it.
+bool HasRecordShape(std::string_view bytes) {
+  const auto field = [&](NoteField f) {
+    return bytes.substr(std::min(bytes.size(), FieldOffset(f)), FieldWidth(f));
+  };
+  for (NoteField f : kLineFields) {
+    if (field(f).find("\r\n") != std::string_view::npos) return false;
   }
-  constexpr std::size_t kNodeOffset = offsetof(NoteRecord, Node);
-  if (present <= kNodeOffset) return true;
+  if (bytes.size() <= FieldOffset(NoteField::Node)) return true;
 
-  static const NoteRecord kDashes = DashRecord();
   static constexpr char kNuls[NoteRecord::kNodeWidth] = {};
-  const std::string_view node = bytes.substr(kNodeOffset, NoteRecord::kNodeWidth);
+  static const NoteRecord kDashes = DashRecord();
+  const std::string_view node = field(NoteField::Node);
   if (node == std::string_view(kNuls, node.size())) return true;
   if (node != RawField(kDashes.Node).substr(0, node.size())) return false;
 
   // In view is "1" or "-", or a blank where a record was cut short.
-  constexpr std::size_t kInViewOffset = offsetof(NoteRecord, InView);
-  if (present > kInViewOffset) {
-    const char in_view = record.InView[0];
-    if (in_view != '1' && in_view != '-' && in_view != ' ') return false;
+  const std::string_view in_view = field(NoteField::InView);
+  if (!in_view.empty() && in_view[0] != '1' && in_view[0] != '-' && in_view[0] != ' ') {
+    return false;
   }
   // The date stamp of its last edit, or the placeholder's "-".
-  const std::string_view date = RawField(record.Date);
+  const std::string_view date = field(NoteField::Date);
   return IsStoredDateStamp(date) || date == RawField(kDashes.Date);
 }
 
@@ -73,67 +69,71 @@ std::size_t EncryptedRecordCount(std::uint64_t image_size) {
   return static_cast<std::size_t>(count);
 }
 
-std::optional<std::size_t> FindMisshapenRecord(const NotesTable& table,
-                                               std::uint64_t present_bytes) {
-  for (std::size_t i = 0; i < table.Count(); ++i) {
-    const std::uint64_t start = std::uint64_t{i} * kRecordSize;
-    if (start >= present_bytes) break;
-    const auto present =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kRecordSize, present_bytes - start));
-    if (!HasRecordShape(table[i], present)) return i;
-  }
-  return std::nullopt;
-}
-
 Error DamagedFileError(std::string_view name) {
   return Error{ErrorKind::Damaged,
                std::string(name) + " is damaged: it is too short to hold a database."};
 }
 
-Status CompleteEncryptedLoad(NotesTable& table, std::uint64_t image_size, bool open_anyway) {
-  if (table.Count() == 0) return DamagedFileError("The file");
-  const std::uint64_t table_bytes = std::uint64_t{table.Count()} * kRecordSize;
-  const auto present = static_cast<std::size_t>(std::min(image_size, table_bytes));
-  char* bytes = reinterpret_cast<char*>(table.begin());
-  std::memset(bytes + present, ' ', static_cast<std::size_t>(table_bytes - present));
-  if (!open_anyway) {
-    if (auto index = FindMisshapenRecord(table, present)) {
-      return Error{ErrorKind::WrongPassword, "Wrong password? Record " + std::to_string(*index) +
-                                                 " does not read as a note with this password."};
+Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageReader& read,
+                                        std::string_view key, bool open_anyway) {
+  if (key.empty()) return Error{ErrorKind::WrongPassword, "No password was given."};
+  const std::size_t count = EncryptedRecordCount(image_size);
+  if (count == 0) return DamagedFileError("The file");
+  // Bytes beyond the last record are no part of the database; whatever the image lacks of
+  // the last record is spaces.
+  const std::uint64_t present =
+      std::min<std::uint64_t>(image_size, std::uint64_t{count} * kRecordSize);
+  NotesTable table;
+  std::string piece;
+  try {
+    table.Reserve(count);
+    for (std::size_t first = 0; first < count; first += kRecordsPerPiece) {
+      const std::size_t records = std::min(kRecordsPerPiece, count - first);
+      const std::uint64_t start = std::uint64_t{first} * kRecordSize;
+      const auto wanted = static_cast<std::size_t>(
+          std::min<std::uint64_t>(records * kRecordSize, present - std::min(present, start)));
+      piece.assign(records * kRecordSize, ' ');
+      if (Status got = read(piece.data(), wanted); !got) return got.GetError();
+      EncryptInPlace(piece.data(), wanted, key, start + 1);
+      for (std::size_t r = 0; r < records; ++r) {
+        const std::string_view record(piece.data() + r * kRecordSize, kRecordSize);
+        const std::size_t there = std::min(kRecordSize, wanted - std::min(wanted, r * kRecordSize));
+        if (!open_anyway && there > 0 && !HasRecordShape(record.substr(0, there))) {
+          return Error{ErrorKind::WrongPassword,
+                       "Wrong password? Record " + std::to_string(first + r) +
+                           " does not read as a note with this password."};
+        }
+        table.Append(FieldsOfRecord(record.data()));
+      }
     }
+  } catch (const std::bad_alloc&) {
+    return Error{ErrorKind::OutOfMemory, "There is not enough memory to open the database."};
   }
-  return Success();
+  return table;
 }
 
 Result<NotesTable> DecodeEncryptedDatabase(std::string_view image, std::string_view key,
                                            bool open_anyway) {
-  if (key.empty()) return Error{ErrorKind::WrongPassword, "No password was given."};
-  NotesTable table;
-  try {
-    table = NotesTable::Uninitialised(EncryptedRecordCount(image.size()));
-  } catch (const std::bad_alloc&) {
-    return Error{ErrorKind::OutOfMemory, "There is not enough memory to open the database."};
-  }
-  const std::size_t n = std::min<std::size_t>(image.size(), table.Count() * kRecordSize);
-  image.copy(reinterpret_cast<char*>(table.begin()), n);
-  EncryptInPlace(reinterpret_cast<char*>(table.begin()), n, key);
-  if (Status status = CompleteEncryptedLoad(table, image.size(), open_anyway); !status) {
-    return status.GetError();
-  }
-  return table;
+  std::size_t offset = 0;
+  const ImageReader read = [&](char* into, std::size_t size) -> Status {
+    image.copy(into, size, offset);
+    offset += size;
+    return Success();
+  };
+  return LoadEncryptedRecords(image.size(), read, key, open_anyway);
 }
 
 void FormatEncryptedDatabase(const NotesTable& table, std::string_view key,
                              const std::function<void(std::string_view)>& write) {
   write(std::string_view(&kEncryptedMarker, 1));
-  std::string block;
-  std::uint64_t position = 1;
-  for (std::size_t first = 0; first < table.Count(); first += kRecordsPerWrite) {
-    const std::size_t records = std::min(kRecordsPerWrite, table.Count() - first);
-    block.assign(reinterpret_cast<const char*>(&table[first]), records * kRecordSize);
-    EncryptInPlace(block.data(), block.size(), key, position);
-    position += block.size();
-    write(block);
+  std::string piece;
+  for (std::size_t first = 0; first < table.Count(); first += kRecordsPerPiece) {
+    const std::size_t records = std::min(kRecordsPerPiece, table.Count() - first);
+    const std::uint64_t start = std::uint64_t{first} * kRecordSize;
+    piece.resize(records * kRecordSize);
+    table.CopyImage(start, piece.data(), piece.size());
+    EncryptInPlace(piece.data(), piece.size(), key, start + 1);
+    write(piece);
   }
 }
 

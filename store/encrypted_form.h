@@ -21,20 +21,19 @@ std::size_t EncryptedRecordCount(std::uint64_t image_size);
 // The error for a file too short to hold even the placeholder; `name` says which file.
 Error DamagedFileError(std::string_view name);
 
-// Completes a table whose bytes hold the first `image_size` deciphered bytes of an image:
-// whatever the image lacks of the last record becomes spaces. An empty table means a damaged
-// file. Unless `open_anyway`, records that this program could never have written give
-// ErrorKind::WrongPassword.
-Status CompleteEncryptedLoad(NotesTable& table, std::uint64_t image_size, bool open_anyway);
+// Gives the next `size` bytes of an image, or why it cannot.
+using ImageReader = std::function<Status(char* into, std::size_t size)>;
+
+// Loads the records of an image of `image_size` bytes (the file less its marker), read in
+// order through `read` and deciphered piece by piece. A table of no record means a damaged
+// file; whatever the image lacks of the last record becomes spaces. Unless `open_anyway`,
+// a record that this program could never have written gives ErrorKind::WrongPassword.
+Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageReader& read,
+                                        std::string_view key, bool open_anyway);
 
 // The whole load of an image already in memory.
 Result<NotesTable> DecodeEncryptedDatabase(std::string_view image, std::string_view key,
                                            bool open_anyway);
-
-// The index of the first record whose deciphered bytes no save of this program can produce,
-// looking only at the first `present_bytes` of the image.
-std::optional<std::size_t> FindMisshapenRecord(const NotesTable& table,
-                                               std::uint64_t present_bytes);
 
 // Writes the marker and the enciphered records piece by piece to `write`.
 void FormatEncryptedDatabase(const NotesTable& table, std::string_view key,

@@ -35,6 +35,15 @@ std::string_view TrimSpaces(std::string_view text) {
   return first == std::string_view::npos ? std::string_view{} : text.substr(first);
 }
 
+NoteFields FieldsOfRecord(const char* record) {
+  NoteFields fields;
+  for (std::size_t f = 0; f < kNoteFieldCount; ++f) {
+    const auto field = static_cast<NoteField>(f);
+    fields[f] = {record + FieldOffset(field), FieldWidth(field)};
+  }
+  return fields;
+}
+
 NoteRecord DashRecord() {
   NoteRecord record;
   AssignField(record.Name, "-");

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vellumkit {
 
-// One note as it lies in memory and, byte for byte, in the encrypted file form.
-// Every field is fixed-width 8-bit text (Windows-1252) with no terminator.
+// One note as it lies, byte for byte, in the enciphered file forms. Every field is
+// fixed-width 8-bit text (Windows-1252) with no terminator, filled up with spaces.
 struct NoteRecord {
   static constexpr std::size_t kNameWidth = 50;
   static constexpr std::size_t kCategoryWidth = 50;
@@ -34,6 +36,33 @@ static_assert(offsetof(NoteRecord, Text) == 136);
 
 inline constexpr std::size_t kRecordSize = sizeof(NoteRecord);
 
+// The fields of a note, in the order of the record.
+enum class NoteField : std::uint8_t { Name, Category, Date, Node, InView, Text };
+inline constexpr std::size_t kNoteFieldCount = 6;
+
+constexpr std::size_t FieldWidth(NoteField field) {
+  constexpr std::size_t kWidths[] = {NoteRecord::kNameWidth,   NoteRecord::kCategoryWidth,
+                                     NoteRecord::kDateWidth,   NoteRecord::kNodeWidth,
+                                     NoteRecord::kInViewWidth, NoteRecord::kTextWidth};
+  return kWidths[static_cast<std::size_t>(field)];
+}
+
+constexpr std::size_t FieldOffset(NoteField field) {
+  constexpr std::size_t kOffsets[] = {offsetof(NoteRecord, Name),   offsetof(NoteRecord, Category),
+                                      offsetof(NoteRecord, Date),   offsetof(NoteRecord, Node),
+                                      offsetof(NoteRecord, InView), offsetof(NoteRecord, Text)};
+  return kOffsets[static_cast<std::size_t>(field)];
+}
+
+// The six fields of one note in the order of NoteField, each any length up to its width.
+using NoteFields = std::array<std::string_view, kNoteFieldCount>;
+
+// The fields of a record's bytes `record` (kRecordSize of them), each its whole width.
+NoteFields FieldsOfRecord(const char* record);
+inline NoteFields FieldsOf(const NoteRecord& record) {
+  return FieldsOfRecord(reinterpret_cast<const char*>(&record));
+}
+
 // Copies at most the field's width of `text` and fills the rest with spaces.
 template <std::size_t Width>
 void AssignField(char (&field)[Width], std::string_view text) {
@@ -57,8 +86,6 @@ template <std::size_t Width>
 std::string_view ReadField(const char (&field)[Width]) {
   return TrimSpaces(RawField(field));
 }
-
-inline bool IsInView(const NoteRecord& record) { return record.InView[0] == '1'; }
 
 // A record with "-" in all six fields, as the placeholder at index 0 of a new database.
 NoteRecord DashRecord();

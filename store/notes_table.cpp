@@ -13,13 +13,16 @@ namespace vellumkit {
 
 namespace {
 
-// Tables below this size are no danger to the machine; only larger ones are measured.
-constexpr std::size_t kMeasuredTableSize = 64u << 20;
+// Below this size the table grows without asking the system.
+constexpr std::size_t kMeasuredGrowth = 64u << 20;
+// The table asks for its first step, and then for steps as large as itself up to the largest.
+constexpr std::size_t kFirstAskedStep = 1u << 20;
+constexpr std::size_t kLargestAskedStep = kMeasuredGrowth;
 
 // What the system can still give without taking memory from others: the memory it can
 // free for us and the free swap; nothing known when it does not say.
 bool FitsIntoAvailableMemory(std::size_t bytes) {
-  if (bytes < kMeasuredTableSize) return true;
+  if (bytes < kMeasuredGrowth) return true;
   std::ifstream meminfo("/proc/meminfo");
   std::string key;
   std::uint64_t kilobytes = 0, available = 0;
@@ -34,6 +37,8 @@ bool FitsIntoAvailableMemory(std::size_t bytes) {
   return !known || bytes <= available;
 }
 
+constexpr std::size_t Slot(NoteField field) { return static_cast<std::size_t>(field); }
+
 }  // namespace
 
 MemoryCheck& TableMemoryCheck() {
@@ -41,24 +46,26 @@ MemoryCheck& TableMemoryCheck() {
   return check;
 }
 
-void* AllocateTableMemory(std::size_t bytes) {
-  if (!TableMemoryCheck()(bytes)) throw std::bad_alloc();
-  // The system chooses the pages: huge pages asked for by madvise filled a large table
-  // faster only while freed memory was still at hand, and slower once a large program's
-  // freed memory had been handed back (bench/table_memory_bench compares the two).
-  if (void* memory = std::malloc(bytes)) return memory;
-  throw std::bad_alloc();
+NotesTable::NotesTable(const NotesTable& other) : NotesTable() {
+  Reserve(other.Count());
+  for (const Note& note : other.m_notes) {
+    Note& copy = m_notes.emplace_back();
+    const std::size_t size = Size(note);
+    copy.bytes = NewBytes(size);
+    if (size > 0) std::memcpy(copy.bytes.get(), note.bytes.get(), size);
+    copy.lengths = note.lengths;
+    copy.in_view = note.in_view;
+  }
+}
+
+NotesTable& NotesTable::operator=(const NotesTable& other) {
+  if (this != &other) *this = NotesTable(other);
+  return *this;
 }
 
 NotesTable NotesTable::Empty() {
   NotesTable table;
-  table.m_records.push_back(DashRecord());
-  return table;
-}
-
-NotesTable NotesTable::Uninitialised(std::size_t count) {
-  NotesTable table;
-  table.m_records.resize(count);
+  table.Append(DashRecord());
   return table;
 }
 
@@ -67,11 +74,96 @@ void NotesTable::Touch() {
   m_revision = next.fetch_add(1, std::memory_order_relaxed);
 }
 
-NoteRecord& NotesTable::Append() {
+std::size_t NotesTable::Size(const Note& note) {
+  std::size_t size = 0;
+  for (std::uint16_t length : note.lengths) size += length;
+  return size;
+}
+
+void NotesTable::Grow(std::size_t bytes) {
+  while (m_bytes + bytes > m_asked) {
+    const std::size_t step = std::clamp(m_asked, kFirstAskedStep, kLargestAskedStep);
+    if (!TableMemoryCheck()(step)) throw std::bad_alloc();
+    m_asked += step;
+  }
+  m_bytes += bytes;
+}
+
+std::unique_ptr<char[]> NotesTable::NewBytes(std::size_t size) {
+  if (size == 0) return nullptr;
+  Grow(size);
+  return std::unique_ptr<char[]>(new char[size]);
+}
+
+void NotesTable::Reserve(std::size_t count) {
+  if (count <= m_notes.capacity()) return;
+  Grow((count - m_notes.capacity()) * sizeof(Note));
+  m_notes.reserve(count);
+}
+
+std::string_view NotesTable::Stored(std::size_t index, NoteField field) const {
+  const Note& note = m_notes[index];
+  if (field == NoteField::InView) {
+    return note.in_view == ' ' ? std::string_view{} : std::string_view(&note.in_view, 1);
+  }
+  std::size_t offset = 0;
+  for (std::size_t f = 0; f < Slot(field); ++f) offset += note.lengths[f];
+  return {note.bytes.get() + offset, note.lengths[Slot(field)]};
+}
+
+std::string_view NotesTable::Trimmed(std::size_t index, NoteField field) const {
+  return TrimSpaces(Stored(index, field));
+}
+
+void NotesTable::Assign(std::size_t index, NoteField field, std::string_view text) {
   Touch();
-  NoteRecord& record = m_records.emplace_back();
-  std::memset(&record, 0, sizeof record);
-  return record;
+  text = TrimTrailingSpaces(text.substr(0, std::min(text.size(), FieldWidth(field))));
+  Note& note = m_notes[index];
+  if (field == NoteField::InView) {
+    note.in_view = text.empty() ? ' ' : text[0];
+    return;
+  }
+  const std::string_view old = Stored(index, field);
+  if (text.size() == old.size()) {
+    std::memmove(const_cast<char*>(old.data()), text.data(), text.size());
+    return;
+  }
+  // The note's block is made anew at its new size, so that it never holds more than its
+  // fields however often they change.
+  const std::size_t before = static_cast<std::size_t>(old.data() - note.bytes.get());
+  const std::size_t after = Size(note) - before - old.size();
+  std::unique_ptr<char[]> bytes = NewBytes(before + text.size() + after);
+  if (before > 0) std::memcpy(bytes.get(), note.bytes.get(), before);
+  if (!text.empty()) std::memcpy(bytes.get() + before, text.data(), text.size());
+  if (after > 0) std::memcpy(bytes.get() + before + text.size(), old.data() + old.size(), after);
+  FreeBytes(note);
+  note.bytes = std::move(bytes);
+  note.lengths[Slot(field)] = static_cast<std::uint16_t>(text.size());
+}
+
+std::size_t NotesTable::Append(const NoteFields& fields) {
+  Touch();
+  if (m_notes.size() == m_notes.capacity()) Reserve(std::max<std::size_t>(16, 2 * Count()));
+  Note note;
+  NoteFields kept;
+  std::size_t size = 0;
+  for (std::size_t f = 0; f < kNoteFieldCount; ++f) {
+    const std::string_view field = fields[f];
+    kept[f] = TrimTrailingSpaces(field.substr(0, std::min(field.size(), FieldWidth(NoteField(f)))));
+    if (f == Slot(NoteField::InView)) continue;
+    note.lengths[f] = static_cast<std::uint16_t>(kept[f].size());
+    size += kept[f].size();
+  }
+  note.in_view = kept[Slot(NoteField::InView)].empty() ? ' ' : kept[Slot(NoteField::InView)][0];
+  note.bytes = NewBytes(size);
+  char* at = note.bytes.get();
+  for (std::size_t f = 0; f < kNoteFieldCount; ++f) {
+    if (note.lengths[f] == 0) continue;
+    std::memcpy(at, kept[f].data(), kept[f].size());
+    at += kept[f].size();
+  }
+  m_notes.push_back(std::move(note));
+  return m_notes.size() - 1;
 }
 
 void NotesTable::Remove(std::vector<std::size_t> indices) {
@@ -80,15 +172,65 @@ void NotesTable::Remove(std::vector<std::size_t> indices) {
   indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
   std::size_t kept = 0;
   auto next_removed = indices.begin();
-  for (std::size_t i = 0; i < m_records.size(); ++i) {
+  for (std::size_t i = 0; i < m_notes.size(); ++i) {
     if (next_removed != indices.end() && *next_removed == i) {
       ++next_removed;
+      FreeBytes(m_notes[i]);
       continue;
     }
-    if (kept != i) m_records[kept] = m_records[i];
+    if (kept != i) m_notes[kept] = std::move(m_notes[i]);
     ++kept;
   }
-  m_records.resize(kept);
+  m_notes.resize(kept);
+  // A table that lost most of its notes gives the room back.
+  if (m_notes.capacity() > 64 && m_notes.size() < m_notes.capacity() / 4) {
+    m_bytes -= (m_notes.capacity() - m_notes.size()) * sizeof(Note);
+    m_notes.shrink_to_fit();
+    m_bytes += (m_notes.capacity() - m_notes.size()) * sizeof(Note);
+  }
+}
+
+void NotesTable::Reorder(std::size_t first, const std::vector<std::size_t>& order) {
+  Touch();
+  std::vector<Note> placed;
+  placed.reserve(order.size());
+  for (std::size_t from : order) placed.push_back(std::move(m_notes[first + from]));
+  std::move(placed.begin(), placed.end(), m_notes.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+void NotesTable::CopyRecord(const Note& note, char* into) const {
+  std::memset(into, ' ', kRecordSize);
+  const char* from = note.bytes.get();
+  for (std::size_t f = 0; f < kNoteFieldCount; ++f) {
+    if (note.lengths[f] == 0) continue;
+    std::memcpy(into + FieldOffset(NoteField(f)), from, note.lengths[f]);
+    from += note.lengths[f];
+  }
+  into[FieldOffset(NoteField::InView)] = note.in_view;
+}
+
+NoteRecord NotesTable::Record(std::size_t index) const {
+  NoteRecord record;
+  CopyRecord(m_notes[index], reinterpret_cast<char*>(&record));
+  return record;
+}
+
+void NotesTable::CopyImage(std::uint64_t position, char* into, std::size_t size) const {
+  NoteRecord partial;
+  while (size > 0) {
+    const std::size_t index = static_cast<std::size_t>(position / kRecordSize);
+    const std::size_t within = static_cast<std::size_t>(position % kRecordSize);
+    const std::size_t taken = std::min(size, kRecordSize - within);
+    if (taken == kRecordSize) {
+      CopyRecord(m_notes[index], into);
+    } else {
+      CopyRecord(m_notes[index], reinterpret_cast<char*>(&partial));
+      std::memcpy(into, reinterpret_cast<const char*>(&partial) + within, taken);
+    }
+    into += taken;
+    position += taken;
+    size -= taken;
+  }
 }
 
 std::string FormatDateStamp(const std::tm& t) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -14,86 +14,90 @@
 
 namespace vellumkit {
 
-// Memory for `bytes` of records; std::bad_alloc when the system cannot give it.
-void* AllocateTableMemory(std::size_t bytes);
-
 // Whether the system can give a table `bytes` more without running short. The system may
-// grant a large block it cannot back and end the program later as the block fills, so a
-// large table is measured against the memory available first. A test may set its own rule.
+// grant memory it cannot back and end the program later as the memory fills, so a table
+// asks before each large step of its growth. A test may set its own rule.
 using MemoryCheck = bool (*)(std::size_t bytes);
 MemoryCheck& TableMemoryCheck();
 
-// Leaves new records uninitialised, so that a loader can read a whole file image straight
-// into the table without first writing every byte of it.
-template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
-  UninitialisedAllocator() = default;
-  template <typename U>
-  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-  T* allocate(std::size_t n) { return static_cast<T*>(AllocateTableMemory(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
-};
-
 // The open database: index 0 is the placeholder, the notes are 1 to UpperBound().
+//
+// A field is kept as its bytes up to the last one that is not a space: the rest of a
+// fixed-width field is spaces by definition, so every field reads back exactly as the
+// record would hold it, NUL bytes, TABs and line ends included, while a note takes the
+// memory of what it says rather than of the record's width.
 class NotesTable {
  public:
   NotesTable() { Touch(); }
+  NotesTable(const NotesTable& other);
+  NotesTable& operator=(const NotesTable& other);
+  NotesTable(NotesTable&& other) noexcept = default;
+  NotesTable& operator=(NotesTable&& other) noexcept = default;
   // A table holding only the placeholder with "-" in every field.
   static NotesTable Empty();
-  // `count` records whose bytes are left for the caller to fill; std::bad_alloc when they
-  // do not fit into memory.
-  static NotesTable Uninitialised(std::size_t count);
 
-  std::size_t Count() const { return m_records.size(); }
+  std::size_t Count() const { return m_notes.size(); }
   // The index of the last note; 0 when the database holds no notes.
-  std::size_t UpperBound() const { return m_records.empty() ? 0 : m_records.size() - 1; }
+  std::size_t UpperBound() const { return m_notes.empty() ? 0 : m_notes.size() - 1; }
 
-  // Any note reached through a writable reference may change, so the table counts as
-  // changed; readers use the const forms.
-  NoteRecord& operator[](std::size_t index) {
-    Touch();
-    return m_records[index];
-  }
-  const NoteRecord& operator[](std::size_t index) const { return m_records[index]; }
-  NoteRecord* begin() {
-    Touch();
-    return m_records.data();
-  }
-  NoteRecord* end() { return begin() + m_records.size(); }
-  const NoteRecord* begin() const { return m_records.data(); }
-  const NoteRecord* end() const { return m_records.data() + m_records.size(); }
+  // The field up to its last byte that is not a space: the record holds these bytes and
+  // then spaces to the field's width.
+  std::string_view Stored(std::size_t index, NoteField field) const;
+  // The field without its leading and trailing spaces, as displays and comparisons see it.
+  std::string_view Trimmed(std::size_t index, NoteField field) const;
+  // Stores at most the field's width of `text`; the rest of the field is spaces.
+  void Assign(std::size_t index, NoteField field, std::string_view text);
 
-  // Appends a record of NUL bytes and returns it.
-  NoteRecord& Append();
-  // Removes the records at the given indices (each once, any order); the rest keep their order.
-  void Remove(std::vector<std::size_t> indices);
-
+  bool IsInView(std::size_t index) const { return m_notes[index].in_view == '1'; }
   // Marks a note in or out of view. The view mark is no part of what a search looks at, so
   // this does not count as a change of the notes.
-  void SetInView(std::size_t index, bool in_view) {
-    m_records[index].InView[0] = in_view ? '1' : '-';
-  }
+  void SetInView(std::size_t index, bool in_view) { m_notes[index].in_view = in_view ? '1' : '-'; }
+
+  // Appends a note with the given fields, each cut at its width, and returns its index;
+  // std::bad_alloc when it does not fit into memory.
+  std::size_t Append(const NoteFields& fields);
+  std::size_t Append(const NoteRecord& record) { return Append(FieldsOf(record)); }
+  // Room for `count` notes without moving the table.
+  void Reserve(std::size_t count);
+  // Removes the notes at the given indices (each once, any order); the rest keep their order.
+  void Remove(std::vector<std::size_t> indices);
+  // Puts the notes from `first` on into a new order: the k-th of them is the one that stood
+  // at first + order[k].
+  void Reorder(std::size_t first, const std::vector<std::size_t>& order);
+
+  // The note as its fixed-width record.
+  NoteRecord Record(std::size_t index) const;
+  // Copies `size` bytes from `position` on of the table's image in the enciphered forms:
+  // its records one after another.
+  void CopyImage(std::uint64_t position, char* into, std::size_t size) const;
+
+  // The memory the table holds, in bytes.
+  std::size_t MemoryUse() const { return m_bytes; }
 
   // Changes whenever the notes may have changed; no two tables share a revision.
   std::uint64_t Revision() const { return m_revision; }
 
  private:
+  // A note's fields other than the view mark, kept one after another in one block.
+  struct Note {
+    std::unique_ptr<char[]> bytes;
+    std::array<std::uint16_t, kNoteFieldCount> lengths{};  // the view mark's stays 0
+    char in_view = ' ';
+  };
+
   void Touch();
+  void CopyRecord(const Note& note, char* into) const;
+  // Counts `bytes` more of the table's memory, asking the system first when they take the
+  // table past the memory it last asked for.
+  void Grow(std::size_t bytes);
+  std::unique_ptr<char[]> NewBytes(std::size_t size);
+  void FreeBytes(const Note& note) { m_bytes -= Size(note); }
+  static std::size_t Size(const Note& note);
 
   std::uint64_t m_revision = 0;
-  std::vector<NoteRecord, UninitialisedAllocator<NoteRecord>> m_records;
+  std::vector<Note> m_notes;
+  std::size_t m_bytes = 0;
+  std::size_t m_asked = 0;
 };
 
 // The state that belongs to the open database.

@@ -22,13 +22,9 @@ std::string_view TrimTextEnd(std::string_view text) {
   return text.substr(0, end);
 }
 
-template <std::size_t Width>
-void Take(char (&field)[Width], std::string_view line, std::size_t& cut) {
-  if (line.size() > Width) ++cut;
-  AssignField(field, line);
-}
-
-void ParseChunk(std::string_view chunk, NoteRecord& record, std::size_t& cut) {
+// Adds the note of one chunk of the file to `table`, counting in `cut` the fields too long
+// for their width.
+void AddChunk(std::string_view chunk, NotesTable& table, std::size_t& cut) {
   // Name, Category, Date and InView are the first four lines; a missing line is empty.
   std::string_view lines[4];
   std::size_t start = 0;
@@ -42,13 +38,17 @@ void ParseChunk(std::string_view chunk, NoteRecord& record, std::size_t& cut) {
     lines[complete_lines++] = chunk.substr(start, end - start);
     start = end + kLineEnd.size();
   }
-  Take(record.Name, lines[0], cut);
-  Take(record.Category, lines[1], cut);
-  Take(record.Date, lines[2], cut);
-  Take(record.InView, lines[3], cut);
-  std::memset(record.Node, 0, sizeof record.Node);
-  // The body is everything after the fourth line end; a chunk with fewer has none.
-  Take(record.Text, complete_lines == 4 ? chunk.substr(start) : std::string_view{}, cut);
+  // The body is everything after the fourth line end; a chunk with fewer has none. Node
+  // holds NUL bytes: the plain form has no line for it.
+  static constexpr char kNoNode[NoteRecord::kNodeWidth] = {};
+  const NoteFields fields = {
+      lines[0], lines[1],
+      lines[2], std::string_view(kNoNode, sizeof kNoNode),
+      lines[3], complete_lines == 4 ? chunk.substr(start) : std::string_view{}};
+  for (std::size_t f = 0; f < kNoteFieldCount; ++f) {
+    if (fields[f].size() > FieldWidth(NoteField(f))) ++cut;
+  }
+  table.Append(fields);
 }
 
 }  // namespace
@@ -71,14 +71,18 @@ std::size_t CountPlainRecords(std::string_view content,
 NotesTable ParsePlainDatabase(std::string_view content,
                               const std::function<void(std::size_t)>& consumed,
                               PlainLoadReport* report) {
-  NotesTable table = NotesTable::Uninitialised(CountPlainRecords(content));
+  NotesTable table;
+  table.Reserve(CountPlainRecords(content));
   std::size_t start = 0;
   std::size_t reported = 0;
   std::size_t cut = 0;
-  for (NoteRecord& record : table) {
+  for (bool more = true; more;) {
     std::size_t end = content.find(kRecordSeparator, start);
-    if (end == std::string_view::npos) end = content.size();
-    ParseChunk(content.substr(start, end - start), record, cut);
+    if (end == std::string_view::npos) {
+      end = content.size();
+      more = false;
+    }
+    AddChunk(content.substr(start, end - start), table, cut);
     start = end + kRecordSeparator.size();
     if (consumed && end - reported >= kProgressStep) {
       consumed(end);
@@ -95,14 +99,13 @@ void FormatPlainDatabase(const NotesTable& table,
   buffer.reserve(kProgressStep + 2 * kRecordSize);
   const std::size_t last = table.UpperBound();
   for (std::size_t i = 0; i <= last; ++i) {
-    const NoteRecord& record = table[i];
     if (i != 0) buffer += kRecordSeparator;
-    for (std::string_view field : {ReadField(record.Name), ReadField(record.Category),
-                                   ReadField(record.Date), ReadField(record.InView)}) {
-      buffer += field;
+    for (NoteField field :
+         {NoteField::Name, NoteField::Category, NoteField::Date, NoteField::InView}) {
+      buffer += table.Trimmed(i, field);
       buffer += kLineEnd;
     }
-    buffer += TrimTextEnd(RawField(record.Text));
+    buffer += TrimTextEnd(table.Stored(i, NoteField::Text));
     if (i != last) buffer += kLineEnd;
     if (buffer.size() >= kProgressStep) {
       write(buffer);
@@ -122,7 +125,7 @@ std::optional<PlainFormProblem> FindPlainFormProblem(const NotesTable& table) {
   constexpr std::string_view kSeparatorLine = kRecordSeparator.substr(0, 6);
   // The file's first bytes are the first record's name: the marker of an encrypted form there
   // would make the next load take the file for an encrypted one.
-  const std::string_view first_name = ReadField(table[0].Name);
+  const std::string_view first_name = table.Trimmed(0, NoteField::Name);
   if (first_name.starts_with(kEncryptedMarker)) {
     return PlainFormProblem{0, "its name starts with the byte that marks an encrypted file"};
   }
@@ -131,11 +134,10 @@ std::optional<PlainFormProblem> FindPlainFormProblem(const NotesTable& table) {
   }
   const std::size_t last = table.UpperBound();
   for (std::size_t i = 0; i <= last; ++i) {
-    const NoteRecord& record = table[i];
     const std::pair<const char*, std::string_view> lines[] = {
-        {"name", ReadField(record.Name)},
-        {"category", ReadField(record.Category)},
-        {"date stamp", ReadField(record.Date)},
+        {"name", table.Trimmed(i, NoteField::Name)},
+        {"category", table.Trimmed(i, NoteField::Category)},
+        {"date stamp", table.Trimmed(i, NoteField::Date)},
     };
     for (const auto& [what, line] : lines) {
       if (line.find(kLineEnd) != std::string_view::npos) {
@@ -145,7 +147,7 @@ std::optional<PlainFormProblem> FindPlainFormProblem(const NotesTable& table) {
         return PlainFormProblem{i, std::string("its ") + what + " ends in \"++--;;\""};
       }
     }
-    const std::string_view text = TrimTextEnd(RawField(record.Text));
+    const std::string_view text = TrimTextEnd(table.Stored(i, NoteField::Text));
     if (text.find(kRecordSeparator) != std::string_view::npos ||
         (i != last && text.ends_with(kSeparatorLine))) {
       return PlainFormProblem{i, "its text holds a line \"++--;;\""};

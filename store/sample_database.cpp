@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace vellumkit {
 
@@ -36,14 +38,9 @@ constexpr SampleNote kSamples[] = {
      "of fame!\r\nEvent: Bday 12-08-1951"},
 };
 
-void Fill(NoteRecord& note, std::string_view name, std::string_view category, std::string_view date,
-          std::string_view text) {
-  AssignField(note.Name, name);
-  AssignField(note.Category, category);
-  AssignField(note.Date, date);
-  AssignField(note.Node, "-");
-  AssignField(note.InView, "1");
-  AssignField(note.Text, text);
+void Add(NotesTable& table, std::string_view name, std::string_view category, std::string_view date,
+         std::string_view text) {
+  table.Append({name, category, date, "-", "1", text});
 }
 
 std::string Numbered(const char* prefix, const char* format, int number) {
@@ -57,7 +54,7 @@ std::string Numbered(const char* prefix, const char* format, int number) {
 NotesTable SmallSampleDatabase() {
   NotesTable table = NotesTable::Empty();
   for (const SampleNote& sample : kSamples) {
-    Fill(table.Append(), sample.name, sample.category, sample.date, sample.text);
+    Add(table, sample.name, sample.category, sample.date, sample.text);
   }
   return table;
 }
@@ -69,16 +66,21 @@ NotesTable LargeSampleDatabase(std::mt19937& random, std::string_view date) {
     const std::string name = Numbered("Name ", "%03d", thousand(random));
     const std::string category = Numbered("Category ", "%02d", ten(random));
     const std::string text = Numbered("Blog ", "%03d", thousand(random));
-    Fill(table.Append(), name, category, date, text);
+    Add(table, name, category, date, text);
   }
   return table;
 }
 
 void SortByRecordBytes(NotesTable& table) {
   if (table.UpperBound() < 2) return;
-  std::sort(table.begin() + 1, table.end(), [](const NoteRecord& a, const NoteRecord& b) {
-    return std::memcmp(&a, &b, sizeof a) < 0;  // memcmp compares unsigned bytes
+  std::vector<NoteRecord> records;
+  for (std::size_t i = 1; i <= table.UpperBound(); ++i) records.push_back(table.Record(i));
+  std::vector<std::size_t> order(records.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::memcmp(&records[a], &records[b], kRecordSize) < 0;  // unsigned bytes
   });
+  table.Reorder(1, order);
 }
 
 }  // namespace vellumkit

@@ -134,20 +134,23 @@ std::uint64_t ChunkCount(std::uint64_t image_size) {
   return (image_size + kStrongChunkSize - 1) / kStrongChunkSize;
 }
 
-// Deciphers the records of the chunks that follow the header into the whole of `table`.
+// Deciphers the `records` records of the chunks that follow the header into `table`.
 Status DecipherRecords(const Header& header, const StrongKey& key, const ByteSource& read,
-                       NotesTable& table, std::string_view name) {
+                       std::size_t records, NotesTable& table, std::string_view name) {
   StreamState state;
   if (crypto_secretstream_xchacha20poly1305_init_pull(state.Get(), &header[kStreamHeaderAt],
                                                       key.StreamKey()) != 0) {
     return Damaged(name, "its header was changed");
   }
-  auto* records = reinterpret_cast<unsigned char*>(table.begin());
-  const std::uint64_t image_size = std::uint64_t{table.Count()} * kRecordSize;
+  table.Reserve(records);
+  const std::uint64_t image_size = std::uint64_t{records} * kRecordSize;
   const std::uint64_t chunks = ChunkCount(image_size);
   std::vector<unsigned char> piece(
       static_cast<std::size_t>(std::min<std::uint64_t>(chunks, kChunksPerPiece)) *
       kCipherChunkSize);
+  // A record can begin in one chunk and end in the next: its bytes wait here.
+  std::string record;
+  record.reserve(kRecordSize + kStrongChunkSize);
   std::uint64_t chunk = 0;
   std::uint64_t done = 0;
   while (chunk < chunks) {
@@ -164,8 +167,11 @@ Status DecipherRecords(const Header& header, const StrongKey& key, const ByteSou
       const std::uint64_t at = kStrongHeaderSize + chunk * kCipherChunkSize;
       unsigned long long deciphered = 0;
       unsigned char tag = 0;
-      if (crypto_secretstream_xchacha20poly1305_pull(state.Get(), records + done, &deciphered, &tag,
-                                                     cipher, size + kStrongChunkOverhead, nullptr,
+      const std::size_t held = record.size();
+      record.resize(held + size);
+      auto* plain = reinterpret_cast<unsigned char*>(record.data() + held);
+      if (crypto_secretstream_xchacha20poly1305_pull(state.Get(), plain, &deciphered, &tag, cipher,
+                                                     size + kStrongChunkOverhead, nullptr,
                                                      0) != 0 ||
           deciphered != size) {
         return Damaged(name, "its bytes from " + std::to_string(at) + " on were changed");
@@ -177,6 +183,11 @@ Status DecipherRecords(const Header& header, const StrongKey& key, const ByteSou
       if (!last && tag != crypto_secretstream_xchacha20poly1305_TAG_MESSAGE) {
         return Damaged(name, "its bytes from " + std::to_string(at) + " on were changed");
       }
+      std::size_t whole = 0;
+      for (; whole + kRecordSize <= record.size(); whole += kRecordSize) {
+        table.Append(FieldsOfRecord(record.data() + whole));
+      }
+      record.erase(0, whole);
       cipher += size + kStrongChunkOverhead;
       done += size;
     }
@@ -264,12 +275,12 @@ Result<NotesTable> ReadStrongForm(std::uint64_t file_size, const ByteSource& rea
   }
   NotesTable table;
   try {
-    table = NotesTable::Uninitialised(*records);
+    if (Status status = DecipherRecords(header, derived.Value(), read, *records, table, name);
+        !status) {
+      return status.GetError();
+    }
   } catch (const std::bad_alloc&) {
     return NotEnoughMemory("to open the database");
-  }
-  if (Status status = DecipherRecords(header, derived.Value(), read, table, name); !status) {
-    return status.GetError();
   }
   return table;
 }
@@ -303,8 +314,8 @@ void FormatStrongDatabase(const NotesTable& table, const StrongKey& key,
   std::copy(checksum.begin(), checksum.end(), &header[kChecksumAt]);
   write({reinterpret_cast<const char*>(header.data()), header.size()});
 
-  const auto* records = reinterpret_cast<const unsigned char*>(table.begin());
   const std::uint64_t image_size = std::uint64_t{table.Count()} * kRecordSize;
+  std::vector<unsigned char> plain(kStrongChunkSize);
   const std::uint64_t chunks = ChunkCount(image_size);
   std::vector<unsigned char> piece(
       static_cast<std::size_t>(std::min<std::uint64_t>(chunks, kChunksPerPiece)) *
@@ -319,8 +330,9 @@ void FormatStrongDatabase(const NotesTable& table, const StrongKey& key,
                                     ? crypto_secretstream_xchacha20poly1305_TAG_FINAL
                                     : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE;
       unsigned long long written = 0;
+      table.CopyImage(done, reinterpret_cast<char*>(plain.data()), size);
       crypto_secretstream_xchacha20poly1305_push(state.Get(), piece.data() + filled, &written,
-                                                 records + done, size, nullptr, 0, tag);
+                                                 plain.data(), size, nullptr, 0, tag);
       filled += static_cast<std::size_t>(written);
       done += size;
     }

@@ -17,7 +17,7 @@ std::vector<CategoryGroup> GroupByCategory(const NotesTable& table,
   std::unordered_map<std::string_view, std::size_t> group_of_field;
   std::vector<std::size_t> row_group(row_notes.size());
   for (std::size_t r = 0; r < row_notes.size(); ++r) {
-    const std::string_view field = RawField(table[row_notes[r]].Category);
+    const std::string_view field = table.Stored(row_notes[r], NoteField::Category);
     if (const auto known = group_of_field.find(field); known != group_of_field.end()) {
       row_group[r] = known->second;
       continue;

@@ -39,7 +39,7 @@ void NoteEditor::LoadText(std::size_t note) {
     return;
   }
   m_editor->setReadOnly(false);
-  m_editor->setPlainText(FromDatabaseText(ShownNoteText(std::as_const(m_app.Notes)[note])));
+  m_editor->setPlainText(FromDatabaseText(ShownNoteText(m_app.Notes, note)));
 }
 
 std::string NoteEditor::Text() const {
@@ -140,27 +140,27 @@ NoteEditor::Change NoteEditor::ApplyChanges() {
   if (m_note == 0) return change;  // nothing is shown, so nothing was edited
   change.replaced = ReplaceUnstorableCharacters();
   change.cut = CutToTheFields();
-  NoteRecord& record = m_app.Notes[m_note];
+  NotesTable& notes = m_app.Notes;
   const std::string text = Text();
   const std::size_t first_break = text.find("\r\n");
   const std::size_t second_break =
       first_break == std::string::npos ? std::string::npos : text.find("\r\n", first_break + 2);
-  AssignField(record.Name, std::string_view(text).substr(0, first_break));
+  notes.Assign(m_note, NoteField::Name, std::string_view(text).substr(0, first_break));
   const std::string_view category =
       first_break == std::string::npos
           ? std::string_view()
           : std::string_view(text).substr(first_break + 2, second_break == std::string::npos
                                                                ? std::string::npos
                                                                : second_break - first_break - 2);
-  AssignField(record.Text, second_break == std::string::npos
-                               ? std::string_view()
-                               : std::string_view(text).substr(second_break + 2));
-  AssignField(record.Date, FormatDateStamp(m_app.desktop->Now()));
+  notes.Assign(m_note, NoteField::Text,
+               second_break == std::string::npos ? std::string_view()
+                                                 : std::string_view(text).substr(second_break + 2));
+  notes.Assign(m_note, NoteField::Date, FormatDateStamp(m_app.desktop->Now()));
   // Compared as stored, so that a change of letter case counts as a change.
-  NoteRecord changed;
-  AssignField(changed.Category, category);
-  change.category_changed = RawField(changed.Category) != RawField(record.Category);
-  if (change.category_changed) AssignField(record.Category, category);
+  const std::string_view stored_category =
+      TrimTrailingSpaces(category.substr(0, std::min(category.size(), NoteRecord::kCategoryWidth)));
+  change.category_changed = stored_category != notes.Stored(m_note, NoteField::Category);
+  if (change.category_changed) notes.Assign(m_note, NoteField::Category, category);
   return change;
 }
 

@@ -136,10 +136,11 @@ void NoteList::ShowSelection() {
   EnterOperation("ShowSelection");
   if (m_model->rowCount() == 0) return SetStatusText("Database is empty!");
   if (SelectedRow() < 0) return SetStatusText(QString());
-  const NoteRecord& note = std::as_const(m_app.Notes)[CurrentNote()];
-  const std::string_view name = ReadField(note.Name);
-  const std::string_view category = ReadField(note.Category);
-  const std::string_view date = ReadField(note.Date);
+  const NotesTable& notes = m_app.Notes;
+  const std::size_t note = CurrentNote();
+  const std::string_view name = notes.Trimmed(note, NoteField::Name);
+  const std::string_view category = notes.Trimmed(note, NoteField::Category);
+  const std::string_view date = notes.Trimmed(note, NoteField::Date);
   std::string text = name.empty() ? "<no name>" : std::string(name);
   text += category.empty() ? "  :  <no category>" : "  :  " + std::string(category);
   if (!date.empty()) text += "  :  " + std::string(date);

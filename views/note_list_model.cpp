@@ -13,7 +13,7 @@ void NoteListModel::Reload() {
   beginResetModel();
   m_rows.clear();
   for (std::size_t j = 1; j <= m_table.UpperBound(); ++j) {
-    if (!IsInView(m_table[j])) continue;
+    if (!m_table.IsInView(j)) continue;
     m_rows.push_back({j, false});
   }
   m_nodes_built = false;
@@ -75,12 +75,12 @@ QVariant NoteListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case kName:
-      return FromDatabaseText(ReadField(m_table[row.note].Name));
+      return FromDatabaseText(m_table.Trimmed(row.note, NoteField::Name));
     case kPos:
       return QString::number(row.note);
     default:
       return m_nodes_built ? QString::number(index.row() + 1)
-                           : FromDatabaseText(ReadField(m_table[row.note].Node));
+                           : FromDatabaseText(m_table.Trimmed(row.note, NoteField::Node));
   }
 }
 

@@ -7,10 +7,10 @@
 
 namespace vellumkit {
 
-// The whole 50-byte names, filling spaces included, in lower case, compared as unsigned
-// bytes: -1 when a's is smaller, else +1 (never 0).
-int CompareNamesAscending(const NoteRecord& a, const NoteRecord& b);
-int CompareNamesDescending(const NoteRecord& a, const NoteRecord& b);
+// Two names as stored, compared as their whole 50-byte fields, filling spaces included, in
+// lower case, as unsigned bytes: -1 when a's is smaller, else +1 (never 0).
+int CompareNamesAscending(std::string_view a, std::string_view b);
+int CompareNamesDescending(std::string_view a, std::string_view b);
 
 // Sorts the notes 1 to the upper bound by name, descending when `descending`; the
 // placeholder stays first. Returns the new index of the note that was at `followed`

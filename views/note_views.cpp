@@ -141,16 +141,9 @@ void NoteViews::ApplyChanges() {
 void NoteViews::AddNewRecord() {
   EnterOperation("AddNewRecord");
   NotesTable& notes = m_app.Notes;
-  const NoteRecord& current = std::as_const(notes)[m_list->CurrentNote()];
-  char category[NoteRecord::kCategoryWidth];
-  std::copy(std::begin(current.Category), std::end(current.Category), category);
-  NoteRecord& added = notes.Append();
-  AssignField(added.Name, "<new name>");
-  std::copy(std::begin(category), std::end(category), added.Category);
-  AssignField(added.Date, FormatDateStamp(m_app.desktop->Now()));
-  AssignField(added.InView, "1");
-  AssignField(added.Node, "-");
-  AssignField(added.Text, "-");
+  // The category is copied before the table grows, as the table may move its notes.
+  const std::string category(notes.Stored(m_list->CurrentNote(), NoteField::Category));
+  notes.Append({"<new name>", category, FormatDateStamp(m_app.desktop->Now()), "-", "1", "-"});
   MarkChanged();
   Refresh({.note = notes.UpperBound()});
 }

@@ -2,12 +2,12 @@
 
 namespace vellumkit {
 
-std::string ShownNoteText(const NoteRecord& note) {
-  std::string text(ReadField(note.Name));
+std::string ShownNoteText(const NotesTable& table, std::size_t index) {
+  std::string text(table.Trimmed(index, NoteField::Name));
   text += "\r\n";
-  text += ReadField(note.Category);
+  text += table.Trimmed(index, NoteField::Category);
   text += "\r\n";
-  text += ReadField(note.Text);
+  text += table.Trimmed(index, NoteField::Text);
   return text;
 }
 

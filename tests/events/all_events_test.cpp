@@ -27,7 +27,7 @@ TEST(AllEvents, RowsTakeTheTwoWordsAfterEachEventWordInNoteLineAndWordOrder) {
       MakeNote("Plain", "", "no events"),
       MakeNote("Bob", "", "x\r\nEvent: Wedding  06-01\r\nevent: no"),
   });
-  AssignField(table[0].Text, "Event: Placeholder 01-01");
+  table.Assign(0, NoteField::Text, "Event: Placeholder 01-01");
   EXPECT_EQ(AllEventRows(table), (Rows{
                                      {"Anna", "Bday", "12-11-1951", 1},
                                      {"Anna", "Name", "", 1},

@@ -11,7 +11,7 @@ using testing::MakeNote;
 using testing::TableOf;
 
 std::string TextOf(const NotesTable& table, std::size_t index) {
-  return std::string(TrimTrailingSpaces(RawField(table[index].Text)));
+  return std::string(TrimTrailingSpaces(RawField(table.Record(index).Text)));
 }
 
 TEST(Bookmarks, AddingPutsTheMarkerOnALineOfItsOwnAfterTheTrimmedText) {
@@ -38,14 +38,14 @@ TEST(Bookmarks, ALongNoteKeepsOnlyWhatFitsAndTheCutMarkerIsNoMarker) {
   NotesTable table = TableOf({MakeNote("A", "", std::string(4990, 'x'))});
   EXPECT_TRUE(AddBookmarkToNote(table, 1));
   EXPECT_EQ(TextOf(table, 1), std::string(4990, 'x') + "\r\n:Bookmar");
-  EXPECT_FALSE(HoldsBookmark(RawField(table[1].Text)));
+  EXPECT_FALSE(HoldsBookmark(RawField(table.Record(1).Text)));
   // Adding again writes the same cut text once more.
   EXPECT_TRUE(AddBookmarkToNote(table, 1));
   EXPECT_EQ(TextOf(table, 1), std::string(4990, 'x') + "\r\n:Bookmar");
 
   table = TableOf({MakeNote("A", "", std::string(4988, 'x'))});
   EXPECT_TRUE(AddBookmarkToNote(table, 1));
-  EXPECT_TRUE(HoldsBookmark(RawField(table[1].Text)));
+  EXPECT_TRUE(HoldsBookmark(RawField(table.Record(1).Text)));
 }
 
 TEST(Bookmarks, ClearingReplacesTheMarkerAndItsLineBreakByOneSpace) {
@@ -70,7 +70,7 @@ TEST(Bookmarks, ClearingTouchesEveryNoteButThePlaceholder) {
       MakeNote("B", "", "two"),
       MakeNote("C", "", "th:Bookmark:ree"),
   });
-  AssignField(table[0].Text, ":Bookmark:");
+  table.Assign(0, NoteField::Text, ":Bookmark:");
   ClearBookmarks(table);
   EXPECT_EQ(TextOf(table, 0), ":Bookmark:");
   EXPECT_EQ(TextOf(table, 1), "one");

@@ -61,7 +61,7 @@ class EventCommandsUiTest : public QObject {
     App().Store.IsDirty = false;
   }
   std::string_view TextOf(std::size_t note) {
-    return ReadField(std::as_const(App().Notes)[note].Text);
+    return std::as_const(App().Notes).Trimmed(note, NoteField::Text);
   }
   QString CountReport() {
     m_app->desktop.AnswerNextMessage(mb::kIdOk);

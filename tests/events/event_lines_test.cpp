@@ -45,12 +45,13 @@ TEST(EventLines, FindsTheEventWordsAndBothReadingsOfWhatFollows) {
 
 TEST(EventLines, ANoteIsReadWithoutTheSpacesThatFillItsField) {
   // The padding would make the last line's words run on as empty ones: the same result.
-  NoteRecord note = testing::MakeNote("X", "", "first\r\nEvent: Bday");
-  EXPECT_EQ(NoteEventMentions(note), (Mentions{{"Bday", "", "Bday", ""}}));
-  AssignField(note.Text, " Event: Bday 12-11 ");
-  EXPECT_EQ(NoteEventMentions(note), (Mentions{{"Event:", "Bday", "Bday", "12-11"}}));
-  AssignField(note.Text, "no events here");
-  EXPECT_EQ(NoteEventMentions(note), Mentions{});
+  NotesTable table = testing::TableOf({testing::MakeNote("X", "", "first\r\nEvent: Bday")});
+  const auto mentions = [&] { return FindEventMentions(table.Stored(1, NoteField::Text)); };
+  EXPECT_EQ(mentions(), (Mentions{{"Bday", "", "Bday", ""}}));
+  table.Assign(1, NoteField::Text, " Event: Bday 12-11 ");
+  EXPECT_EQ(mentions(), (Mentions{{"Event:", "Bday", "Bday", "12-11"}}));
+  table.Assign(1, NoteField::Text, "no events here");
+  EXPECT_EQ(mentions(), Mentions{});
 }
 
 }  // namespace

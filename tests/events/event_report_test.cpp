@@ -98,7 +98,7 @@ TEST(EventReport, ListsInNoteLineAndWordOrderAndNeverReadsThePlaceholder) {
       MakeNote("First", "", "Event: B 12-12\r\nEvent: A 12-10 Event: C 12-09"),
       MakeNote("Second", "", "x\r\nEvent: D 12-11\r\nEvent: E 12-13"),
   });
-  AssignField(table[0].Text, "Event: Placeholder 12-11");
+  table.Assign(0, NoteField::Text, "Event: Placeholder 12-11");
   EXPECT_EQ(EventReportText(table, {2024, 12, 11}),
             Report({"First\tA\t12-10", "First\tA\t12-10"}, {"Second\tD\t12-11"},
                    {"First\tB\t12-12", "Second\tE\t12-13"}));

@@ -16,8 +16,10 @@ namespace {
 
 using fuzzing::Require;
 
-std::string_view ImageOf(const NotesTable& table) {
-  return {reinterpret_cast<const char*>(table.begin()), table.Count() * kRecordSize};
+std::string ImageOf(const NotesTable& table) {
+  std::string image(table.Count() * kRecordSize, '\0');
+  table.CopyImage(0, image.data(), image.size());
+  return image;
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t present = std::min(image.size(), table.Count() * kRecordSize);
   Require(std::string_view(file).substr(1, present) == image.substr(0, present),
           "the image re-formats byte for byte");
-  const std::string_view tail = ImageOf(table).substr(present);
+  const std::string tail = ImageOf(table).substr(present);
   Require(tail.find_first_not_of(' ') == std::string_view::npos, "a short record ends in spaces");
 
   auto checked = DecodeEncryptedDatabase(image, key, false);

@@ -57,7 +57,8 @@ void CheckEncryptedCopy(const NotesTable& table) {
   Require(loaded.Ok(), "a table read from the plain form, saved encrypted, is questioned");
   Require(loaded.Value().Count() == table.Count(), "the encrypted copy has every record");
   for (std::size_t i = 0; i < table.Count(); ++i) {
-    Require(Bytes(loaded.Value()[i]) == Bytes(table[i]), "the encrypted copy is byte for byte");
+    Require(RecordBytes(loaded.Value(), i) == RecordBytes(table, i),
+            "the encrypted copy is byte for byte");
   }
 }
 

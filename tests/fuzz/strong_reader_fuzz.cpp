@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -44,8 +45,10 @@ Result<StrongKey> StandInKey(const KdfParameters& parameters) {
   return FuzzKey().Copy();
 }
 
-std::string_view ImageOf(const NotesTable& table) {
-  return {reinterpret_cast<const char*>(table.begin()), table.Count() * kRecordSize};
+std::string ImageOf(const NotesTable& table) {
+  std::string image(table.Count() * kRecordSize, '\0');
+  table.CopyImage(0, image.data(), image.size());
+  return image;
 }
 
 void Reseal(std::string& file) {
@@ -80,11 +83,17 @@ void ChangeASavedFile(std::string_view input) {
       static_cast<std::uint32_t>(static_cast<unsigned char>(input[4])) << 16;
   const auto what = static_cast<char>(input[5] | 1);  // never 0: a change changes
   const std::string_view fill = input.substr(6);
-  NotesTable table = NotesTable::Empty();
-  for (std::size_t i = 0; i < notes; ++i) table.Append();
-  if (!fill.empty()) {
-    char* bytes = reinterpret_cast<char*>(table.begin());
-    for (std::size_t b = 0; b < table.Count() * kRecordSize; ++b) bytes[b] = fill[b % fill.size()];
+  NotesTable table;
+  for (std::size_t i = 0; i <= notes; ++i) {
+    NoteRecord record = DashRecord();
+    char* bytes = reinterpret_cast<char*>(&record);
+    if (i > 0) std::memset(bytes, 0, kRecordSize);
+    if (!fill.empty()) {
+      for (std::size_t b = 0; b < kRecordSize; ++b) {
+        bytes[b] = fill[(i * kRecordSize + b) % fill.size()];
+      }
+    }
+    table.Append(record);
   }
   std::string file = FormatStrongDatabase(table, FuzzKey());
   switch (kind) {

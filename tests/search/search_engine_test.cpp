@@ -21,7 +21,7 @@ std::vector<std::size_t> Matches(NotesTable table, std::string_view term, Search
   MarkMatchingNotes(table, query, options, WordCharacters(word_characters));
   std::vector<std::size_t> found;
   for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
-    if (IsInView(table[i])) found.push_back(i);
+    if (table.IsInView(i)) found.push_back(i);
   }
   return found;
 }
@@ -105,7 +105,7 @@ TEST(SearchEngine, MatchesByModeCaseAndWords) {
 
 TEST(SearchEngine, PositionNumbersAreSearchedToo) {
   NotesTable table = NotesTable::Empty();
-  for (int i = 1; i <= 130; ++i) table.Append() = MakeNote("note", "", "", "");
+  for (int i = 1; i <= 130; ++i) table.Append(MakeNote("note", "", "", ""));
   const auto plain = Matches(table, "12", {});
   EXPECT_EQ(plain.size(), 12u);  // 12, 112 and 120 to 129
   EXPECT_EQ(Matches(table, "12", {.whole_words = true}), (std::vector<std::size_t>{12}));
@@ -135,7 +135,7 @@ TEST(SearchEngine, OnePassAgreesWithNoteByNote) {
   };
   for (int round = 0; round < 300; ++round) {
     NotesTable table = NotesTable::Empty();
-    for (int k = 0; k < 12; ++k) table.Append() = MakeNote(text(6), text(4), text(12), "");
+    for (int k = 0; k < 12; ++k) table.Append(MakeNote(text(6), text(4), text(12), ""));
     for (int mode : {1, 2, 3}) {
       for (bool whole : {false, true}) {
         const SearchOptions options{.whole_words = whole, .allow_and_or = false, .mode = mode};
@@ -145,7 +145,7 @@ TEST(SearchEngine, OnePassAgreesWithNoteByNote) {
         for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
           std::string record = RecordText(table, i, " ");
           for (char& c : record) c = LowerCase1252(c);
-          ASSERT_EQ(IsInView(marked[i]), NoteMatches(record, query, whole, kWords))
+          ASSERT_EQ(marked.IsInView(i), NoteMatches(record, query, whole, kWords))
               << "note " << i << " term \"" << query.terms.front() << "\" mode " << mode;
         }
       }

@@ -42,7 +42,7 @@ TEST(SearchTexts, CacheRebuildsAfterEveryChange) {
                               MakeNote("Beta", "Home", "b"), MakeNote("Gamma", "", "c")});
   SearchTextCache cache;
   EXPECT_EQ(cache.For(table, true).buffer, Expected(table, true));
-  AssignField(table[1].Text, "short");
+  table.Assign(1, NoteField::Text, "short");
   EXPECT_EQ(cache.For(table, true).buffer, Expected(table, true));
   table.Remove({2});
   const SearchTexts& after = cache.For(table, true);

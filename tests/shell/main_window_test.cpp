@@ -317,7 +317,7 @@ class MainWindowTest : public QObject {
     m_app->Command(kCmdCut);
     QCOMPARE(m_app->desktop.clipboard, QString("<new name>\n-\n-"));
     QCOMPARE(Controls().editor->toPlainText(), QString());
-    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view());  // the cut is an edit
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view());  // the cut is an edit
   }
 
   void tabVisitsTheControlsInCreationOrder() {

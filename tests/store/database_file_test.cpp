@@ -14,9 +14,9 @@
 namespace vellumkit {
 namespace {
 
-using testing::Bytes;
 using testing::MakeNote;
 using testing::ReadFileBytes;
+using testing::RecordBytes;
 using testing::TableOf;
 using testing::TempFolder;
 using testing::WriteFileBytes;
@@ -79,7 +79,7 @@ class MemoryLimit {
 TEST(DatabaseFile, TableThatDoesNotFitIntoMemoryIsAnError) {
   TempFolder folder;
   NotesTable table = NotesTable::Empty();
-  for (int i = 0; i < 300; ++i) table.Append() = MakeNote("n", "c", "t");
+  for (int i = 0; i < 300; ++i) table.Append(MakeNote("n", "c", "t"));
   const std::string plain = folder.File("plain.txt");
   const std::string encrypted = folder.File("encrypted.txt");
   const std::string strong = folder.File("strong.txt");
@@ -92,7 +92,7 @@ TEST(DatabaseFile, TableThatDoesNotFitIntoMemoryIsAnError) {
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.GetError().kind, ErrorKind::OutOfMemory);
     EXPECT_NE(loaded.GetError().message.find("not enough memory to open"), std::string::npos);
-    EXPECT_NE(loaded.GetError().message.find("301 records need 2 MB"), std::string::npos)
+    EXPECT_NE(loaded.GetError().message.find("its 301 records do not fit"), std::string::npos)
         << loaded.GetError().message;
   }
   const std::string image = FormatEncryptedDatabase(table, "k");
@@ -103,7 +103,7 @@ TEST(DatabaseFile, TableThatDoesNotFitIntoMemoryIsAnError) {
 TEST(DatabaseFile, StrongFormRoundTripsThroughTheDisk) {
   TempFolder folder;
   NotesTable table = SampleTable();
-  table.Append() = ParsePlainDatabase("-\r\n++--;;\r\n\x07odd\r\n\xff\r\nno date\r\n\r\n")[1];
+  table.Append(ParsePlainDatabase("-\r\n++--;;\r\n\x07odd\r\n\xff\r\nno date\r\n\r\n").Record(1));
   const std::string path = folder.File("strong.txt");
   ASSERT_TRUE(WriteDatabase(path, table, DatabaseForm::Strong, "s\xE9same"));
   EXPECT_EQ(ProbeDatabaseFile(path).Value().form, DatabaseForm::Strong);
@@ -111,7 +111,7 @@ TEST(DatabaseFile, StrongFormRoundTripsThroughTheDisk) {
   ASSERT_TRUE(loaded) << loaded.GetError().message;
   ASSERT_EQ(loaded.Value().Count(), table.Count());
   for (std::size_t i = 0; i < table.Count(); ++i) {
-    EXPECT_EQ(Bytes(loaded.Value()[i]), Bytes(table[i]));
+    EXPECT_EQ(RecordBytes(loaded.Value(), i), RecordBytes(table, i));
   }
 }
 
@@ -134,7 +134,7 @@ TEST(DatabaseFile, BothFormsRoundTripThroughTheDisk) {
   ASSERT_TRUE(from_encrypted);
   ASSERT_EQ(from_encrypted.Value().Count(), table.Count());
   for (std::size_t i = 0; i < table.Count(); ++i) {
-    EXPECT_EQ(Bytes(from_encrypted.Value()[i]), Bytes(table[i]));
+    EXPECT_EQ(RecordBytes(from_encrypted.Value(), i), RecordBytes(table, i));
   }
 }
 
@@ -195,7 +195,7 @@ TEST(DatabaseFile, PlainSaveRefusesANoteItCannotHold) {
   ASSERT_TRUE(WriteDatabase(path, table, DatabaseForm::Encrypted, "k"));
   auto loaded = ReadEncryptedDatabase(path, "k", false);
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(Bytes(loaded.Value()[1]), Bytes(table[1]));
+  EXPECT_EQ(RecordBytes(loaded.Value(), 1), RecordBytes(table, 1));
 }
 
 TEST(DatabaseFile, FileFarLargerThanAnyDatabaseIsRefusedUnread) {

@@ -113,7 +113,7 @@ class DatabaseOperationsTest : public QObject {
     m_app->desktop.AnswerNextPassword("secret");
     LoadData();
     QCOMPARE(App().Notes.UpperBound(), 1u);
-    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("Alpha"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("Alpha"));
     QCOMPARE(AskedSoFar().size(), 3u);
     QVERIFY(AskedSoFar()[1].text.startsWith("Wrong password?"));
     QCOMPARE(AskedSoFar()[1].caption, QString("Open File"));
@@ -128,7 +128,7 @@ class DatabaseOperationsTest : public QObject {
     m_app->desktop.AnswerNextMessage(mb::kIdContinue);
     LoadData();
     QCOMPARE(App().Notes.UpperBound(), 1u);
-    QVERIFY(ReadField(App().Notes[1].Name) != std::string_view("Alpha"));
+    QVERIFY(App().Notes.Trimmed(1, NoteField::Name) != std::string_view("Alpha"));
     QCOMPARE(App().Store.CurrentFilePath, m_path);
   }
 
@@ -156,7 +156,7 @@ class DatabaseOperationsTest : public QObject {
     QFETCH(QByteArray, file);
     QFETCH(int, answer);
     NotesTable forty = NotesTable::Empty();
-    for (int i = 0; i < 40; ++i) forty.Append() = MakeNote("note " + std::to_string(i), "Work", "");
+    for (int i = 0; i < 40; ++i) forty.Append(MakeNote("note " + std::to_string(i), "Work", ""));
     ReplaceNotes(std::move(forty));
     m_app->window->views->Refresh();
     QCOMPARE(m_app->window->controls.listModel->rowCount(), 40);
@@ -202,7 +202,7 @@ class DatabaseOperationsTest : public QObject {
     QVERIFY2(AskedSoFar().back().text.contains(said, Qt::CaseInsensitive),
              qPrintable(AskedSoFar().back().text));
     QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);
-    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("Mine"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("Mine"));
   }
 
   void aReadOnlyDatabaseIsNotReplaced() {
@@ -262,7 +262,7 @@ class DatabaseOperationsTest : public QObject {
     QCOMPARE(int(App().Store.OriginForm), written);
     auto loaded = ReadDatabase(m_path, form, "pw");
     QVERIFY(loaded);
-    QCOMPARE(ReadField(loaded.Value()[1].Name), std::string_view("Alpha"));
+    QCOMPARE(loaded.Value().Trimmed(1, NoteField::Name), std::string_view("Alpha"));
   }
 
   void strongFileAsksForThePasswordAndOpens() {
@@ -270,7 +270,7 @@ class DatabaseOperationsTest : public QObject {
     m_app->desktop.AnswerNextPassword("secret");
     LoadData();
     QCOMPARE(App().Notes.UpperBound(), 1u);
-    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("Alpha"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("Alpha"));
     QCOMPARE(AskedSoFar().size(), 1u);
     QCOMPARE(AskedSoFar()[0].caption, QString("Open File ... Enter password:"));
     QCOMPARE(int(App().Store.OriginForm), int(DatabaseForm::Strong));
@@ -302,7 +302,7 @@ class DatabaseOperationsTest : public QObject {
       return;
     }
     QCOMPARE(AskedSoFar()[2].text, QString("secreT"));  // the prompt offers what was typed
-    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("Alpha"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("Alpha"));
   }
 
   void damagedStrongFileOpensNothingAndStaysAsItWas() {

@@ -9,15 +9,10 @@
 namespace vellumkit {
 namespace {
 
-using testing::Bytes;
+using testing::ImageOf;
 using testing::MakeNote;
+using testing::RecordBytes;
 using testing::TableOf;
-
-std::string ImageOf(const NotesTable& table) {
-  std::string image;
-  for (const NoteRecord& record : table) image += Bytes(record);
-  return image;
-}
 
 TEST(EncryptedForm, IsTheMarkerAndTheEncipheredRecords) {
   const NotesTable table = TableOf({MakeNote("Alpha", "Work", "text")});
@@ -30,7 +25,7 @@ TEST(EncryptedForm, IsTheMarkerAndTheEncipheredRecords) {
 
 TEST(EncryptedForm, LoadGivesBackEveryRecordByteForByte) {
   NotesTable table = TableOf({MakeNote(" lead", "Work", "a\r\nb"), MakeNote("B", "", "")});
-  table.Append() = ParsePlainDatabase("-\r\n++--;;\r\nplain\r\nc\r\nd\r\n1\r\nt")[1];
+  table.Append(ParsePlainDatabase("-\r\n++--;;\r\nplain\r\nc\r\nd\r\n1\r\nt").Record(1));
   const std::string file = FormatEncryptedDatabase(table, "pw");
   auto loaded = DecodeEncryptedDatabase(std::string_view(file).substr(1), "pw", false);
   ASSERT_TRUE(loaded) << loaded.GetError().message;
@@ -63,8 +58,8 @@ TEST(EncryptedForm, RecordCutShortIsFilledWithSpaces) {
   auto loaded = DecodeEncryptedDatabase(std::string_view(file).substr(1, kept), "pw", false);
   ASSERT_TRUE(loaded) << loaded.GetError().message;
   ASSERT_EQ(loaded.Value().Count(), 2u);
-  const std::string note(Bytes(loaded.Value()[1]));
-  EXPECT_EQ(note.substr(0, 3000), std::string(Bytes(table[1])).substr(0, 3000));
+  const std::string note = RecordBytes(loaded.Value(), 1);
+  EXPECT_EQ(note.substr(0, 3000), RecordBytes(table, 1).substr(0, 3000));
   EXPECT_EQ(note.substr(3000), std::string(kRecordSize - 3000, ' '));
 
   auto dropped =
@@ -115,7 +110,7 @@ TEST(WrongPassword, PlainNotesWithAnyViewMarkPass) {
     NotesTable table = ParsePlainDatabase("-\r\n-\r\n-\r\n" + line +
                                           "\r\n-\r\n++--;;\r\nAlpha\r\nWork\r\nwhenever\r\n" +
                                           line + "\r\nbody\r\n++--;;\r\nBeta\r\n\r\n\r\n" + line);
-    table.Append() = MakeNote("Made here", "Work", "t", "2013-02-03 09:05:07", "-");
+    table.Append(MakeNote("Made here", "Work", "t", "2013-02-03 09:05:07", "-"));
     const std::string file = FormatEncryptedDatabase(table, "pw");
     auto loaded = DecodeEncryptedDatabase(std::string_view(file).substr(1), "pw", false);
     EXPECT_TRUE(loaded) << "fourth line " << ::testing::PrintToString(line);

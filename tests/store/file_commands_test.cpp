@@ -38,7 +38,7 @@ class FileCommandsTest : public QObject {
   std::string Database(const char* name, const char* note) {
     const std::string path = m_app->folder.File(name);
     NotesTable table = TableOf({MakeNote(note, "Cat", "text")});
-    AssignField(table[1].InView, "-");  // saved out of view
+    table.Assign(1, NoteField::InView, "-");  // saved out of view
     if (!WriteDatabase(path, table, DatabaseForm::Plain, "")) qFatal("cannot write %s", name);
     return path;
   }
@@ -59,7 +59,7 @@ class FileCommandsTest : public QObject {
     }
     return {};
   }
-  std::string CurrentName() { return std::string(ReadField(App().Notes[1].Name)); }
+  std::string CurrentName() { return std::string(App().Notes.Trimmed(1, NoteField::Name)); }
 
  private slots:
   void init() { m_app = std::make_unique<AppFixture>(); }
@@ -79,7 +79,7 @@ class FileCommandsTest : public QObject {
     QCOMPARE(LastAsked().start, QString::fromStdString(m_app->folder.File("NoName.txt")));
     QCOMPARE(App().Store.CurrentFilePath, c);
     QCOMPARE(CurrentName(), std::string("C"));
-    QVERIFY(IsInView(App().Notes[1]));  // View All
+    QVERIFY(App().Notes.IsInView(1));  // View All
     QVERIFY(!App().Store.IsDirty);
     QCOMPARE(App().Settings.FileMRU, (FileHistory{c, a, b, d, m_app->folder.File("gone.txt")}));
     QVERIFY(m_app->window->windowTitle().endsWith("         c.txt"));

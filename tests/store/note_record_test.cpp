@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "store/notes_table.h"
 #include "support/notes.h"
 
@@ -67,18 +69,16 @@ TEST(DateStamp, HasFixedWidthNumbersWithLeadingZeros) {
 TEST(NotesTable, EmptyHoldsTheDashedPlaceholderOnly) {
   const NotesTable table = NotesTable::Empty();
   EXPECT_EQ(table.UpperBound(), 0u);
-  for (std::string_view field :
-       {RawField(table[0].Name), RawField(table[0].Category), RawField(table[0].Date),
-        RawField(table[0].Node), RawField(table[0].InView), RawField(table[0].Text)}) {
-    EXPECT_EQ(TrimSpaces(field), "-");
-  }
+  const NoteRecord placeholder = table.Record(0);
+  for (std::string_view field : FieldsOf(placeholder)) EXPECT_EQ(TrimSpaces(field), "-");
 }
 
 TEST(NotesTable, AppendedRecordHoldsNulBytes) {
   NotesTable table = NotesTable::Empty();
-  const NoteRecord& added = table.Append();
-  EXPECT_EQ(table.UpperBound(), 1u);
-  EXPECT_EQ(testing::Bytes(added), std::string(kRecordSize, '\0'));
+  NoteRecord nuls;
+  std::memset(&nuls, 0, sizeof nuls);
+  EXPECT_EQ(table.Append(nuls), 1u);
+  EXPECT_EQ(testing::RecordBytes(table, 1), std::string(kRecordSize, '\0'));
 }
 
 TEST(NotesTable, RemoveKeepsTheOrderOfTheRest) {
@@ -86,9 +86,9 @@ TEST(NotesTable, RemoveKeepsTheOrderOfTheRest) {
                               MakeNote("4", "", ""), MakeNote("5", "", "")});
   table.Remove({5, 3, 1, 3});
   ASSERT_EQ(table.UpperBound(), 2u);
-  EXPECT_EQ(ReadField(table[0].Name), "-");
-  EXPECT_EQ(ReadField(table[1].Name), "2");
-  EXPECT_EQ(ReadField(table[2].Name), "4");
+  EXPECT_EQ(table.Trimmed(0, NoteField::Name), "-");
+  EXPECT_EQ(table.Trimmed(1, NoteField::Name), "2");
+  EXPECT_EQ(table.Trimmed(2, NoteField::Name), "4");
 }
 
 }  // namespace

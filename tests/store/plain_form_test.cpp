@@ -45,19 +45,19 @@ TEST(PlainForm, LoadKeepsWhatTheFormHoldsAndDropsOnlyEdgeBlanks) {
       MakeNote("Beta", "Home", "last  "),
   })));
   ASSERT_EQ(loaded.UpperBound(), 2u);
-  EXPECT_EQ(RawField(loaded[1].Name), "Alpha" + std::string(45, ' '));
+  EXPECT_EQ(RawField(loaded.Record(1).Name), "Alpha" + std::string(45, ' '));
   // Every record but the last keeps the line end its writer put after the text.
-  EXPECT_EQ(RawField(loaded[1].Text).substr(0, 14), "  lead\r\nend\r\n ");
-  EXPECT_EQ(ReadField(loaded[2].Text), "last");
-  EXPECT_EQ(RawField(loaded[2].Node), std::string(15, '\0'));
-  EXPECT_EQ(ReadField(loaded[2].Date), "2012-01-10 10:29:00");
+  EXPECT_EQ(RawField(loaded.Record(1).Text).substr(0, 14), "  lead\r\nend\r\n ");
+  EXPECT_EQ(loaded.Trimmed(2, NoteField::Text), "last");
+  EXPECT_EQ(RawField(loaded.Record(2).Node), std::string(15, '\0'));
+  EXPECT_EQ(loaded.Trimmed(2, NoteField::Date), "2012-01-10 10:29:00");
 }
 
 TEST(PlainForm, EmptyFileIsABlankPlaceholder) {
   const NotesTable loaded = ParsePlainDatabase("");
   ASSERT_EQ(loaded.Count(), 1u);
-  EXPECT_EQ(ReadField(loaded[0].Name), "");
-  EXPECT_EQ(ReadField(loaded[0].Text), "");
+  EXPECT_EQ(loaded.Trimmed(0, NoteField::Name), "");
+  EXPECT_EQ(loaded.Trimmed(0, NoteField::Text), "");
 }
 
 TEST(PlainForm, DamagedChunksFillTheFieldsTheyHave) {
@@ -78,18 +78,18 @@ TEST(PlainForm, DamagedChunksFillTheFieldsTheyHave) {
   for (const Case& c : cases) {
     const NotesTable loaded = ParsePlainDatabase("-\r\n-\r\n-\r\n-\r\n-\r\n++--;;\r\n" + c.chunk);
     ASSERT_EQ(loaded.UpperBound(), 1u) << c.chunk;
-    EXPECT_EQ(ReadField(loaded[1].Name), c.name) << c.chunk;
-    EXPECT_EQ(ReadField(loaded[1].Category), c.category) << c.chunk;
-    EXPECT_EQ(ReadField(loaded[1].Date), c.date) << c.chunk;
-    EXPECT_EQ(ReadField(loaded[1].InView), c.in_view) << c.chunk;
-    EXPECT_EQ(ReadField(loaded[1].Text), c.text) << c.chunk;
+    EXPECT_EQ(loaded.Trimmed(1, NoteField::Name), c.name) << c.chunk;
+    EXPECT_EQ(loaded.Trimmed(1, NoteField::Category), c.category) << c.chunk;
+    EXPECT_EQ(loaded.Trimmed(1, NoteField::Date), c.date) << c.chunk;
+    EXPECT_EQ(loaded.Trimmed(1, NoteField::InView), c.in_view) << c.chunk;
+    EXPECT_EQ(loaded.Trimmed(1, NoteField::Text), c.text) << c.chunk;
   }
 }
 
 TEST(PlainForm, TextWithoutSeparatorIsOneRecord) {
   const NotesTable loaded = ParsePlainDatabase("just some text\r\nfrom elsewhere");
   EXPECT_EQ(loaded.UpperBound(), 0u);
-  EXPECT_EQ(ReadField(loaded[0].Name), "just some text");
+  EXPECT_EQ(loaded.Trimmed(0, NoteField::Name), "just some text");
 }
 
 TEST(PlainForm, SeparatorMatchesExactly) {
@@ -118,7 +118,7 @@ TEST(PlainFormProblems, NamesTheNoteTheNextLoadWouldSplit) {
   };
   for (const Case& c : cases) {
     NotesTable table = TableOf({MakeNote("first", "c", "t"), c.note});
-    if (!c.last) table.Append() = MakeNote("after", "c", "t");
+    if (!c.last) table.Append(MakeNote("after", "c", "t"));
     const auto problem = FindPlainFormProblem(table);
     EXPECT_EQ(problem.has_value(), c.problem) << c.label;
     if (problem) {
@@ -150,7 +150,7 @@ TEST(PlainFormProblems, FirstNameMayNotStartWithTheMarkOfAnEncryptedForm) {
   NotesTable table = TableOf({MakeNote("\x07 bell", "c", "t"), MakeNote(strong, "c", "t")});
   EXPECT_FALSE(FindPlainFormProblem(table));
   for (const auto& c : cases) {
-    AssignField(table[0].Name, c.name);
+    table.Assign(0, NoteField::Name, c.name);
     const auto problem = FindPlainFormProblem(table);
     ASSERT_EQ(problem.has_value(), c.refused) << ::testing::PrintToString(c.name);
     if (problem) {
@@ -188,19 +188,18 @@ TEST(PlainFormProblems, CheckAgreesWithWhatALoadGivesBack) {
   int refused = 0;
   int marked = 0;
   for (int round = 0; round < 4000; ++round) {
-    NotesTable table = NotesTable::Empty();
+    NotesTable table;
     const int notes = 1 + static_cast<int>(random() % 3);
     for (int k = 0; k <= notes; ++k) {
-      NoteRecord& note = k == 0 ? table[0] : table.Append();
-      note = MakeNote(random_text(10), random_text(10), random_text(24), random_text(8),
-                      random_text(1));
+      table.Append(MakeNote(random_text(10), random_text(10), random_text(24), random_text(8),
+                            random_text(1)));
     }
     const std::string content = FormatPlainDatabase(table);
     // A load takes a file that starts with the marker for an encrypted one.
     const NotesTable loaded = ParsePlainDatabase(content);
     bool same = !content.starts_with(kEncryptedMarker) && loaded.Count() == table.Count();
     for (std::size_t i = 0; same && i < table.Count(); ++i) {
-      same = expected(table[i], i == table.UpperBound()) == actual(loaded[i]);
+      same = expected(table.Record(i), i == table.UpperBound()) == actual(loaded.Record(i));
     }
     const bool refuses = FindPlainFormProblem(table).has_value();
     refused += refuses;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 
 #include "store/file_history.h"
+#include "support/notes.h"
 
 namespace vellumkit {
 namespace {
@@ -13,18 +13,18 @@ namespace {
 TEST(SampleDatabase, SixNotesAsWrittenSortedByTheirBytes) {
   NotesTable table = SmallSampleDatabase();
   ASSERT_EQ(table.UpperBound(), 6u);
-  EXPECT_EQ(ReadField(table[0].Name), "-");
-  EXPECT_EQ(ReadField(table[5].Text).substr(0, 26), "The language of love is \r\n");
+  EXPECT_EQ(table.Trimmed(0, NoteField::Name), "-");
+  EXPECT_EQ(table.Trimmed(5, NoteField::Text).substr(0, 26), "The language of love is \r\n");
   SortByRecordBytes(table);
   std::vector<std::string> names;
-  for (std::size_t i = 1; i <= 6; ++i) names.emplace_back(ReadField(table[i].Name));
+  for (std::size_t i = 1; i <= 6; ++i) names.emplace_back(table.Trimmed(i, NoteField::Name));
   EXPECT_EQ(names, (std::vector<std::string>{"Brevik Hollant", "Corvin Ashby", "Idris Pellow",
                                              "Lunet Farrage", "Merrit Casswell", "Tamsel Orvane"}));
   int events = 0;
   for (std::size_t i = 1; i <= 6; ++i) {
-    events += std::string_view(table[i].Text, 5000).find("Event: Bday") != std::string_view::npos;
-    EXPECT_EQ(ReadField(table[i].Node), "-");
-    EXPECT_EQ(ReadField(table[i].InView), "1");
+    events += table.Stored(i, NoteField::Text).find("Event: Bday") != std::string_view::npos;
+    EXPECT_EQ(table.Trimmed(i, NoteField::Node), "-");
+    EXPECT_EQ(table.Trimmed(i, NoteField::InView), "1");
   }
   EXPECT_EQ(events, 3);
 }
@@ -35,17 +35,17 @@ TEST(SampleDatabase, ThousandNotesInTenCategories) {
   ASSERT_EQ(table.UpperBound(), 1000u);
   std::set<std::string> categories;
   for (std::size_t i = 1; i <= 1000; ++i) {
-    categories.emplace(ReadField(table[i].Category));
-    const std::string_view name = ReadField(table[i].Name);
+    categories.emplace(table.Trimmed(i, NoteField::Category));
+    const std::string_view name = table.Trimmed(i, NoteField::Name);
     EXPECT_TRUE(name.size() == 8 || name == "Name 1000") << name;
-    EXPECT_EQ(ReadField(table[i].Date), "2013-02-03 09:05:07");
+    EXPECT_EQ(table.Trimmed(i, NoteField::Date), "2013-02-03 09:05:07");
   }
   EXPECT_LE(categories.size(), 10u);
   EXPECT_EQ(*categories.begin(), "Category 01");
   EXPECT_EQ(*categories.rbegin(), "Category 10");
   SortByRecordBytes(table);
   for (std::size_t i = 2; i <= 1000; ++i) {
-    EXPECT_LE(std::memcmp(&table[i - 1], &table[i], kRecordSize), 0);
+    EXPECT_LE(testing::RecordBytes(table, i - 1), testing::RecordBytes(table, i));
   }
 }
 

@@ -11,19 +11,18 @@
 namespace vellumkit {
 namespace {
 
+using testing::ImageOf;
 using testing::MakeNote;
 using testing::TableOf;
-
-std::string ImageOf(const NotesTable& table) {
-  return {reinterpret_cast<const char*>(table.begin()), table.Count() * kRecordSize};
-}
 
 // Records holding every byte value, NUL, CR, LF and 0x07 included, differently in each.
 NotesTable AwkwardTable(std::size_t notes) {
   NotesTable table = NotesTable::Empty();
   for (std::size_t i = 0; i < notes; ++i) {
-    auto* bytes = reinterpret_cast<unsigned char*>(&table.Append());
+    NoteRecord record;
+    auto* bytes = reinterpret_cast<unsigned char*>(&record);
     for (std::size_t b = 0; b < kRecordSize; ++b) bytes[b] = static_cast<unsigned char>(b * 7 + i);
+    table.Append(record);
   }
   return table;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "store/notes_table.h"
@@ -21,12 +22,24 @@ inline NoteRecord MakeNote(std::string_view name, std::string_view category, std
 
 inline NotesTable TableOf(std::initializer_list<NoteRecord> notes) {
   NotesTable table = NotesTable::Empty();
-  for (const NoteRecord& note : notes) table.Append() = note;
+  for (const NoteRecord& note : notes) table.Append(note);
   return table;
 }
 
 inline std::string_view Bytes(const NoteRecord& record) {
   return {reinterpret_cast<const char*>(&record), sizeof record};
+}
+
+// A note of the table as the bytes of its fixed-width record.
+inline std::string RecordBytes(const NotesTable& table, std::size_t index) {
+  return std::string(Bytes(table.Record(index)));
+}
+
+// The table's records one after another, as the enciphered forms hold them.
+inline std::string ImageOf(const NotesTable& table) {
+  std::string image(table.Count() * kRecordSize, '\0');
+  table.CopyImage(0, image.data(), image.size());
+  return image;
 }
 
 }  // namespace vellumkit::testing

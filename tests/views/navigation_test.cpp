@@ -61,9 +61,8 @@ class NavigationTest : public QObject {
       QCOMPARE(C().editor->toPlainText(), QString());
       return;
     }
-    const NoteRecord& record = std::as_const(App().Notes)[note];
     QCOMPARE(C().editor->toPlainText().section('\n', 0, 0),
-             QString::fromStdString(std::string(ReadField(record.Name))));
+             QString::fromStdString(std::string(App().Notes.Trimmed(note, NoteField::Name))));
   }
   // Another window of the desktop takes the activation, as a window manager may do at any
   // moment: the main window's controls then have no keyboard focus.
@@ -123,7 +122,7 @@ class NavigationTest : public QObject {
 
   void listShowsTheNotesInViewInTableOrder() {
     NotesTable table = FiveNotes();
-    AssignField(table[2].InView, "-");
+    table.Assign(2, NoteField::InView, "-");
     StartWith(std::move(table));
     QCOMPARE(m_app->ListedNames(), QStringList({"one", "three", "four", "five"}));
     QCOMPARE(C().listModel->index(1, NoteListModel::kPos).data().toString(), QString("3"));
@@ -164,8 +163,8 @@ class NavigationTest : public QObject {
     QCOMPARE(List().SelectedRow(), 2);
     VerifyEditorShowsTheSelectedNote();
     QTest::keyClicks(C().editor, "X");  // an edit lands in the note shown and no other
-    QCOMPARE(ReadField(App().Notes[3].Name), std::string_view("Xthree"));
-    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("one"));
+    QCOMPARE(App().Notes.Trimmed(3, NoteField::Name), std::string_view("Xthree"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("one"));
   }
 
   void everyRefreshLeavesTheEditorOnTheSelectedNote() {
@@ -280,12 +279,12 @@ class NavigationTest : public QObject {
   void typingInTheNameRenamesInPlace() {
     QSignalSpy rebuilt(C().treeModel, &QAbstractItemModel::modelReset);
     TypeInEditor(0, "X");
-    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("oneX"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("oneX"));
     QCOMPARE(m_app->ListedNames().front(), QString("oneX"));
     QCOMPARE(C().treeModel->NodeOfRow(1).data().toString(), QString("oneX"));
     QCOMPARE(rebuilt.count(), 0);
     QVERIFY(App().Store.IsDirty);
-    QVERIFY(ReadField(App().Notes[1].Date) != std::string_view("2012-01-10 10:29:00"));
+    QVERIFY(App().Notes.Trimmed(1, NoteField::Date) != std::string_view("2012-01-10 10:29:00"));
     QCOMPARE(m_app->window->StatusText().left(14), QString("oneX  :  Work "));
   }
 
@@ -297,7 +296,7 @@ class NavigationTest : public QObject {
     cursor.deleteChar();
     cursor.insertText("w");
     QCOMPARE(rebuilt.count(), 2);  // one edit removes the W, one inserts the w
-    QCOMPARE(ReadField(App().Notes[1].Category), std::string_view("work"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Category), std::string_view("work"));
     QCOMPARE(TreeTexts(), QStringList({"Home: two,four", "Travel: five", "work: one,three"}));
     QVERIFY(C().tree->currentIndex().isValid());
   }
@@ -313,21 +312,21 @@ class NavigationTest : public QObject {
     const std::string category = "Work\xA0";
     StartWith(TableOf({MakeNote("one", category, text)}));
     TypeInEditor(0, "X");
-    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("oneX"));
-    QCOMPARE(ReadField(App().Notes[1].Category), std::string_view(category));
-    QCOMPARE(ReadField(App().Notes[1].Text), std::string_view(text));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("oneX"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Category), std::string_view(category));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Text), std::string_view(text));
   }
 
   void charactersTheDatabaseCannotHoldAreReplacedAtOnce() {
     TypeInEditor(2, QString::fromUtf8(" \u03A9 \u65E5\u672C \U0001F600"));
-    QCOMPARE(ReadField(App().Notes[1].Text), std::string_view("1 ? ?? ?"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Text), std::string_view("1 ? ?? ?"));
     QCOMPARE(C().editor->toPlainText(), QString("one\nWork\n1 ? ?? ?"));
     QCOMPARE(C().editor->textCursor().position(), C().editor->toPlainText().size());
     QCOMPARE(m_app->window->StatusText(),
              QString::fromUtf8("This database cannot hold \"\U0001F600\": each such character "
                                "was stored as \"?\""));
     TypeInEditor(2, "\u00E9");  // Windows-1252 holds it
-    QCOMPARE(ReadField(App().Notes[1].Text), std::string_view("1 ? ?? ?\xE9"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Text), std::string_view("1 ? ?? ?\xE9"));
     QCOMPARE(m_app->window->StatusText().left(9), QString("one  :  W"));
   }
 
@@ -335,7 +334,7 @@ class NavigationTest : public QObject {
   // once, with a word in the status bar, whether typed or pasted.
   void linesPastTheirFieldsAreCutInTheEditorToo() {
     TypeInEditor(0, QString(60, 'n'));
-    QCOMPARE(ReadField(App().Notes[1].Name),
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name),
              std::string_view(std::string("one") + std::string(47, 'n')));
     QCOMPARE(C().editor->document()->findBlockByNumber(0).text().size(), 50);
     QVERIFY(m_app->window->StatusText().contains("the name went past it and was cut there"));
@@ -343,11 +342,12 @@ class NavigationTest : public QObject {
     end.movePosition(QTextCursor::End);
     C().editor->setTextCursor(end);
     C().editor->insertPlainText(QString("0123456789\n").repeated(600));  // a paste of 6,600
-    QCOMPARE(RawField(App().Notes[1].Text).size(), std::size_t{5000});
+    QCOMPARE(RawField(App().Notes.Record(1).Text).size(), std::size_t{5000});
     const std::string shown =
         m_app->window->views->Editor().Text();  // name CR LF category CR LF text
     const std::size_t body = shown.find("\r\n", shown.find("\r\n") + 2) + 2;
-    QCOMPARE(shown.substr(body), std::string(TrimTrailingSpaces(RawField(App().Notes[1].Text))));
+    QCOMPARE(shown.substr(body),
+             std::string(TrimTrailingSpaces(RawField(App().Notes.Record(1).Text))));
     QVERIFY(m_app->window->StatusText().contains("the text went past it and was cut there"));
   }
 
@@ -382,18 +382,18 @@ class NavigationTest : public QObject {
   void editorTextSplitsIntoNameCategoryAndBody() {
     C().editor->setFocus();
     C().editor->setPlainText("only a name");  // as a paste over everything would
-    QCOMPARE(ReadField(App().Notes[1].Name), std::string_view("only a name"));
-    QCOMPARE(ReadField(App().Notes[1].Category), std::string_view(""));
-    QCOMPARE(ReadField(App().Notes[1].Text), std::string_view(""));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("only a name"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Category), std::string_view(""));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Text), std::string_view(""));
     C().editor->setPlainText("n\nc\nline 1\nline 2");
-    QCOMPARE(ReadField(App().Notes[1].Text), std::string_view("line 1\r\nline 2"));
+    QCOMPARE(App().Notes.Trimmed(1, NoteField::Text), std::string_view("line 1\r\nline 2"));
   }
 
   void addingANoteUsesTheCurrentCategory() {
     List().SelectRow(4);  // five, Travel
     QTest::keyClick(C().list, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(App().Notes.UpperBound(), 6u);
-    QCOMPARE(ReadField(App().Notes[6].Category), std::string_view("Travel"));
+    QCOMPARE(App().Notes.Trimmed(6, NoteField::Category), std::string_view("Travel"));
     QCOMPARE(List().SelectedRow(), 5);
     QCOMPARE(C().editor->toPlainText(), QString("<new name>\nTravel\n-"));
     QCOMPARE(C().treeModel->RowOfNode(C().tree->currentIndex()), 6);
@@ -435,7 +435,7 @@ class NavigationTest : public QObject {
     StartWith(TableOf({MakeNote("", "", "", "2013-02-03 09:05:07"), MakeNote("n", "c", "")}));
     QCOMPARE(m_app->window->StatusText(),
              QString("<no name>  :  <no category>  :  2013-02-03 09:05:07"));
-    AssignField(App().Notes[2].Date, "");  // as a note read from a plain file can have
+    App().Notes.Assign(2, NoteField::Date, "");  // as a note read from a plain file can have
     List().SelectRow(1);
     QCOMPARE(m_app->window->StatusText(), QString("n  :  c"));
   }
@@ -445,7 +445,7 @@ class NavigationTest : public QObject {
     QCOMPARE(m_app->window->StatusText(), QString("Database is empty!"));
     QVERIFY(C().editor->isReadOnly());
     QTest::keyClicks(C().editor, "typed");
-    QCOMPARE(ReadField(App().Notes[0].Name), std::string_view("-"));
+    QCOMPARE(App().Notes.Trimmed(0, NoteField::Name), std::string_view("-"));
     QVERIFY(!App().Store.IsDirty);
     C().list->setFocus();
     m_app->Command(kCmdDelete);

@@ -14,13 +14,12 @@ using testing::TableOf;
 std::vector<std::string> Names(const NotesTable& table) {
   std::vector<std::string> names;
   for (std::size_t i = 1; i <= table.UpperBound(); ++i)
-    names.emplace_back(ReadField(table[i].Name));
+    names.emplace_back(table.Trimmed(i, NoteField::Name));
   return names;
 }
 
 TEST(NoteOrder, ComparesWholeLowerCaseNames) {
-  const NoteRecord ab = MakeNote("ab", "", ""), ab1 = MakeNote("ab1", "", ""),
-                   big = MakeNote("AB", "", ""), tab = MakeNote("ab\t", "", "");
+  const std::string_view ab = "ab", ab1 = "ab1", big = "AB", tab = "ab\t";
   EXPECT_EQ(CompareNamesAscending(ab, ab1), -1);
   EXPECT_EQ(CompareNamesAscending(ab1, ab), 1);
   EXPECT_EQ(CompareNamesDescending(ab, ab1), 1);
@@ -33,8 +32,8 @@ TEST(NoteOrder, SortMovesRecordsAndFollowsTheCurrentNote) {
                               MakeNote("charlie", "c", "3"), MakeNote("bravo", "b", "2")});
   EXPECT_EQ(SortNotesByName(table, false, 3), 3u);  // charlie stays third
   EXPECT_EQ(Names(table), (std::vector<std::string>{"Alpha", "bravo", "charlie", "delta"}));
-  EXPECT_EQ(ReadField(table[2].Text), "2");  // the whole record moved
-  EXPECT_EQ(ReadField(table[0].Name), "-");
+  EXPECT_EQ(table.Trimmed(2, NoteField::Text), "2");  // the whole record moved
+  EXPECT_EQ(table.Trimmed(0, NoteField::Name), "-");
   EXPECT_EQ(SortNotesByName(table, true, 1), 4u);  // Alpha goes last
   EXPECT_EQ(Names(table), (std::vector<std::string>{"delta", "charlie", "bravo", "Alpha"}));
   EXPECT_EQ(SortNotesByName(table, false, 0), 0u);

@@ -8,13 +8,15 @@ namespace vellumkit {
 namespace {
 
 using testing::MakeNote;
+using testing::TableOf;
 
 TEST(ShownNoteText, NameCategoryAndTextWithoutTheirFillingSpaces) {
-  EXPECT_EQ(ShownNoteText(MakeNote("  Trip", "Travel ", " Pack\r\nbags  ")),
-            "Trip\r\nTravel\r\nPack\r\nbags");
-  EXPECT_EQ(ShownNoteText(MakeNote("", "", "")), "\r\n\r\n");
   const std::string full(NoteRecord::kTextWidth, 'x');
-  EXPECT_EQ(ShownNoteText(MakeNote("n", "c", full)), "n\r\nc\r\n" + full);
+  const NotesTable table = TableOf({MakeNote("  Trip", "Travel ", " Pack\r\nbags  "),
+                                    MakeNote("", "", ""), MakeNote("n", "c", full)});
+  EXPECT_EQ(ShownNoteText(table, 1), "Trip\r\nTravel\r\nPack\r\nbags");
+  EXPECT_EQ(ShownNoteText(table, 2), "\r\n\r\n");
+  EXPECT_EQ(ShownNoteText(table, 3), "n\r\nc\r\n" + full);
 }
 
 }  // namespace

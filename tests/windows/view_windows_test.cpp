@@ -103,7 +103,7 @@ class ViewWindowsTest : public QObject {
     List().SelectRow(0);
     Window().controls.editor->setFocus();
     QTest::keyClicks(Window().controls.editor, "xyz");
-    QVERIFY(ReadField(App().Notes[1].Name) != std::string_view("Trip"));
+    QVERIFY(App().Notes.Trimmed(1, NoteField::Name) != std::string_view("Trip"));
     ReplaceNotes(NotesTable::Empty());
     Window().views->Refresh();
     QCOMPARE(box->toPlainText(), QString("Trip\nTravel\nPack\nbags"));
