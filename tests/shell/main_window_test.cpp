@@ -401,8 +401,8 @@ class MainWindowTest : public QObject {
 
   // Every command identifier of the command table reaches a handler.
   void everyCommandIsRouted() {
-    std::vector<int> commands = {kCmdEnter, kCmdEscape, kCmdEditorChanged, kCmdSearchBoxPicked,
-                                 kCmdSearch};
+    std::vector<int> commands = {kCmdEnter,  kCmdEscape, kCmdEditorChanged,   kCmdSearchBoxPicked,
+                                 kCmdSearch, kCmdReload, kCmdStrongEncryption};
     for (int id = 518; id <= 586; ++id) {
       if (id != 537) commands.push_back(id);  // 537 names only the history's separator
     }
