@@ -92,8 +92,9 @@ Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageRea
       const std::uint64_t start = std::uint64_t{first} * kRecordSize;
       const auto wanted = static_cast<std::size_t>(
           std::min<std::uint64_t>(records * kRecordSize, present - std::min(present, start)));
-      piece.assign(records * kRecordSize, ' ');
+      piece.resize(records * kRecordSize);
       if (Status got = read(piece.data(), wanted); !got) return got.GetError();
+      std::fill(piece.begin() + static_cast<std::ptrdiff_t>(wanted), piece.end(), ' ');
       EncryptInPlace(piece.data(), wanted, key, start + 1);
       for (std::size_t r = 0; r < records; ++r) {
         const std::string_view record(piece.data() + r * kRecordSize, kRecordSize);

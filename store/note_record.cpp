@@ -3,29 +3,41 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vellumkit {
 
-std::string_view TrimTrailingSpaces(std::string_view text) {
-  // A field is mostly the spaces that fill it. One pass forward, 32 bytes at a time, finds
-  // the last 8 bytes that are not all spaces: the processor reads ahead of a forward pass,
-  // which over a 5000-byte text took half the time of a pass back from its end.
+namespace {
+
+// Whether the 16 bytes at `bytes` are all spaces, in one comparison where the processor has
+// one for 16 bytes.
+inline bool SixteenSpaces(const char* bytes) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))) == 0xFFFF;
+#else
   constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
-  std::size_t end = 0;
-  std::size_t at = 0;
-  for (std::uint64_t words[4]; at + sizeof words <= text.size(); at += sizeof words) {
-    std::memcpy(words, text.data() + at, sizeof words);
-    if (((words[0] ^ kEightSpaces) | (words[1] ^ kEightSpaces) | (words[2] ^ kEightSpaces) |
-         (words[3] ^ kEightSpaces)) == 0) {
-      continue;
-    }
-    std::size_t k = 3;
-    while (words[k] == kEightSpaces) --k;
-    end = at + 8 * k + 8;
+  std::uint64_t words[2];
+  std::memcpy(words, bytes, sizeof words);
+  return ((words[0] ^ kEightSpaces) | (words[1] ^ kEightSpaces)) == 0;
+#endif
+}
+
+}  // namespace
+
+std::string_view TrimTrailingSpaces(std::string_view text) {
+  // A field is mostly the spaces that fill it: they are skipped from the end 64 bytes at a
+  // time, then 16, then one by one.
+  std::size_t end = text.size();
+  const char* bytes = text.data();
+  while (end >= 64 && SixteenSpaces(bytes + end - 16) && SixteenSpaces(bytes + end - 32) &&
+         SixteenSpaces(bytes + end - 48) && SixteenSpaces(bytes + end - 64)) {
+    end -= 64;
   }
-  for (; at < text.size(); ++at) {
-    if (text[at] != ' ') end = at + 1;
-  }
-  while (end > 0 && text[end - 1] == ' ') --end;
+  while (end >= 16 && SixteenSpaces(bytes + end - 16)) end -= 16;
+  while (end > 0 && bytes[end - 1] == ' ') --end;
   return text.substr(0, end);
 }
 

@@ -41,7 +41,7 @@ TEST(FieldRules, TrailingSpacesEndAtTheLastOtherByteWhereverItStands) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return text;
   };
-  for (std::size_t length = 0; length <= 100; ++length) {
+  for (std::size_t length = 0; length <= 160; ++length) {
     for (std::size_t last = 0; last <= length; ++last) {  // at `length`: spaces only
       for (const char other : {'x', '\0', '\xA0'}) {
         std::string text(length, ' ');
