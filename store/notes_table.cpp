@@ -8,6 +8,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace vellumkit {
 
@@ -60,6 +61,27 @@ NotesTable::NotesTable(const NotesTable& other) : NotesTable() {
 
 NotesTable& NotesTable::operator=(const NotesTable& other) {
   if (this != &other) *this = NotesTable(other);
+  return *this;
+}
+
+NotesTable::NotesTable(NotesTable&& other) noexcept
+    : m_revision(other.m_revision),
+      m_notes(std::move(other.m_notes)),
+      m_bytes(std::exchange(other.m_bytes, 0)),
+      m_asked(std::exchange(other.m_asked, 0)) {
+  other.m_notes.clear();
+  other.Touch();
+}
+
+NotesTable& NotesTable::operator=(NotesTable&& other) noexcept {
+  if (this != &other) {
+    m_revision = other.m_revision;
+    m_notes = std::move(other.m_notes);
+    m_bytes = std::exchange(other.m_bytes, 0);
+    m_asked = std::exchange(other.m_asked, 0);
+    other.m_notes.clear();
+    other.Touch();
+  }
   return *this;
 }
 
@@ -125,7 +147,7 @@ void NotesTable::Assign(std::size_t index, NoteField field, std::string_view tex
   }
   const std::string_view old = Stored(index, field);
   if (text.size() == old.size()) {
-    std::memmove(const_cast<char*>(old.data()), text.data(), text.size());
+    if (!text.empty()) std::memmove(const_cast<char*>(old.data()), text.data(), text.size());
     return;
   }
   // The note's block is made anew at its new size, so that it never holds more than its
@@ -143,7 +165,7 @@ void NotesTable::Assign(std::size_t index, NoteField field, std::string_view tex
 
 std::size_t NotesTable::Append(const NoteFields& fields) {
   Touch();
-  if (m_notes.size() == m_notes.capacity()) Reserve(std::max<std::size_t>(16, 2 * Count()));
+  // The fields may be another note's of this table: they are copied before the table grows.
   Note note;
   NoteFields kept;
   std::size_t size = 0;
@@ -161,6 +183,14 @@ std::size_t NotesTable::Append(const NoteFields& fields) {
     if (note.lengths[f] == 0) continue;
     std::memcpy(at, kept[f].data(), kept[f].size());
     at += kept[f].size();
+  }
+  if (m_notes.size() == m_notes.capacity()) {
+    try {
+      Reserve(std::max<std::size_t>(16, 2 * Count()));
+    } catch (const std::bad_alloc&) {
+      FreeBytes(note);
+      throw;
+    }
   }
   m_notes.push_back(std::move(note));
   return m_notes.size() - 1;

@@ -31,8 +31,9 @@ class NotesTable {
   NotesTable() { Touch(); }
   NotesTable(const NotesTable& other);
   NotesTable& operator=(const NotesTable& other);
-  NotesTable(NotesTable&& other) noexcept = default;
-  NotesTable& operator=(NotesTable&& other) noexcept = default;
+  // A table moved from is empty, with a revision of its own.
+  NotesTable(NotesTable&& other) noexcept;
+  NotesTable& operator=(NotesTable&& other) noexcept;
   // A table holding only the placeholder with "-" in every field.
   static NotesTable Empty();
 
@@ -59,7 +60,8 @@ class NotesTable {
   std::size_t Append(const NoteRecord& record) { return Append(FieldsOf(record)); }
   // Room for `count` notes without moving the table.
   void Reserve(std::size_t count);
-  // Removes the notes at the given indices (each once, any order); the rest keep their order.
+  // Removes the notes at the given indices (in any order; one given twice counts once); the
+  // rest keep their order.
   void Remove(std::vector<std::size_t> indices);
   // Puts the notes from `first` on into a new order: the k-th of them is the one that stood
   // at first + order[k].
