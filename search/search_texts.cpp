@@ -44,6 +44,22 @@ void Fold(char* text, std::size_t length, const std::array<char, 256>& folding) 
   for (; at < length; ++at) text[at] = folding[static_cast<unsigned char>(text[at])];
 }
 
+// At least the size of every note's search text with its separator and its line end, so
+// that the buffer is made once at about its size rather than grown by doubling, which
+// would hold half as much again and, while it moves, the old buffer beside the new.
+std::size_t SearchTextsSizeBound(const NotesTable& table) {
+  constexpr std::size_t kJoinsAndEnd = 3 + 1 + 20 + 1;  // blanks, separator, index, line end
+  std::size_t size = 0;
+  for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
+    size += kJoinsAndEnd;
+    for (NoteField field :
+         {NoteField::Name, NoteField::Category, NoteField::Date, NoteField::Text}) {
+      size += table.Stored(i, field).size();
+    }
+  }
+  return size;
+}
+
 // Fills `texts` anew over the memory it already holds: a rebuild after an edit then writes
 // into pages the system has handed over already, which costs far less than new ones.
 void RebuildSearchTexts(const NotesTable& table, bool folded, SearchTexts& texts) {
@@ -53,6 +69,7 @@ void RebuildSearchTexts(const NotesTable& table, bool folded, SearchTexts& texts
   texts.folded = folded;
   texts.revision = table.Revision();
   texts.starts.reserve(table.UpperBound() + 1);
+  texts.buffer.reserve(SearchTextsSizeBound(table));
   for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
     texts.starts.push_back(texts.buffer.size());
     const std::size_t from = texts.buffer.size();
