@@ -304,7 +304,7 @@ int Search(const Arguments& args, CliIo& io) {
   PasswordSource passwords(io);
   OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
   // The program's search shows every note for this one term, before anything else.
-  if (args.positional[2] == "..all") {
+  if (IsShowAllTerm(args.positional[2])) {
     for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) io.out << i << '\n';
     return kCliOk;
   }

@@ -33,7 +33,7 @@ SearchCommands::~SearchCommands() = default;
 void SearchCommands::FindSearchTerm() {
   EnterOperation("FindSearchTerm");
   AppSettings& settings = m_app.Settings;
-  if (settings.SearchTerm == "..all") return ViewAllRecords();
+  if (IsShowAllTerm(settings.SearchTerm)) return ViewAllRecords();
   // While the find dialog is open its boxes decide, and the Settings menu shows them.
   if (m_dialog) {
     m_dialog->TakeOptions(settings);

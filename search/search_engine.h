@@ -24,6 +24,9 @@ class WordCharacters {
 inline constexpr std::string_view kDefaultWordCharacters =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
 
+// The one term that shows every note instead of searching: exactly these bytes.
+inline bool IsShowAllTerm(std::string_view term) { return term == "..all"; }
+
 struct SearchOptions {
   bool case_sensitive = false;
   bool whole_words = false;

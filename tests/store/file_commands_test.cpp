@@ -274,6 +274,25 @@ class FileCommandsTest : public QObject {
     if (encrypted) QVERIFY(ReadStrongDatabase(secret, "k"));
   }
 
+  // Saved as another file, the question names both: where the notes came from and where the
+  // plain text would go.
+  void aSaveAsOfNotesOpenedEncryptedNamesBothFiles() {
+    const std::string secret = m_app->folder.File("secret.txt");
+    QVERIFY(WriteDatabase(secret, TableOf({MakeNote("S", "", "")}), DatabaseForm::Encrypted, "k"));
+    m_app->desktop.AnswerNextFile(QString::fromStdString(secret));
+    m_app->desktop.AnswerNextPassword("k");
+    m_app->Command(kCmdOpen);
+    const std::string copy = m_app->folder.File("copy.txt");
+    m_app->desktop.AnswerNextFile(QString::fromStdString(copy));
+    m_app->desktop.AnswerNextMessage(mb::kIdCancel);
+    m_app->Command(kCmdSaveAs);
+    QCOMPARE(LastAsked().text,
+             QString::fromStdString("The notes were opened from the encrypted " + secret +
+                                    ". Save them as plain text in " + copy + "?"));
+    QVERIFY(!fs::exists(copy));
+    QCOMPARE(App().Store.CurrentFilePath, secret);
+  }
+
   // A file turned from one cipher to the other by a save (a classic file saved while the
   // switch is on, the usual road) says so once in the status bar; saves that keep its form,
   // or that only switch Encrypt on or off, do not.
@@ -379,7 +398,12 @@ class FileCommandsTest : public QObject {
     m_app->desktop.AnswerNextFile(QString::fromStdString(path));
     m_app->Command(kCmdOpen);
     WriteFileBytes(path, "-\r\n-\r\n-\r\n-\r\n-++--;;\r\nTheirs\r\nCat\r\n-\r\n1\r\nnew");
-    m_app->window->files->CheckFileOnDisk();  // as when the window is activated
+    // The user was in another window and comes back to this one.
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QApplication::setActiveWindow(m_app->window.get());
+    QVERIFY(m_app->window->isActiveWindow());
     QCOMPARE(m_app->window->StatusText(),
              QString("shared.txt was changed by another program: F5 reloads it."));
     QCOMPARE(CurrentName(), std::string("Ours"));  // nothing is reloaded unasked

@@ -191,6 +191,15 @@ class NavigationTest : public QObject {
     m_app->desktop.AnswerNextMessage(mb::kIdYes);
     m_app->Command(kCmdSampleDatabase);
     VerifyEditorShowsTheSelectedNote();
+    // Open, giving up the sample's unsaved notes.
+    const std::string other = m_app->folder.File("other.txt");
+    QVERIFY(WriteDatabase(other, TableOf({MakeNote("alpha", "A", "a"), MakeNote("beta", "B", "b")}),
+                          DatabaseForm::Plain, ""));
+    m_app->desktop.AnswerNextMessage(mb::kIdNo);
+    m_app->desktop.AnswerNextFile(QString::fromStdString(other));
+    m_app->Command(kCmdOpen);
+    QCOMPARE(App().Store.CurrentFilePath, other);
+    VerifyEditorShowsTheSelectedNote();
   }
 
   void theHeaderCountFollowsEveryRebuild() {
