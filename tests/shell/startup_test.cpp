@@ -215,6 +215,31 @@ class StartupTest : public QObject {
     QCOMPARE(App().Store.CurrentFilePath, database);
   }
 
+  // The database named in the settings does not fit into memory: the program says so and
+  // starts with an empty database under another name, so that no save can replace the file.
+  void aDatabaseTooLargeForTheMemoryAtStartUpIsSaidSoAndKept() {
+    m_app.reset();
+    m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
+    const std::string database = m_app->folder.File("large.txt");
+    NotesTable notes = NotesTable::Empty();
+    for (int i = 0; i < 700; ++i) notes.Append(MakeNote("Alpha", "Work", std::string(5000, 't')));
+    QVERIFY(WriteDatabase(database, notes, DatabaseForm::Plain, ""));
+    const std::string before = ReadFileBytes(database);
+    WriteFileBytes(SettingsFilePath(), "[All]\nFileName=" + database + "\nAutoSave= 1\n");
+    const MemoryCheck memory = TableMemoryCheck();
+    // Room for a small table, not for these notes.
+    TableMemoryCheck() = [](std::size_t bytes) { return bytes < (2u << 20); };
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->Start();
+    TableMemoryCheck() = memory;
+    QVERIFY2(m_app->desktop.asked().back().text.contains("not enough memory"),
+             qPrintable(m_app->desktop.asked().back().text));
+    QCOMPARE(App().Notes.UpperBound(), 0u);
+    QVERIFY(App().Store.CurrentFilePath != database);
+    QVERIFY(m_app->window->close());
+    QCOMPARE(ReadFileBytes(database), before);
+  }
+
   void cancelOnTheErrorReportEndsTheProcessWith255() {
     const pid_t child = ::fork();
     if (child == 0) {
