@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <charconv>
-
 #include "search/search_texts.h"
 #include "store/windows1252.h"
 
@@ -41,12 +39,6 @@ std::vector<std::string> SplitAtBlanks(std::string_view term) {
   return terms;
 }
 
-void Append(std::string& text, std::string_view field) {
-  if (field.empty()) return;
-  text += ' ';
-  text += field;
-}
-
 }  // namespace
 
 WordCharacters::WordCharacters(std::string_view characters) {
@@ -62,24 +54,6 @@ SearchQuery PrepareQuery(std::string_view term, const SearchOptions& options) {
   }
   if (mode == 3) return {mode, {std::move(q)}};
   return {mode, SplitAtBlanks(q)};
-}
-
-std::string RecordText(const NotesTable& table, std::size_t index, std::string_view separator) {
-  std::string text;
-  AppendRecordText(text, table, index, separator);
-  return text;
-}
-
-void AppendRecordText(std::string& text, const NotesTable& table, std::size_t index,
-                      std::string_view separator) {
-  text += table.Trimmed(index, NoteField::Name);
-  Append(text, table.Trimmed(index, NoteField::Category));
-  Append(text, table.Trimmed(index, NoteField::Date));
-  Append(text, table.Trimmed(index, NoteField::Text));
-  text += separator;
-  char number[24];
-  const auto written = std::to_chars(number, number + sizeof number, index);
-  text.append(number, written.ptr);
 }
 
 std::size_t INSTRW(std::string_view text, std::string_view term, bool whole_words,

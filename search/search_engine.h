@@ -42,13 +42,6 @@ struct SearchQuery {
 };
 SearchQuery PrepareQuery(std::string_view term, const SearchOptions& options);
 
-// What a note is searched in: name, category, date stamp and text, each trimmed and joined
-// by blanks when not empty, then `separator` and the note's index.
-std::string RecordText(const NotesTable& table, std::size_t index, std::string_view separator);
-// The same text added to the end of `text`.
-void AppendRecordText(std::string& text, const NotesTable& table, std::size_t index,
-                      std::string_view separator);
-
 // The 1-based position of the first occurrence of `term` in `text` that passes the
 // whole-word test when `whole_words`, or 0. An empty term stands at the start of any
 // non-empty text; it has no edges for the whole-word test to look at.

@@ -1,10 +1,10 @@
 #include "search/search_texts.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
-#include "search/search_engine.h"
 #include "store/windows1252.h"
 
 namespace vellumkit {
@@ -81,6 +81,29 @@ void RebuildSearchTexts(const NotesTable& table, bool folded, SearchTexts& texts
 }
 
 }  // namespace
+
+std::string RecordText(const NotesTable& table, std::size_t index, std::string_view separator) {
+  std::string text;
+  AppendRecordText(text, table, index, separator);
+  return text;
+}
+
+void AppendRecordText(std::string& text, const NotesTable& table, std::size_t index,
+                      std::string_view separator) {
+  const auto append = [&text](std::string_view field) {
+    if (field.empty()) return;
+    text += ' ';
+    text += field;
+  };
+  text += table.Trimmed(index, NoteField::Name);
+  append(table.Trimmed(index, NoteField::Category));
+  append(table.Trimmed(index, NoteField::Date));
+  append(table.Trimmed(index, NoteField::Text));
+  text += separator;
+  char number[24];
+  const auto written = std::to_chars(number, number + sizeof number, index);
+  text.append(number, written.ptr);
+}
 
 SearchTexts BuildSearchTexts(const NotesTable& table, bool folded) {
   SearchTexts texts;

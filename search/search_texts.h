@@ -2,11 +2,19 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/notes_table.h"
 
 namespace vellumkit {
+
+// What a note is searched in: name, category, date stamp and text, each trimmed and joined
+// by blanks when not empty, then `separator` and the note's index.
+std::string RecordText(const NotesTable& table, std::size_t index, std::string_view separator);
+// The same text added to the end of `text`.
+void AppendRecordText(std::string& text, const NotesTable& table, std::size_t index,
+                      std::string_view separator);
 
 // The searchable text of every note, one after the other in one buffer, folded to lower
 // case or not. Searching it is one pass over the notes' real content, not over the spaces

@@ -21,6 +21,7 @@
 #include "shell/control_id.h"
 #include "shell/program_version.h"
 #include "shell/qt_desktop.h"
+#include "shell/toolbar.h"
 #include "shell/window_arithmetic.h"
 #include "shell/window_layout.h"
 #include "store/file_commands.h"
@@ -104,7 +105,9 @@ void MainWindow::ShowTitle() {
 
 void MainWindow::ShowOptions() {
   if (!menus.mnuSettings) return;
-  SetMenus(menus, toolButtons.value(kCmdEncrypt), m_app.Settings, m_app.Store.SaveEncrypted);
+  SetMenus(menus, m_app.Settings);
+  ShowEncryptState(toolButtons.value(kCmdEncrypt), m_app.Store.SaveEncrypted,
+                   m_app.Settings.StrongEncryption != 0);
 }
 
 void MainWindow::ShowNoteFont() {

@@ -1,13 +1,11 @@
 #include "shell/menus.h"
 
 #include <QMenu>
-#include <QToolButton>
 #include <initializer_list>
 
 #include "shell/app_settings.h"
 #include "shell/commands.h"
 #include "shell/debug_trace.h"
-#include "shell/toolbar.h"
 
 namespace vellumkit {
 
@@ -153,11 +151,8 @@ Menus BuildMenus(QWidget* parent, const CommandSink& send) {
   return m;
 }
 
-void SetMenus(const Menus& menus, QToolButton* encrypt_button, const AppSettings& settings,
-              bool save_encrypted) {
+void SetMenus(const Menus& menus, const AppSettings& settings) {
   EnterOperation("SetMenus");
-  encrypt_button->setChecked(save_encrypted);
-  encrypt_button->setToolTip(EncryptTooltip(settings.StrongEncryption != 0));
   for (const CheckMark& mark : kCheckMarks) {
     MenuItem(menus.mnuSettings, mark.command)->setChecked(settings.*mark.option == 1);
   }

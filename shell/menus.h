@@ -7,7 +7,6 @@
 
 class QAction;
 class QMenu;
-class QToolButton;
 class QWidget;
 
 namespace vellumkit {
@@ -33,10 +32,9 @@ struct Menus {
 // Makes the twelve menus in `parent`; each item sends its command to `send`.
 Menus BuildMenus(QWidget* parent, const CommandSink& send);
 
-// Mirrors the options in the check marks of the Settings menu and the "Encrypt" button, whose
-// tooltip says which form an encrypted save writes.
-void SetMenus(const Menus& menus, QToolButton* encrypt_button, const AppSettings& settings,
-              bool save_encrypted);
+// Mirrors the options in the check marks of the Settings menu (the "Encrypt" button shows
+// the rest: ShowEncryptState).
+void SetMenus(const Menus& menus, const AppSettings& settings);
 
 // The item of `menu` that sends `command`, or null.
 QAction* MenuItem(const QMenu* menu, int command);

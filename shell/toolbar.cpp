@@ -160,6 +160,11 @@ Toolbar BuildToolbar(QWidget* parent, IconCache& icons, const CommandSink& send)
   return made;
 }
 
+void ShowEncryptState(QToolButton* encrypt_button, bool save_encrypted, bool strong) {
+  encrypt_button->setChecked(save_encrypted);
+  encrypt_button->setToolTip(EncryptTooltip(strong));
+}
+
 void AttachDropDownMenus(const Toolbar& toolbar, const Menus& menus) {
   for (const ToolbarButton& entry : kButtons) {
     if (entry.menu) toolbar.buttons.value(entry.command)->setMenu(menus.*entry.menu);

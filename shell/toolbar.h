@@ -30,5 +30,7 @@ void AttachDropDownMenus(const Toolbar& toolbar, const Menus& menus);
 QString TooltipText(int command);
 // The tooltip of the "Encrypt" button, which names the form an encrypted save writes.
 QString EncryptTooltip(bool strong);
+// Shows on the "Encrypt" button whether a save encrypts, and in its tooltip in which form.
+void ShowEncryptState(QToolButton* encrypt_button, bool save_encrypted, bool strong);
 
 }  // namespace vellumkit

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "search/search_texts.h"
 #include "store/windows1252.h"
 #include "support/notes.h"
 
