@@ -13,6 +13,7 @@
 
 #include "store/atomic_file.h"
 #include "store/encrypted_form.h"
+#include "store/file_stamp.h"
 #include "store/plain_form.h"
 #include "store/regular_file.h"
 #include "store/text_cipher.h"
@@ -84,6 +85,40 @@ bool ReadAll(int fd, char* data, std::size_t size) {
   return true;
 }
 
+// Reads a file from its start, adding what it reads to a hash when one is asked for.
+class HashingReader {
+ public:
+  HashingReader(int fd, const std::string& path, std::uint64_t* content_hash)
+      : m_fd(fd), m_path(path), m_content_hash(content_hash) {}
+
+  Status Read(char* into, std::size_t size) {
+    if (!ReadAll(m_fd, into, size)) return ReadError(m_path, errno);
+    if (m_content_hash) m_hash.Add(into, size);
+    return Success();
+  }
+  // Hashes whatever the reads left of the file, which is no part of the database, so that
+  // the hash is that of the whole file.
+  Status Finish() {
+    if (!m_content_hash) return Success();
+    char rest[4096];
+    for (;;) {
+      const ssize_t n = ::read(m_fd, rest, sizeof rest);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return ReadError(m_path, errno);
+      if (n == 0) break;
+      m_hash.Add(rest, static_cast<std::size_t>(n));
+    }
+    *m_content_hash = m_hash.Value();
+    return Success();
+  }
+
+ private:
+  int m_fd;
+  const std::string& m_path;
+  std::uint64_t* m_content_hash;
+  ContentHash m_hash;
+};
+
 DatabaseForm FormOf(std::string_view start) {
   if (start.starts_with(kEncryptedMarker)) return DatabaseForm::Encrypted;
   if (start.starts_with(kStrongMagic)) return DatabaseForm::Strong;
@@ -118,7 +153,8 @@ Result<DatabaseFileInfo> ProbeDatabaseFile(const std::string& path) {
   return DatabaseFileInfo{form, size};
 }
 
-Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* report) {
+Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* report,
+                                     std::uint64_t* content_hash) {
   auto file = RegularFile::Open(path);
   if (!file) return file.GetError();
   if (file.Value().Size() > kMaxPlainFileSize) return TooLargeError(path);
@@ -127,19 +163,29 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* r
     if (errno == ENOMEM) return OutOfMemoryError(path, 0);
     return ReadError(path, errno);
   }
+  const std::string_view content = mapped.View();
   const auto release = [&](std::size_t offset) { mapped.Release(offset); };
-  const std::size_t records = CountPlainRecords(mapped.View(), release);
+  // The first pass hashes what it has counted before its pages go.
+  ContentHash hash;
+  std::size_t hashed = 0;
+  const auto count_release = [&](std::size_t offset) {
+    hash.Add(content.substr(hashed, offset - hashed));
+    hashed = offset;
+    mapped.Release(offset);
+  };
+  const std::size_t records = CountPlainRecords(content, count_release);
+  count_release(content.size());
+  if (content_hash) *content_hash = hash.Value();
   if (records > kMaxDatabaseRecords) return TooLargeError(path);
-  mapped.Release(mapped.View().size());
   try {
-    return ParsePlainDatabase(mapped.View(), release, report);
+    return ParsePlainDatabase(content, release, report);
   } catch (const std::bad_alloc&) {
     return OutOfMemoryError(path, records);
   }
 }
 
 Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_view key,
-                                         bool open_anyway) {
+                                         bool open_anyway, std::uint64_t* content_hash) {
   if (key.empty()) return Error{ErrorKind::WrongPassword, "No password was given."};
   auto file = RegularFile::Open(path);
   if (!file) return file.GetError();
@@ -149,36 +195,38 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
   const std::uint64_t image_size = size == 0 ? 0 : size - 1;
   const std::size_t count = EncryptedRecordCount(image_size);
   if (count == 0) return DamagedFileError("\"" + path + "\"");
-  if (::lseek(fd, 1, SEEK_SET) != 1) return ReadError(path, errno);
-  const ImageReader read = [&](char* into, std::size_t bytes) -> Status {
-    if (!ReadAll(fd, into, bytes)) return ReadError(path, errno);
-    return Success();
-  };
-  auto table = LoadEncryptedRecords(image_size, read, key, open_anyway);
+  HashingReader reader(fd, path, content_hash);
+  char marker;
+  if (Status got = reader.Read(&marker, 1); !got) return got.GetError();
+  auto table = LoadEncryptedRecords(
+      image_size, [&](char* into, std::size_t bytes) { return reader.Read(into, bytes); }, key,
+      open_anyway);
   if (!table && table.GetError().kind == ErrorKind::OutOfMemory) {
     return OutOfMemoryError(path, count);
   }
+  if (Status rest = reader.Finish(); table && !rest) return rest.GetError();
   return table;
 }
 
-Result<NotesTable> ReadStrongDatabase(const std::string& path, std::string_view password) {
-  return ReadStrongDatabase(path, KeyOfPassword(password));
+Result<NotesTable> ReadStrongDatabase(const std::string& path, std::string_view password,
+                                      std::uint64_t* content_hash) {
+  return ReadStrongDatabase(path, KeyOfPassword(password), content_hash);
 }
 
-Result<NotesTable> ReadStrongDatabase(const std::string& path, const StrongKeySource& key) {
+Result<NotesTable> ReadStrongDatabase(const std::string& path, const StrongKeySource& key,
+                                      std::uint64_t* content_hash) {
   auto file = RegularFile::Open(path);
   if (!file) return file.GetError();
-  const int fd = file.Value().Descriptor();
   const std::uint64_t size = file.Value().Size();
   if (size > kMaxStrongFileSize) return TooLargeError(path);
-  const ByteSource read = [&](char* into, std::size_t bytes) -> Status {
-    if (!ReadAll(fd, into, bytes)) return ReadError(path, errno);
-    return Success();
-  };
-  auto table = ReadStrongForm(size, read, key, "\"" + path + "\"");
+  HashingReader reader(file.Value().Descriptor(), path, content_hash);
+  auto table = ReadStrongForm(
+      size, [&](char* into, std::size_t bytes) { return reader.Read(into, bytes); }, key,
+      "\"" + path + "\"");
   if (!table && table.GetError().kind == ErrorKind::OutOfMemory) {
     return OutOfMemoryError(path, StrongRecordCount(size).value_or(0));
   }
+  if (Status rest = reader.Finish(); table && !rest) return rest.GetError();
   return table;
 }
 
@@ -198,14 +246,15 @@ std::optional<Error> DamageSeenWithoutPassword(const std::string& path, Database
 }
 
 Result<NotesTable> ReadDatabase(const std::string& path, DatabaseForm form,
-                                std::string_view password, bool open_anyway) {
+                                std::string_view password, bool open_anyway,
+                                std::uint64_t* content_hash) {
   switch (form) {
     case DatabaseForm::Encrypted:
-      return ReadEncryptedDatabase(path, password, open_anyway);
+      return ReadEncryptedDatabase(path, password, open_anyway, content_hash);
     case DatabaseForm::Strong:
-      return ReadStrongDatabase(path, password);
+      return ReadStrongDatabase(path, password, content_hash);
     default:
-      return ReadPlainDatabase(path);
+      return ReadPlainDatabase(path, nullptr, content_hash);
   }
 }
 
@@ -246,24 +295,37 @@ Status FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_vi
 }
 
 Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
-                     std::string_view password) {
+                     std::string_view password, std::uint64_t* content_hash) {
   if (Status writable = CanWriteDatabase(table, form, password); !writable) return writable;
   if (form == DatabaseForm::Strong) {
     // The key is derived before the file is touched: a derivation that fails writes nothing.
     auto key = StrongKey::ForNewSave(password);
     if (!key) return key.GetError();
-    return WriteStrongDatabase(path, table, key.Value());
+    return WriteStrongDatabase(path, table, key.Value(), content_hash);
   }
-  return WriteFileAtomically(path, [&](const ContentWriter& write) {
-    return static_cast<bool>(FormatDatabase(table, form, password, write));
+  ContentHash hash;
+  Status written = WriteFileAtomically(path, [&](const ContentWriter& write) {
+    return static_cast<bool>(FormatDatabase(table, form, password, [&](std::string_view piece) {
+      hash.Add(piece);
+      write(piece);
+    }));
   });
+  if (written && content_hash) *content_hash = hash.Value();
+  return written;
 }
 
-Status WriteStrongDatabase(const std::string& path, const NotesTable& table, const StrongKey& key) {
-  return WriteFileAtomically(path, [&](const ContentWriter& write) {
-    FormatStrongDatabase(table, key, write);
+Status WriteStrongDatabase(const std::string& path, const NotesTable& table, const StrongKey& key,
+                           std::uint64_t* content_hash) {
+  ContentHash hash;
+  Status written = WriteFileAtomically(path, [&](const ContentWriter& write) {
+    FormatStrongDatabase(table, key, [&](std::string_view piece) {
+      hash.Add(piece);
+      write(piece);
+    });
     return true;
   });
+  if (written && content_hash) *content_hash = hash.Value();
+  return written;
 }
 
 }  // namespace vellumkit

@@ -27,13 +27,19 @@ struct DatabaseFileInfo {
 // ErrorKind::NotFound when there is no file at `path`.
 Result<DatabaseFileInfo> ProbeDatabaseFile(const std::string& path);
 
+// Each read gives, in `content_hash` when asked, the ContentHash of the file's bytes as it read
+// them, and each write that of the bytes it wrote: the file's stamp without reading it again.
+//
 // `report`, when given, says what the load had to cut (see PlainLoadReport).
-Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* report = nullptr);
+Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* report = nullptr,
+                                     std::uint64_t* content_hash = nullptr);
 Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_view key,
-                                         bool open_anyway);
+                                         bool open_anyway, std::uint64_t* content_hash = nullptr);
 // The strong form, with the key derived from `password` or given by `key`.
-Result<NotesTable> ReadStrongDatabase(const std::string& path, std::string_view password);
-Result<NotesTable> ReadStrongDatabase(const std::string& path, const StrongKeySource& key);
+Result<NotesTable> ReadStrongDatabase(const std::string& path, std::string_view password,
+                                      std::uint64_t* content_hash = nullptr);
+Result<NotesTable> ReadStrongDatabase(const std::string& path, const StrongKeySource& key,
+                                      std::uint64_t* content_hash = nullptr);
 // A file of the given form; `open_anyway` is for the classic cipher only (the strong form
 // cannot be read with a wrong password at all).
 // The damage an enciphered file shows before any password is tried (too short, a size no
@@ -43,7 +49,8 @@ std::optional<Error> DamageSeenWithoutPassword(const std::string& path, Database
                                                std::uint64_t size);
 
 Result<NotesTable> ReadDatabase(const std::string& path, DatabaseForm form,
-                                std::string_view password, bool open_anyway = false);
+                                std::string_view password, bool open_anyway = false,
+                                std::uint64_t* content_hash = nullptr);
 
 // Whether the table can be written in the chosen form: both enciphered forms need a
 // password, and the plain form refuses a table holding a note that its next load would split
@@ -58,8 +65,9 @@ Status FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_vi
 
 // Writes the whole table in the chosen form, atomically, when CanWriteDatabase allows it.
 Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
-                     std::string_view password);
+                     std::string_view password, std::uint64_t* content_hash = nullptr);
 // The strong form under a key derived already.
-Status WriteStrongDatabase(const std::string& path, const NotesTable& table, const StrongKey& key);
+Status WriteStrongDatabase(const std::string& path, const NotesTable& table, const StrongKey& key,
+                           std::uint64_t* content_hash = nullptr);
 
 }  // namespace vellumkit

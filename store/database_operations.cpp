@@ -89,11 +89,11 @@ bool LoadEncryptedData(const std::string& path, DatabaseForm form, std::uint64_t
     ShowProblem(*damage);
     return true;
   }
-  const FileStamp stamp = StampFile(path);
+  FileStamp stamp = StatFile(path);
   bool open_anyway = false;
   for (;;) {
     if (!open_anyway && GetPsw("Open File") == 0) return CancelledPassword();
-    auto table = ReadDatabase(path, form, App().Store.Password.View(), open_anyway);
+    auto table = ReadDatabase(path, form, App().Store.Password.View(), open_anyway, &stamp.hash);
     if (table) {
       TakeNotesFrom(path, stamp, std::move(table.Value()), form);
       return true;
@@ -125,9 +125,11 @@ bool LoadData() {
   }
   const DatabaseForm form = info.Value().form;
   if (IsEncrypted(form)) return LoadEncryptedData(path, form, info.Value().size);
-  const FileStamp stamp = StampFile(path);
+  // Taken before the file is read, so that a change made meanwhile shows later; the hash is
+  // that of the bytes read.
+  FileStamp stamp = StatFile(path);
   PlainLoadReport report;
-  auto table = ReadPlainDatabase(path, &report);
+  auto table = ReadPlainDatabase(path, &report, &stamp.hash);
   if (!table) return Refused(table.GetError());
   TakeNotesFrom(path, stamp, std::move(table.Value()), form);
   if (report.cut_fields > 0) {
@@ -164,8 +166,9 @@ bool SaveDataToFile() {
   EnterOperation("SaveDataToFile");
   StoreState& store = App().Store;
   const DatabaseForm form = SaveForm();
+  std::uint64_t written_hash = 0;
   const Status saved =
-      WriteDatabase(store.CurrentFilePath, App().Notes, form, store.Password.View());
+      WriteDatabase(store.CurrentFilePath, App().Notes, form, store.Password.View(), &written_hash);
   if (!saved) return Refused(saved.GetError());
   // Only a change between the two ciphers goes unseen: the Encrypt button shows the rest.
   store.SaveChangedCipher = store.OriginPath == store.CurrentFilePath &&
@@ -173,7 +176,8 @@ bool SaveDataToFile() {
                             store.OriginForm != form;
   store.OriginPath = store.CurrentFilePath;
   store.OriginForm = form;
-  store.OriginStamp = StampFile(store.CurrentFilePath);
+  store.OriginStamp = StatFile(store.CurrentFilePath);
+  store.OriginStamp.hash = written_hash;
   if (store.SaveChangedCipher) SetStatusText(CipherChangeNote());
   // The menu shows the history afresh each time it drops down.
   MoveToFront(App().Settings.FileMRU, store.CurrentFilePath);

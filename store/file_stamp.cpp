@@ -36,12 +36,12 @@ std::uint64_t Merge(std::uint64_t hash, std::uint64_t accumulator) {
 // The hash of a file's bytes, read in large blocks; 0 when it cannot be read.
 std::uint64_t HashFile(int fd) {
   std::vector<unsigned char> block(1 << 20);
-  std::uint64_t hash = 0;
+  ContentHash hash;
   for (;;) {
     const ssize_t got = ::read(fd, block.data(), block.size());
     if (got < 0) return 0;
-    if (got == 0) return hash;
-    hash = HashBytes(block.data(), static_cast<std::size_t>(got), hash);
+    if (got == 0) return hash.Value();
+    hash.Add(block.data(), static_cast<std::size_t>(got));
   }
 }
 
@@ -59,26 +59,47 @@ FileStamp StampOf(int fd, const struct stat& info) {
 
 }  // namespace
 
-// The 64-bit hash of Yann Collet's xxHash, chained through `seed` block by block.
-std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed) {
+ContentHash::ContentHash(std::uint64_t seed)
+    : m_seed(seed), m_lanes{seed + kPrime1 + kPrime2, seed + kPrime2, seed, seed - kPrime1} {}
+
+void ContentHash::AddStripe(const unsigned char* stripe) {
+  for (int lane = 0; lane < 4; ++lane) {
+    m_lanes[lane] = Round(m_lanes[lane], Read64(stripe + 8 * lane));
+  }
+}
+
+void ContentHash::Add(const void* data, std::size_t size) {
   const auto* p = static_cast<const unsigned char*>(data);
   const unsigned char* const end = p + size;
+  m_total += size;
+  if (m_buffered + size < sizeof m_buffer) {
+    if (size > 0) std::memcpy(m_buffer + m_buffered, p, size);
+    m_buffered += size;
+    return;
+  }
+  if (m_buffered > 0) {
+    const std::size_t fill = sizeof m_buffer - m_buffered;
+    std::memcpy(m_buffer + m_buffered, p, fill);
+    AddStripe(m_buffer);
+    p += fill;
+  }
+  for (; p + sizeof m_buffer <= end; p += sizeof m_buffer) AddStripe(p);
+  m_buffered = static_cast<std::size_t>(end - p);
+  if (m_buffered > 0) std::memcpy(m_buffer, p, m_buffered);
+}
+
+std::uint64_t ContentHash::Value() const {
   std::uint64_t hash;
-  if (size >= 32) {
-    std::uint64_t v1 = seed + kPrime1 + kPrime2, v2 = seed + kPrime2, v3 = seed,
-                  v4 = seed - kPrime1;
-    for (; p + 32 <= end; p += 32) {
-      v1 = Round(v1, Read64(p));
-      v2 = Round(v2, Read64(p + 8));
-      v3 = Round(v3, Read64(p + 16));
-      v4 = Round(v4, Read64(p + 24));
-    }
+  if (m_total >= sizeof m_buffer) {
+    const auto [v1, v2, v3, v4] = m_lanes;
     hash = RotateLeft(v1, 1) + RotateLeft(v2, 7) + RotateLeft(v3, 12) + RotateLeft(v4, 18);
     hash = Merge(Merge(Merge(Merge(hash, v1), v2), v3), v4);
   } else {
-    hash = seed + kPrime5;
+    hash = m_seed + kPrime5;
   }
-  hash += size;
+  hash += m_total;
+  const unsigned char* p = m_buffer;
+  const unsigned char* const end = m_buffer + m_buffered;
   for (; p + 8 <= end; p += 8)
     hash = RotateLeft(hash ^ Round(0, Read64(p)), 27) * kPrime1 + kPrime4;
   if (p + 4 <= end) {
@@ -94,6 +115,18 @@ std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed) 
   hash *= kPrime3;
   hash ^= hash >> 32;
   return hash;
+}
+
+std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed) {
+  ContentHash hash(seed);
+  hash.Add(data, size);
+  return hash.Value();
+}
+
+FileStamp StatFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  return StampOf(-1, info);
 }
 
 FileStamp StampFile(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vellumkit {
 
@@ -21,6 +22,9 @@ struct FileStamp {
 
 // The file at `path` as it is now; `exists` false when nothing readable is there.
 FileStamp StampFile(const std::string& path);
+// The same without the hash, which a caller that reads or writes the bytes anyway takes
+// from them (ContentHash) rather than reading the file once more.
+FileStamp StatFile(const std::string& path);
 
 enum class FileChange { kUnchanged, kChanged, kReplaced, kDeleted };
 
@@ -29,7 +33,26 @@ enum class FileChange { kUnchanged, kChanged, kReplaced, kDeleted };
 // turn out the same.
 FileChange ChangeSince(FileStamp& seen, const std::string& path);
 
-// A fast 64-bit hash of `size` bytes, not for secrets.
+// A fast 64-bit hash (xxHash64) of bytes given piece by piece, not for secrets: the same
+// however the bytes are split.
+class ContentHash {
+ public:
+  explicit ContentHash(std::uint64_t seed = 0);
+  void Add(const void* data, std::size_t size);
+  void Add(std::string_view bytes) { Add(bytes.data(), bytes.size()); }
+  std::uint64_t Value() const;
+
+ private:
+  void AddStripe(const unsigned char* stripe);
+
+  std::uint64_t m_seed;
+  std::uint64_t m_lanes[4];
+  std::uint64_t m_total = 0;
+  unsigned char m_buffer[32];
+  std::size_t m_buffered = 0;
+};
+
+// The same hash of `size` bytes at once.
 std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed = 0);
 
 }  // namespace vellumkit

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "store/encrypted_form.h"
+#include "store/file_stamp.h"
 #include "store/plain_form.h"
 #include "support/notes.h"
 #include "support/temp_folder.h"
@@ -136,6 +137,29 @@ TEST(DatabaseFile, BothFormsRoundTripThroughTheDisk) {
   for (std::size_t i = 0; i < table.Count(); ++i) {
     EXPECT_EQ(RecordBytes(from_encrypted.Value(), i), RecordBytes(table, i));
   }
+}
+
+// A read and a write each give the hash of the file's bytes, so that its stamp needs no
+// second reading: the same hash that reading the file afresh gives.
+TEST(DatabaseFile, ReadsAndWritesHashTheBytesOfTheFile) {
+  TempFolder folder;
+  NotesTable table = SampleTable();
+  for (int i = 0; i < 700; ++i) table.Append(MakeNote("n", "c", std::string(4000, 'x')));
+  for (DatabaseForm form : {DatabaseForm::Plain, DatabaseForm::Encrypted, DatabaseForm::Strong}) {
+    const std::string path = folder.File("notes.txt");
+    std::uint64_t written = 0, read = 1;
+    ASSERT_TRUE(WriteDatabase(path, table, form, "k", &written));
+    EXPECT_EQ(written, StampFile(path).hash) << int(form);
+    ASSERT_TRUE(ReadDatabase(path, form, "k", false, &read));
+    EXPECT_EQ(read, written) << int(form);
+  }
+  // Bytes past the last whole record are no part of the database, but part of the file.
+  const std::string path = folder.File("longer.txt");
+  ASSERT_TRUE(WriteDatabase(path, table, DatabaseForm::Encrypted, "k"));
+  WriteFileBytes(path, ReadFileBytes(path) + "tail");
+  std::uint64_t read = 0;
+  ASSERT_TRUE(ReadEncryptedDatabase(path, "k", true, &read));
+  EXPECT_EQ(read, StampFile(path).hash);
 }
 
 TEST(DatabaseFile, WrongPasswordAndDamageLeaveTheFileUntouched) {

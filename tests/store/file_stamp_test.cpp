@@ -23,6 +23,24 @@ TEST(HashBytes, IsTheSixtyFourBitXxHash) {
   EXPECT_EQ(HashBytes(long_text.data(), long_text.size()), 0xFBCEA83C8A378BF1ull);
 }
 
+TEST(ContentHash, IsTheSameHoweverTheBytesAreSplit) {
+  std::string bytes(150, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 37 + 11);
+  for (std::size_t size : {0, 1, 31, 32, 33, 64, 100, 150}) {
+    const std::string_view whole = std::string_view(bytes).substr(0, size);
+    for (std::size_t first = 0; first <= size; ++first) {
+      for (std::size_t second = first; second <= size; second += 7) {
+        ContentHash hash;
+        hash.Add(whole.substr(0, first));
+        hash.Add(whole.substr(first, second - first));
+        hash.Add(whole.substr(second));
+        ASSERT_EQ(hash.Value(), HashBytes(whole.data(), whole.size()))
+            << size << " bytes split at " << first << " and " << second;
+      }
+    }
+  }
+}
+
 void Write(const std::string& path, const std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), file);
