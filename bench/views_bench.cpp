@@ -76,18 +76,27 @@ void Bench(std::size_t notes, const std::filesystem::path& folder) {
   const bool goals = notes >= 100000;  // below, the pass takes microseconds
   std::printf("%zu notes; baseline: reading every note's Name and InView %s%s\n", notes,
               InMilliseconds(pass).c_str(), goals ? "" : "; goals are set at 100,000 notes");
-  const std::pair<const char*, std::string> rows[] = {
-      {"LoadList", Ratio(load_list, pass)},
-      {"LoadTree", Ratio(load_tree, pass)},
-      {"SelectTreeNode", Ratio(select_node, pass)},
-      {"LoadText", Ratio(load_text, pass)},
-      {"full refresh", Ratio(refresh, pass, goals ? 20 : 0)},
-      {"sort by name", Ratio(sort, pass)},
-      {"add a note", Ratio(add, pass)},
-      {"delete a note", Ratio(remove, pass)},
-      {"keystroke in the category line", Ratio(category_key, pass)},
+  struct Row {
+    const char* what;
+    const Timing& timing;
+    double goal;
   };
-  for (const auto& [what, ratio] : rows) std::printf("  %-31s %s\n", what, ratio.c_str());
+  const Row rows[] = {
+      {"LoadList", load_list, 0},
+      {"LoadTree", load_tree, 0},
+      {"SelectTreeNode", select_node, 0},
+      {"LoadText", load_text, 0},
+      {"full refresh", refresh, goals ? 20.0 : 0},
+      {"sort by name", sort, 0},
+      {"add a note", add, 0},
+      {"delete a note", remove, 0},
+      {"keystroke in the category line", category_key, 0},
+  };
+  // The time itself beside the ratio: at the smaller sizes the pass takes microseconds.
+  for (const Row& row : rows) {
+    std::printf("  %-31s %-24s %s\n", row.what, InMilliseconds(row.timing).c_str(),
+                Ratio(row.timing, pass, row.goal).c_str());
+  }
   std::printf("  %-31s %s%s\n", "keystroke in the name line", InMilliseconds(name_key).c_str(),
               !goals                    ? ""
               : name_key.median <= 1e-3 ? " goal 1 ms: met"

@@ -65,12 +65,18 @@ class MappedFile {
   // The pages before `offset` are read; dropping them keeps the load's memory to the table.
   void Release(std::size_t offset) {
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    if (m_data) ::madvise(m_data, offset / page * page, MADV_DONTNEED);
+    const std::size_t end = offset / page * page;
+    if (!m_data || end <= m_released) return;
+    ::madvise(m_data + m_released, end - m_released, MADV_DONTNEED);
+    m_released = end;
   }
+  // The next pass reads the pages again from the start.
+  void Rewind() { m_released = 0; }
 
  private:
   char* m_data = nullptr;
   std::size_t m_size;
+  std::size_t m_released = 0;
 };
 
 bool ReadAll(int fd, char* data, std::size_t size) {
@@ -175,6 +181,7 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* r
   };
   const std::size_t records = CountPlainRecords(content, count_release);
   count_release(content.size());
+  mapped.Rewind();
   if (content_hash) *content_hash = hash.Value();
   if (records > kMaxDatabaseRecords) return TooLargeError(path);
   try {

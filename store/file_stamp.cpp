@@ -62,10 +62,20 @@ FileStamp StampOf(int fd, const struct stat& info) {
 ContentHash::ContentHash(std::uint64_t seed)
     : m_seed(seed), m_lanes{seed + kPrime1 + kPrime2, seed + kPrime2, seed, seed - kPrime1} {}
 
-void ContentHash::AddStripe(const unsigned char* stripe) {
-  for (int lane = 0; lane < 4; ++lane) {
-    m_lanes[lane] = Round(m_lanes[lane], Read64(stripe + 8 * lane));
+const unsigned char* ContentHash::AddStripes(const unsigned char* p, const unsigned char* end) {
+  // The lanes stay in registers over the loop: the bytes could alias them as members.
+  std::uint64_t v1 = m_lanes[0], v2 = m_lanes[1], v3 = m_lanes[2], v4 = m_lanes[3];
+  for (; p + sizeof m_buffer <= end; p += sizeof m_buffer) {
+    v1 = Round(v1, Read64(p));
+    v2 = Round(v2, Read64(p + 8));
+    v3 = Round(v3, Read64(p + 16));
+    v4 = Round(v4, Read64(p + 24));
   }
+  m_lanes[0] = v1;
+  m_lanes[1] = v2;
+  m_lanes[2] = v3;
+  m_lanes[3] = v4;
+  return p;
 }
 
 void ContentHash::Add(const void* data, std::size_t size) {
@@ -80,10 +90,10 @@ void ContentHash::Add(const void* data, std::size_t size) {
   if (m_buffered > 0) {
     const std::size_t fill = sizeof m_buffer - m_buffered;
     std::memcpy(m_buffer + m_buffered, p, fill);
-    AddStripe(m_buffer);
+    AddStripes(m_buffer, m_buffer + sizeof m_buffer);
     p += fill;
   }
-  for (; p + sizeof m_buffer <= end; p += sizeof m_buffer) AddStripe(p);
+  p = AddStripes(p, end);
   m_buffered = static_cast<std::size_t>(end - p);
   if (m_buffered > 0) std::memcpy(m_buffer, p, m_buffered);
 }

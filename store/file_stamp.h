@@ -43,7 +43,8 @@ class ContentHash {
   std::uint64_t Value() const;
 
  private:
-  void AddStripe(const unsigned char* stripe);
+  // Takes in the whole 32-byte stripes from `p` on; returns where they end.
+  const unsigned char* AddStripes(const unsigned char* p, const unsigned char* end);
 
   std::uint64_t m_seed;
   std::uint64_t m_lanes[4];

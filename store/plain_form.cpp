@@ -10,7 +10,8 @@ namespace vellumkit {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-// Reports progress to `consumed` after about this many bytes.
+// Reports progress to `consumed` after about this many bytes, and writes pieces of about
+// this size: what a load or a save holds of the file at a time.
 constexpr std::size_t kProgressStep = 16u << 20;
 
 // Text without its trailing spaces, CR and LF.
