@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 extern char** environ;
 
@@ -67,6 +69,15 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, bool quiet) {
 void StopProgram(pid_t program) {
   ::kill(program, SIGTERM);
   FinishProgram(program, -1);
+}
+
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
 }
 
 }  // namespace vellumkit

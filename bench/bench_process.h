@@ -27,4 +27,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, bool quiet = false);
 // Ends a program started in the background and waits for it.
 void StopProgram(pid_t program);
 
+// The peak of this process's resident memory so far, in KiB; -1 when the system does not say.
+long PeakResidentKb();
+
 }  // namespace vellumkit

@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "bench/bench_process.h"
 #include "search/search_commands.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
@@ -34,15 +34,6 @@ double g_application = 0;
 double g_shown = 0;
 bool g_empty = false;
 bool g_search = false;
-
-long PeakResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
 
 // A word that the realistic notes of the benchmarks hold now and then.
 void SearchOnce() {
@@ -69,7 +60,7 @@ void WaitForTheDisplay() {
   char line[200];
   const int n =
       std::snprintf(line, sizeof line, "application %.6f\nshown %.6f\npainted %.6f\npeak_kb %ld\n",
-                    g_application, g_shown, painted, PeakResidentKb());
+                    g_application, g_shown, painted, vellumkit::PeakResidentKb());
   (void)!::write(1, line, static_cast<std::size_t>(n));
   ::_exit(0);
 }

@@ -32,15 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPassword = "bench password";
 
-long PeakResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
 // The growth of the peak resident memory while `work` runs, in bytes, measured in a child
 // process so that nothing else of this benchmark counts.
 double PeakGrowth(const std::function<void()>& work) {
