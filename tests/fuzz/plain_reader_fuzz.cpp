@@ -16,14 +16,15 @@ namespace {
 
 using fuzzing::Require;
 
-std::string_view Bytes(const NoteRecord& record) {
+std::string RecordBytes(const NotesTable& table, std::size_t index) {
+  const NoteRecord record = table.Record(index);
   return {reinterpret_cast<const char*>(&record), sizeof record};
 }
 
 // The text that a plain save and load give back: without its trailing blanks and line ends,
 // with the writer's line end after every note but the last, within the field's width.
-std::string TextAfterReload(const NoteRecord& note, bool last) {
-  std::string text(RawField(note.Text));
+std::string TextAfterReload(std::string_view stored_text, bool last) {
+  std::string text(stored_text);
   const auto end = text.find_last_not_of(" \r\n");
   text.resize(end == std::string::npos ? 0 : end + 1);
   if (!last) text += "\r\n";
@@ -38,14 +39,15 @@ void CheckReload(const NotesTable& table) {
   const NotesTable loaded = ParsePlainDatabase(saved);
   Require(loaded.Count() == table.Count(), "an accepted table reloads with as many records");
   for (std::size_t i = 0; i < table.Count(); ++i) {
-    const NoteRecord& before = table[i];
-    const NoteRecord& after = loaded[i];
-    Require(ReadField(before.Name) == ReadField(after.Name), "name reloads");
-    Require(ReadField(before.Category) == ReadField(after.Category), "category reloads");
-    Require(ReadField(before.Date) == ReadField(after.Date), "date stamp reloads");
-    Require(ReadField(before.InView) == ReadField(after.InView), "view mark reloads");
-    Require(TextAfterReload(before, i == table.UpperBound()) ==
-                TrimTrailingSpaces(RawField(after.Text)),
+    const auto same = [&](NoteField field) {
+      return table.Trimmed(i, field) == loaded.Trimmed(i, field);
+    };
+    Require(same(NoteField::Name), "name reloads");
+    Require(same(NoteField::Category), "category reloads");
+    Require(same(NoteField::Date), "date stamp reloads");
+    Require(same(NoteField::InView), "view mark reloads");
+    Require(TextAfterReload(table.Stored(i, NoteField::Text), i == table.UpperBound()) ==
+                loaded.Stored(i, NoteField::Text),
             "text reloads");
   }
   Require(FormatPlainDatabase(loaded) == saved, "a second save writes the same bytes");
