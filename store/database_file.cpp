@@ -171,11 +171,11 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* r
   }
   const std::string_view content = mapped.View();
   const auto release = [&](std::size_t offset) { mapped.Release(offset); };
-  // The first pass hashes what it has counted before its pages go.
+  // The first pass hashes what it has counted, when a hash is asked for, before its pages go.
   ContentHash hash;
   std::size_t hashed = 0;
   const auto count_release = [&](std::size_t offset) {
-    hash.Add(content.substr(hashed, offset - hashed));
+    if (content_hash) hash.Add(content.substr(hashed, offset - hashed));
     hashed = offset;
     mapped.Release(offset);
   };
@@ -185,7 +185,7 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* r
   if (content_hash) *content_hash = hash.Value();
   if (records > kMaxDatabaseRecords) return TooLargeError(path);
   try {
-    return ParsePlainDatabase(content, release, report);
+    return ParsePlainDatabase(content, release, report, records);
   } catch (const std::bad_alloc&) {
     return OutOfMemoryError(path, records);
   }
@@ -211,7 +211,8 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
   if (!table && table.GetError().kind == ErrorKind::OutOfMemory) {
     return OutOfMemoryError(path, count);
   }
-  if (Status rest = reader.Finish(); table && !rest) return rest.GetError();
+  if (!table) return table;
+  if (Status rest = reader.Finish(); !rest) return rest.GetError();
   return table;
 }
 
@@ -233,7 +234,8 @@ Result<NotesTable> ReadStrongDatabase(const std::string& path, const StrongKeySo
   if (!table && table.GetError().kind == ErrorKind::OutOfMemory) {
     return OutOfMemoryError(path, StrongRecordCount(size).value_or(0));
   }
-  if (Status rest = reader.Finish(); table && !rest) return rest.GetError();
+  if (!table) return table;
+  if (Status rest = reader.Finish(); !rest) return rest.GetError();
   return table;
 }
 

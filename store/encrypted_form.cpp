@@ -86,7 +86,9 @@ Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageRea
   NotesTable table;
   std::string piece;
   try {
+    LoadMemoryCheck memory;
     table.Reserve(count);
+    memory.After(table);
     for (std::size_t first = 0; first < count; first += kRecordsPerPiece) {
       const std::size_t records = std::min(kRecordsPerPiece, count - first);
       const std::uint64_t start = std::uint64_t{first} * kRecordSize;
@@ -105,6 +107,7 @@ Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageRea
                            " does not read as a note with this password."};
         }
         table.Append(FieldsOfRecord(record.data()));
+        memory.After(table);
       }
     }
   } catch (const std::bad_alloc&) {

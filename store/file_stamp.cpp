@@ -59,8 +59,7 @@ FileStamp StampOf(int fd, const struct stat& info) {
 
 }  // namespace
 
-ContentHash::ContentHash(std::uint64_t seed)
-    : m_seed(seed), m_lanes{seed + kPrime1 + kPrime2, seed + kPrime2, seed, seed - kPrime1} {}
+ContentHash::ContentHash() : m_lanes{kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1} {}
 
 const unsigned char* ContentHash::AddStripes(const unsigned char* p, const unsigned char* end) {
   // The lanes stay in registers over the loop: the bytes could alias them as members.
@@ -105,7 +104,7 @@ std::uint64_t ContentHash::Value() const {
     hash = RotateLeft(v1, 1) + RotateLeft(v2, 7) + RotateLeft(v3, 12) + RotateLeft(v4, 18);
     hash = Merge(Merge(Merge(Merge(hash, v1), v2), v3), v4);
   } else {
-    hash = m_seed + kPrime5;
+    hash = kPrime5;
   }
   hash += m_total;
   const unsigned char* p = m_buffer;
@@ -125,12 +124,6 @@ std::uint64_t ContentHash::Value() const {
   hash *= kPrime3;
   hash ^= hash >> 32;
   return hash;
-}
-
-std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed) {
-  ContentHash hash(seed);
-  hash.Add(data, size);
-  return hash.Value();
 }
 
 FileStamp StatFile(const std::string& path) {

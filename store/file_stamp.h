@@ -37,7 +37,7 @@ FileChange ChangeSince(FileStamp& seen, const std::string& path);
 // however the bytes are split.
 class ContentHash {
  public:
-  explicit ContentHash(std::uint64_t seed = 0);
+  ContentHash();
   void Add(const void* data, std::size_t size);
   void Add(std::string_view bytes) { Add(bytes.data(), bytes.size()); }
   std::uint64_t Value() const;
@@ -46,14 +46,10 @@ class ContentHash {
   // Takes in the whole 32-byte stripes from `p` on; returns where they end.
   const unsigned char* AddStripes(const unsigned char* p, const unsigned char* end);
 
-  std::uint64_t m_seed;
   std::uint64_t m_lanes[4];
   std::uint64_t m_total = 0;
   unsigned char m_buffer[32];
   std::size_t m_buffered = 0;
 };
-
-// The same hash of `size` bytes at once.
-std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed = 0);
 
 }  // namespace vellumkit

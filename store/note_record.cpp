@@ -1,5 +1,6 @@
 #include "store/note_record.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -39,6 +40,10 @@ std::string_view TrimTrailingSpaces(std::string_view text) {
   while (end >= 16 && SixteenSpaces(bytes + end - 16)) end -= 16;
   while (end > 0 && bytes[end - 1] == ' ') --end;
   return text.substr(0, end);
+}
+
+std::string_view StoredFormOf(NoteField field, std::string_view text) {
+  return TrimTrailingSpaces(text.substr(0, std::min(text.size(), FieldWidth(field))));
 }
 
 std::string_view TrimSpaces(std::string_view text) {

@@ -80,12 +80,8 @@ std::string_view RawField(const char (&field)[Width]) {
 // Removes leading and trailing spaces only: NUL, TAB, CR and LF stay.
 std::string_view TrimSpaces(std::string_view text);
 std::string_view TrimTrailingSpaces(std::string_view text);
-
-// The field as displays and comparisons see it.
-template <std::size_t Width>
-std::string_view ReadField(const char (&field)[Width]) {
-  return TrimSpaces(RawField(field));
-}
+// What a field keeps of `text`: at most its width, without the spaces that would end it.
+std::string_view StoredFormOf(NoteField field, std::string_view text);
 
 // A record with "-" in all six fields, as the placeholder at index 0 of a new database.
 NoteRecord DashRecord();

@@ -14,9 +14,9 @@ namespace vellumkit {
 
 namespace {
 
-// Below this size the table grows without asking the system.
+// Steps below this size are granted without measuring.
 constexpr std::size_t kMeasuredGrowth = 64u << 20;
-// The table asks for its first step, and then for steps as large as itself up to the largest.
+// A load asks for its first step, and then for steps as large as the table up to the largest.
 constexpr std::size_t kFirstAskedStep = 1u << 20;
 constexpr std::size_t kLargestAskedStep = kMeasuredGrowth;
 
@@ -67,8 +67,7 @@ NotesTable& NotesTable::operator=(const NotesTable& other) {
 NotesTable::NotesTable(NotesTable&& other) noexcept
     : m_revision(other.m_revision),
       m_notes(std::move(other.m_notes)),
-      m_bytes(std::exchange(other.m_bytes, 0)),
-      m_asked(std::exchange(other.m_asked, 0)) {
+      m_bytes(std::exchange(other.m_bytes, 0)) {
   other.m_notes.clear();
   other.Touch();
 }
@@ -78,7 +77,6 @@ NotesTable& NotesTable::operator=(NotesTable&& other) noexcept {
     m_revision = other.m_revision;
     m_notes = std::move(other.m_notes);
     m_bytes = std::exchange(other.m_bytes, 0);
-    m_asked = std::exchange(other.m_asked, 0);
     other.m_notes.clear();
     other.Touch();
   }
@@ -102,25 +100,26 @@ std::size_t NotesTable::Size(const Note& note) {
   return size;
 }
 
-void NotesTable::Grow(std::size_t bytes) {
-  while (m_bytes + bytes > m_asked) {
+void LoadMemoryCheck::AskFor(std::size_t use) {
+  while (use > m_asked) {
     const std::size_t step = std::clamp(m_asked, kFirstAskedStep, kLargestAskedStep);
     if (!TableMemoryCheck()(step)) throw std::bad_alloc();
     m_asked += step;
   }
-  m_bytes += bytes;
 }
 
 std::unique_ptr<char[]> NotesTable::NewBytes(std::size_t size) {
   if (size == 0) return nullptr;
-  Grow(size);
-  return std::unique_ptr<char[]>(new char[size]);
+  std::unique_ptr<char[]> bytes(new char[size]);
+  m_bytes += size;
+  return bytes;
 }
 
 void NotesTable::Reserve(std::size_t count) {
   if (count <= m_notes.capacity()) return;
-  Grow((count - m_notes.capacity()) * sizeof(Note));
+  const std::size_t before = m_notes.capacity();
   m_notes.reserve(count);
+  m_bytes += (m_notes.capacity() - before) * sizeof(Note);
 }
 
 std::string_view NotesTable::Stored(std::size_t index, NoteField field) const {
@@ -139,7 +138,7 @@ std::string_view NotesTable::Trimmed(std::size_t index, NoteField field) const {
 
 void NotesTable::Assign(std::size_t index, NoteField field, std::string_view text) {
   Touch();
-  text = TrimTrailingSpaces(text.substr(0, std::min(text.size(), FieldWidth(field))));
+  text = StoredFormOf(field, text);
   Note& note = m_notes[index];
   if (field == NoteField::InView) {
     note.in_view = text.empty() ? ' ' : text[0];
@@ -170,8 +169,7 @@ std::size_t NotesTable::Append(const NoteFields& fields) {
   NoteFields kept;
   std::size_t size = 0;
   for (std::size_t f = 0; f < kNoteFieldCount; ++f) {
-    const std::string_view field = fields[f];
-    kept[f] = TrimTrailingSpaces(field.substr(0, std::min(field.size(), FieldWidth(NoteField(f)))));
+    kept[f] = StoredFormOf(NoteField(f), fields[f]);
     if (f == Slot(NoteField::InView)) continue;
     note.lengths[f] = static_cast<std::uint16_t>(kept[f].size());
     size += kept[f].size();

@@ -15,8 +15,8 @@
 namespace vellumkit {
 
 // Whether the system can give a table `bytes` more without running short. The system may
-// grant memory it cannot back and end the program later as the memory fills, so a table
-// asks before each large step of its growth. A test may set its own rule.
+// grant memory it cannot back and end the program later as the memory fills, so a load
+// asks before each large step of the table's growth. A test may set its own rule.
 using MemoryCheck = bool (*)(std::size_t bytes);
 MemoryCheck& TableMemoryCheck();
 
@@ -42,7 +42,8 @@ class NotesTable {
   std::size_t UpperBound() const { return m_notes.empty() ? 0 : m_notes.size() - 1; }
 
   // The field up to its last byte that is not a space: the record holds these bytes and
-  // then spaces to the field's width.
+  // then spaces to the field's width. A view of a field lasts until the next change of the
+  // table.
   std::string_view Stored(std::size_t index, NoteField field) const;
   // The field without its leading and trailing spaces, as displays and comparisons see it.
   std::string_view Trimmed(std::size_t index, NoteField field) const;
@@ -89,9 +90,6 @@ class NotesTable {
 
   void Touch();
   void CopyRecord(const Note& note, char* into) const;
-  // Counts `bytes` more of the table's memory, asking the system first when they take the
-  // table past the memory it last asked for.
-  void Grow(std::size_t bytes);
   std::unique_ptr<char[]> NewBytes(std::size_t size);
   void FreeBytes(const Note& note) { m_bytes -= Size(note); }
   static std::size_t Size(const Note& note);
@@ -99,6 +97,20 @@ class NotesTable {
   std::uint64_t m_revision = 0;
   std::vector<Note> m_notes;
   std::size_t m_bytes = 0;
+};
+
+// What a load asks of the system while it fills a table: each time the table has grown past
+// what was asked for so far, the next step, from 1 MB up to 64 MB as the table grows. Edits
+// and added notes never ask, so that they cannot fail where nothing else would.
+class LoadMemoryCheck {
+ public:
+  // Throws std::bad_alloc when the system cannot give the table its next step.
+  void After(const NotesTable& table) {
+    if (table.MemoryUse() > m_asked) AskFor(table.MemoryUse());
+  }
+
+ private:
+  void AskFor(std::size_t use);
   std::size_t m_asked = 0;
 };
 

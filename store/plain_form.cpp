@@ -10,8 +10,8 @@ namespace vellumkit {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-// Reports progress to `consumed` after about this many bytes, and writes pieces of about
-// this size: what a load or a save holds of the file at a time.
+// Reports progress to `consumed` after about this many bytes, so that a load holds about
+// this much of a mapped file at a time; a save writes pieces of about this size.
 constexpr std::size_t kProgressStep = 16u << 20;
 
 // Text without its trailing spaces, CR and LF.
@@ -71,9 +71,11 @@ std::size_t CountPlainRecords(std::string_view content,
 
 NotesTable ParsePlainDatabase(std::string_view content,
                               const std::function<void(std::size_t)>& consumed,
-                              PlainLoadReport* report) {
+                              PlainLoadReport* report, std::size_t records) {
   NotesTable table;
-  table.Reserve(CountPlainRecords(content));
+  LoadMemoryCheck memory;
+  table.Reserve(records != 0 ? records : CountPlainRecords(content));
+  memory.After(table);
   std::size_t start = 0;
   std::size_t reported = 0;
   std::size_t cut = 0;
@@ -84,6 +86,7 @@ NotesTable ParsePlainDatabase(std::string_view content,
       more = false;
     }
     AddChunk(content.substr(start, end - start), table, cut);
+    memory.After(table);
     start = end + kRecordSeparator.size();
     if (consumed && end - reported >= kProgressStep) {
       consumed(end);

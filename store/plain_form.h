@@ -26,10 +26,11 @@ struct PlainLoadReport {
 
 // Reads the plain form. `consumed`, when given, is told now and then how far the reading
 // has come, so the caller can release the pages of a mapped file behind it; `report`, when
-// given, counts the fields that were cut.
+// given, counts the fields that were cut; `records`, when not 0, is what CountPlainRecords
+// gave for `content`, which saves counting it again.
 NotesTable ParsePlainDatabase(std::string_view content,
                               const std::function<void(std::size_t)>& consumed = {},
-                              PlainLoadReport* report = nullptr);
+                              PlainLoadReport* report = nullptr, std::size_t records = 0);
 
 // Writes the plain form piece by piece to `write`.
 void FormatPlainDatabase(const NotesTable& table,

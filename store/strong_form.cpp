@@ -142,7 +142,9 @@ Status DecipherRecords(const Header& header, const StrongKey& key, const ByteSou
                                                       key.StreamKey()) != 0) {
     return Damaged(name, "its header was changed");
   }
+  LoadMemoryCheck memory;
   table.Reserve(records);
+  memory.After(table);
   const std::uint64_t image_size = std::uint64_t{records} * kRecordSize;
   const std::uint64_t chunks = ChunkCount(image_size);
   std::vector<unsigned char> piece(
@@ -186,6 +188,7 @@ Status DecipherRecords(const Header& header, const StrongKey& key, const ByteSou
       std::size_t whole = 0;
       for (; whole + kRecordSize <= record.size(); whole += kRecordSize) {
         table.Append(FieldsOfRecord(record.data() + whole));
+        memory.After(table);
       }
       record.erase(0, whole);
       cipher += size + kStrongChunkOverhead;

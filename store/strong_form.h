@@ -14,8 +14,8 @@
 
 namespace vellumkit {
 
-// The strong form of a database file: a header, then the records exactly as they lie in
-// memory (5136 bytes each, index 0 first), enciphered and authenticated with
+// The strong form of a database file: a header, then the notes as their fixed-width records
+// (5136 bytes each, index 0 first; NotesTable::CopyImage), enciphered and authenticated with
 // XChaCha20-Poly1305 in chunks (libsodium's secretstream) under a key that Argon2id derives
 // from the password. The header, numbers little-endian:
 //

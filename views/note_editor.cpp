@@ -157,9 +157,8 @@ NoteEditor::Change NoteEditor::ApplyChanges() {
                                                  : std::string_view(text).substr(second_break + 2));
   notes.Assign(m_note, NoteField::Date, FormatDateStamp(m_app.desktop->Now()));
   // Compared as stored, so that a change of letter case counts as a change.
-  const std::string_view stored_category =
-      TrimTrailingSpaces(category.substr(0, std::min(category.size(), NoteRecord::kCategoryWidth)));
-  change.category_changed = stored_category != notes.Stored(m_note, NoteField::Category);
+  change.category_changed =
+      StoredFormOf(NoteField::Category, category) != notes.Stored(m_note, NoteField::Category);
   if (change.category_changed) notes.Assign(m_note, NoteField::Category, category);
   return change;
 }

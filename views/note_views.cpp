@@ -141,9 +141,8 @@ void NoteViews::ApplyChanges() {
 void NoteViews::AddNewRecord() {
   EnterOperation("AddNewRecord");
   NotesTable& notes = m_app.Notes;
-  // The category is copied before the table grows, as the table may move its notes.
-  const std::string category(notes.Stored(m_list->CurrentNote(), NoteField::Category));
-  notes.Append({"<new name>", category, FormatDateStamp(m_app.desktop->Now()), "-", "1", "-"});
+  notes.Append({"<new name>", notes.Stored(m_list->CurrentNote(), NoteField::Category),
+                FormatDateStamp(m_app.desktop->Now()), "-", "1", "-"});
   MarkChanged();
   Refresh({.note = notes.UpperBound()});
 }

@@ -10,17 +10,14 @@
 #include "fuzz_check.h"
 #include "store/encrypted_form.h"
 #include "store/text_cipher.h"
+#include "support/notes.h"
 
 namespace vellumkit {
 namespace {
 
 using fuzzing::Require;
 
-std::string ImageOf(const NotesTable& table) {
-  std::string image(table.Count() * kRecordSize, '\0');
-  table.CopyImage(0, image.data(), image.size());
-  return image;
-}
+using testing::ImageOf;
 
 }  // namespace
 }  // namespace vellumkit

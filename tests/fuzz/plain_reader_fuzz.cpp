@@ -10,16 +10,14 @@
 #include "store/encrypted_form.h"
 #include "store/plain_form.h"
 #include "store/strong_form.h"
+#include "support/notes.h"
 
 namespace vellumkit {
 namespace {
 
 using fuzzing::Require;
 
-std::string RecordBytes(const NotesTable& table, std::size_t index) {
-  const NoteRecord record = table.Record(index);
-  return {reinterpret_cast<const char*>(&record), sizeof record};
-}
+using testing::RecordBytes;
 
 // The text that a plain save and load give back: without its trailing blanks and line ends,
 // with the writer's line end after every note but the last, within the field's width.

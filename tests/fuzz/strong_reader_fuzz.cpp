@@ -19,6 +19,7 @@
 
 #include "fuzz_check.h"
 #include "store/strong_form.h"
+#include "support/notes.h"
 
 namespace vellumkit {
 namespace {
@@ -45,11 +46,7 @@ Result<StrongKey> StandInKey(const KdfParameters& parameters) {
   return FuzzKey().Copy();
 }
 
-std::string ImageOf(const NotesTable& table) {
-  std::string image(table.Count() * kRecordSize, '\0');
-  table.CopyImage(0, image.data(), image.size());
-  return image;
-}
+using testing::ImageOf;
 
 void Reseal(std::string& file) {
   if (file.size() < kStrongHeaderSize) return;

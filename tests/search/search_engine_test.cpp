@@ -27,13 +27,6 @@ std::vector<std::size_t> Matches(NotesTable table, std::string_view term, Search
   return found;
 }
 
-TEST(SearchEngine, RecordTextJoinsTheFieldsAndTheIndex) {
-  const NotesTable table = TableOf(
-      {MakeNote(" Alpha ", "Work", "body", "2012-01-10 10:29:00"), MakeNote("Beta", "", "", "")});
-  EXPECT_EQ(RecordText(table, 1, " "), "Alpha Work 2012-01-10 10:29:00 body 1");
-  EXPECT_EQ(RecordText(table, 2, "|"), "Beta|2");
-}
-
 TEST(SearchEngine, InstrwFindsWholeWordsOnly) {
   const struct {
     std::string_view text, term;

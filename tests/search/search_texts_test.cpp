@@ -22,6 +22,13 @@ std::string Expected(const NotesTable& table, bool folded) {
   return all;
 }
 
+TEST(SearchTexts, RecordTextJoinsTheFieldsAndTheIndex) {
+  const NotesTable table = TableOf(
+      {MakeNote(" Alpha ", "Work", "body", "2012-01-10 10:29:00"), MakeNote("Beta", "", "", "")});
+  EXPECT_EQ(RecordText(table, 1, " "), "Alpha Work 2012-01-10 10:29:00 body 1");
+  EXPECT_EQ(RecordText(table, 2, "|"), "Beta|2");
+}
+
 TEST(SearchTexts, HoldEveryNoteFoldedByteForByte) {
   std::string every_byte;
   for (int b = 1; b < 256; ++b) every_byte += static_cast<char>(b);

@@ -15,12 +15,17 @@ namespace {
 
 using testing::TempFolder;
 
-TEST(HashBytes, IsTheSixtyFourBitXxHash) {
-  EXPECT_EQ(HashBytes("", 0), 0xEF46DB3751D8E999ull);
-  EXPECT_EQ(HashBytes("a", 1), 0xD24EC4F1A98C6E5Bull);
-  EXPECT_EQ(HashBytes("abc", 3), 0x44BC2CF5AD770999ull);
-  const std::string long_text = "Nobody inspects the spammish repetition";
-  EXPECT_EQ(HashBytes(long_text.data(), long_text.size()), 0xFBCEA83C8A378BF1ull);
+std::uint64_t HashOf(std::string_view bytes) {
+  ContentHash hash;
+  hash.Add(bytes);
+  return hash.Value();
+}
+
+TEST(ContentHash, IsTheSixtyFourBitXxHash) {
+  EXPECT_EQ(HashOf(""), 0xEF46DB3751D8E999ull);
+  EXPECT_EQ(HashOf("a"), 0xD24EC4F1A98C6E5Bull);
+  EXPECT_EQ(HashOf("abc"), 0x44BC2CF5AD770999ull);
+  EXPECT_EQ(HashOf("Nobody inspects the spammish repetition"), 0xFBCEA83C8A378BF1ull);
 }
 
 TEST(ContentHash, IsTheSameHoweverTheBytesAreSplit) {
@@ -34,7 +39,7 @@ TEST(ContentHash, IsTheSameHoweverTheBytesAreSplit) {
         hash.Add(whole.substr(0, first));
         hash.Add(whole.substr(first, second - first));
         hash.Add(whole.substr(second));
-        ASSERT_EQ(hash.Value(), HashBytes(whole.data(), whole.size()))
+        ASSERT_EQ(hash.Value(), HashOf(whole))
             << size << " bytes split at " << first << " and " << second;
       }
     }

@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "store/notes_table.h"
-#include "support/notes.h"
 
 namespace vellumkit {
 namespace {
-
-using testing::MakeNote;
-using testing::TableOf;
 
 TEST(FieldRules, AssignCutsAtTheWidthAndFillsWithSpaces) {
   NoteRecord record;
@@ -64,31 +58,6 @@ TEST(DateStamp, HasFixedWidthNumbersWithLeadingZeros) {
   EXPECT_EQ(FormatDateStamp(t), "2013-02-03 09:05:07");
   EXPECT_EQ(FormatSaveTime(t), "02-03-2013  09:05:07");
   EXPECT_EQ(CDate().size(), 19u);
-}
-
-TEST(NotesTable, EmptyHoldsTheDashedPlaceholderOnly) {
-  const NotesTable table = NotesTable::Empty();
-  EXPECT_EQ(table.UpperBound(), 0u);
-  const NoteRecord placeholder = table.Record(0);
-  for (std::string_view field : FieldsOf(placeholder)) EXPECT_EQ(TrimSpaces(field), "-");
-}
-
-TEST(NotesTable, AppendedRecordHoldsNulBytes) {
-  NotesTable table = NotesTable::Empty();
-  NoteRecord nuls;
-  std::memset(&nuls, 0, sizeof nuls);
-  EXPECT_EQ(table.Append(nuls), 1u);
-  EXPECT_EQ(testing::RecordBytes(table, 1), std::string(kRecordSize, '\0'));
-}
-
-TEST(NotesTable, RemoveKeepsTheOrderOfTheRest) {
-  NotesTable table = TableOf({MakeNote("1", "", ""), MakeNote("2", "", ""), MakeNote("3", "", ""),
-                              MakeNote("4", "", ""), MakeNote("5", "", "")});
-  table.Remove({5, 3, 1, 3});
-  ASSERT_EQ(table.UpperBound(), 2u);
-  EXPECT_EQ(table.Trimmed(0, NoteField::Name), "-");
-  EXPECT_EQ(table.Trimmed(1, NoteField::Name), "2");
-  EXPECT_EQ(table.Trimmed(2, NoteField::Name), "4");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <string>
@@ -265,6 +266,33 @@ class TwinTables {
   std::vector<NoteRecord> m_records{DashRecord()};
 };
 
+TEST(NotesTable, EmptyHoldsTheDashedPlaceholderOnly) {
+  const NotesTable table = NotesTable::Empty();
+  EXPECT_EQ(table.UpperBound(), 0u);
+  const NoteRecord placeholder = table.Record(0);
+  for (std::string_view field : FieldsOf(placeholder)) EXPECT_EQ(TrimSpaces(field), "-");
+}
+
+TEST(NotesTable, AppendedRecordHoldsNulBytes) {
+  NotesTable table = NotesTable::Empty();
+  NoteRecord nuls;
+  std::memset(&nuls, 0, sizeof nuls);
+  EXPECT_EQ(table.Append(nuls), 1u);
+  EXPECT_EQ(testing::RecordBytes(table, 1), std::string(kRecordSize, '\0'));
+}
+
+TEST(NotesTable, RemoveKeepsTheOrderOfTheRest) {
+  NotesTable table =
+      testing::TableOf({testing::MakeNote("1", "", ""), testing::MakeNote("2", "", ""),
+                        testing::MakeNote("3", "", ""), testing::MakeNote("4", "", ""),
+                        testing::MakeNote("5", "", "")});
+  table.Remove({5, 3, 1, 3});
+  ASSERT_EQ(table.UpperBound(), 2u);
+  EXPECT_EQ(table.Trimmed(0, NoteField::Name), "-");
+  EXPECT_EQ(table.Trimmed(1, NoteField::Name), "2");
+  EXPECT_EQ(table.Trimmed(2, NoteField::Name), "4");
+}
+
 TEST(NotesTable, AppendedNotesReadBackAsTheirRecords) {
   TwinTables twins(kSeed);
   for (int i = 0; i < 200; ++i) twins.AppendNote();
@@ -343,6 +371,21 @@ TEST(NotesTable, OwnFieldsCopiedInAndTablesMovedAway) {
   table = std::move(moved);
   EXPECT_EQ(table.MemoryUse(), memory);
   EXPECT_EQ(moved.MemoryUse(), 0u);
+}
+
+// Only a load asks whether the system can give more memory: an edit or an added note works
+// whatever the answer would be.
+TEST(NotesTable, OnlyALoadAsksForMemory) {
+  NotesTable table = testing::TableOf({testing::MakeNote("Alpha", "Work", "text")});
+  const std::string file = FormatPlainDatabase(table);
+  const MemoryCheck saved = TableMemoryCheck();
+  TableMemoryCheck() = [](std::size_t) { return false; };
+  table.Assign(1, NoteField::Text, std::string(5000, 'x'));
+  table.Append(testing::MakeNote("Beta", "Home", std::string(5000, 'y')));
+  EXPECT_THROW(ParsePlainDatabase(file), std::bad_alloc);
+  TableMemoryCheck() = saved;
+  EXPECT_EQ(table.Stored(1, NoteField::Text).size(), 5000u);
+  EXPECT_EQ(table.Trimmed(2, NoteField::Name), "Beta");
 }
 
 // Every form writes the compact table as it would the records, and reads it back so.

@@ -170,8 +170,12 @@ TEST(PlainFormProblems, CheckAgreesWithWhatALoadGivesBack) {
     return text;
   };
   const auto lines = [](const NoteRecord& note) {
-    return std::string(ReadField(note.Name)) + "|" + std::string(ReadField(note.Category)) + "|" +
-           std::string(ReadField(note.Date)) + "|" + std::string(ReadField(note.InView)) + "|";
+    std::string lines;
+    for (std::string_view line : {RawField(note.Name), RawField(note.Category), RawField(note.Date),
+                                  RawField(note.InView)}) {
+      lines += std::string(TrimSpaces(line)) + "|";
+    }
+    return lines;
   };
   // The text a load should give back: without its trailing blanks, plus the writer's line
   // end on every note but the last.
