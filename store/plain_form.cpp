@@ -47,7 +47,13 @@ void AddChunk(std::string_view chunk, NotesTable& table, std::size_t& cut) {
       lines[2], std::string_view(kNoNode, sizeof kNoNode),
       lines[3], complete_lines == 4 ? chunk.substr(start) : std::string_view{}};
   for (std::size_t f = 0; f < kNoteFieldCount; ++f) {
-    if (fields[f].size() > FieldWidth(NoteField(f))) ++cut;
+    std::string_view field = fields[f];
+    // The line end a save writes after every text but the last may not fit behind a text
+    // of nearly the full width; it is no part of the text, so losing it cuts nothing.
+    if (f == static_cast<std::size_t>(NoteField::Text) && field.ends_with(kLineEnd)) {
+      field.remove_suffix(kLineEnd.size());
+    }
+    if (field.size() > FieldWidth(NoteField(f))) ++cut;
   }
   table.Append(fields);
 }

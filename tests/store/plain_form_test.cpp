@@ -39,6 +39,23 @@ TEST(PlainForm, SaveLoadSaveWritesTheSameBytes) {
   EXPECT_EQ(FormatPlainDatabase(loaded), first);
 }
 
+// What a save writes, a load takes without a cut, even where the line end after a text of
+// nearly the full width has no room in the field; a longer line is a cut.
+TEST(PlainForm, ItsOwnFilesLoadWithNothingCut) {
+  const std::string full_name(NoteRecord::kNameWidth, 'n');
+  for (std::size_t text_size : {4998, 4999, 5000}) {
+    const NotesTable table = TableOf({MakeNote(full_name, "c", std::string(text_size, 'x')),
+                                      MakeNote("last", "c", std::string(5000, 'y'))});
+    PlainLoadReport report;
+    const NotesTable loaded = ParsePlainDatabase(FormatPlainDatabase(table), {}, &report);
+    EXPECT_EQ(report.cut_fields, 0u) << text_size;
+    EXPECT_EQ(FormatPlainDatabase(loaded), FormatPlainDatabase(table)) << text_size;
+  }
+  PlainLoadReport report;
+  ParsePlainDatabase("-\r\n-\r\n-\r\n-\r\n" + std::string(5001, 'x') + "\r\n", {}, &report);
+  EXPECT_EQ(report.cut_fields, 1u);
+}
+
 TEST(PlainForm, LoadKeepsWhatTheFormHoldsAndDropsOnlyEdgeBlanks) {
   const NotesTable loaded = ParsePlainDatabase(FormatPlainDatabase(TableOf({
       MakeNote(" Alpha", "Work", "  lead\r\nend  \r\n \r\n"),
