@@ -83,6 +83,8 @@ Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageRea
   // the last record is spaces.
   const std::uint64_t present =
       std::min<std::uint64_t>(image_size, std::uint64_t{count} * kRecordSize);
+  constexpr std::size_t kTextOffset = FieldOffset(NoteField::Text);
+  const KeyStream stream(key, kRecordSize);
   NotesTable table;
   std::string piece;
   try {
@@ -96,17 +98,35 @@ Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageRea
           std::min<std::uint64_t>(records * kRecordSize, present - std::min(present, start)));
       piece.resize(records * kRecordSize);
       if (Status got = read(piece.data(), wanted); !got) return got.GetError();
-      std::fill(piece.begin() + static_cast<std::ptrdiff_t>(wanted), piece.end(), ' ');
-      EncryptInPlace(piece.data(), wanted, key, start + 1);
       for (std::size_t r = 0; r < records; ++r) {
-        const std::string_view record(piece.data() + r * kRecordSize, kRecordSize);
+        char* record = piece.data() + r * kRecordSize;
+        const std::uint64_t position = start + r * kRecordSize + 1;
         const std::size_t there = std::min(kRecordSize, wanted - std::min(wanted, r * kRecordSize));
-        if (!open_anyway && there > 0 && !HasRecordShape(record.substr(0, there))) {
+        // Of a whole record only what comes before the spaces that end its text is
+        // deciphered: the table keeps no more. A record the image lacks part of is
+        // deciphered as far as it goes, and spaces stand for the rest.
+        const bool whole = there == kRecordSize && stream.Usable();
+        const std::size_t text_kept =
+            whole ? stream.LengthWithoutTrailingSpaces(record + kTextOffset, NoteRecord::kTextWidth,
+                                                       position + kTextOffset)
+                  : NoteRecord::kTextWidth;
+        const std::size_t deciphered = whole ? kTextOffset + text_kept : there;
+        if (stream.Usable()) {
+          stream.Combine(record, deciphered, position);
+        } else {
+          EncryptInPlace(record, deciphered, key, position);
+        }
+        if (!whole) std::fill(record + there, record + kRecordSize, ' ');
+        if (!open_anyway && there > 0 &&
+            !HasRecordShape(std::string_view(record, std::min(there, kTextOffset)))) {
           return Error{ErrorKind::WrongPassword,
                        "Wrong password? Record " + std::to_string(first + r) +
                            " does not read as a note with this password."};
         }
-        table.Append(FieldsOfRecord(record.data()));
+        NoteFields fields = FieldsOfRecord(record);
+        std::string_view& text = fields[static_cast<std::size_t>(NoteField::Text)];
+        text = text.substr(0, text_kept);
+        table.Append(fields);
         memory.After(table);
       }
     }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vellumkit {
 
@@ -24,6 +27,44 @@ void EncryptBytewise(char* data, std::size_t size, std::string_view key, std::ui
 
 }  // namespace
 
+KeyStream::KeyStream(std::string_view key, std::size_t window)
+    : m_period(std::lcm<std::size_t>(key.size(), 256)) {
+  if (m_period > kMaxPeriod) return;
+  m_stream.assign(m_period + window, '\0');
+  EncryptBytewise(m_stream.data(), m_stream.size(), key, 0);
+}
+
+void KeyStream::Combine(char* data, std::size_t size, std::uint64_t first_position) const {
+  const char* stream = At(first_position);
+  std::size_t k = 0;
+  for (; k + 8 <= size; k += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, data + k, 8);
+    std::memcpy(&b, stream + k, 8);
+    a ^= b;
+    std::memcpy(data + k, &a, 8);
+  }
+  for (; k < size; ++k) data[k] ^= stream[k];
+}
+
+std::size_t KeyStream::LengthWithoutTrailingSpaces(const char* data, std::size_t size,
+                                                   std::uint64_t first_position) const {
+  // A byte deciphers to a space where it differs from the stream by a space.
+  const char* stream = At(first_position);
+  std::size_t end = size;
+#if defined(__SSE2__)
+  const __m128i spaces = _mm_set1_epi8(' ');
+  while (end >= 16) {
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16));
+    const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stream + end - 16));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_xor_si128(text, key), spaces)) != 0xFFFF) break;
+    end -= 16;
+  }
+#endif
+  while (end > 0 && (data[end - 1] ^ stream[end - 1]) == ' ') --end;
+  return end;
+}
+
 void EncryptInPlace(char* data, std::size_t size, std::string_view key,
                     std::uint64_t first_position) {
   const std::size_t period = std::lcm<std::size_t>(key.size(), 256);
@@ -31,24 +72,9 @@ void EncryptInPlace(char* data, std::size_t size, std::string_view key,
     EncryptBytewise(data, size, key, first_position);
     return;
   }
-  // Every block below starts a whole number of periods after data[0].
-  std::vector<char> stream(period, 0);
-  EncryptBytewise(stream.data(), stream.size(), key, first_position);
-  std::size_t done = 0;
-  while (done < size) {
-    const std::size_t n = std::min(period, size - done);
-    char* out = data + done;
-    const char* in = stream.data();
-    std::size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-      std::uint64_t a, b;
-      std::memcpy(&a, out + k, 8);
-      std::memcpy(&b, in + k, 8);
-      a ^= b;
-      std::memcpy(out + k, &a, 8);
-    }
-    for (; k < n; ++k) out[k] ^= in[k];
-    done += n;
+  const KeyStream stream(key, period);
+  for (std::size_t done = 0; done < size; done += period) {
+    stream.Combine(data + done, std::min(period, size - done), first_position + done);
   }
 }
 

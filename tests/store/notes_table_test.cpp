@@ -397,13 +397,20 @@ TEST(NotesTable, FileFormsHoldTheNotesAsTheRecordsDo) {
   ASSERT_TRUE(twins.Same()) << "seed " << kSeed;
   const std::vector<NoteRecord>& records = twins.Records();
 
-  const std::string encrypted = FormatEncryptedDatabase(twins.Table(), "p\xE4ss");
-  EXPECT_TRUE(encrypted == kEncryptedMarker + EncryptText(ImageOfRecords(records), "p\xE4ss"))
-      << "seed " << kSeed;
-  const auto from_encrypted =
-      DecodeEncryptedDatabase(std::string_view(encrypted).substr(1), "p\xE4ss", true);
-  ASSERT_TRUE(from_encrypted) << from_encrypted.GetError().message;
-  EXPECT_TRUE(SameNotes(from_encrypted.Value(), records)) << "encrypted form, seed " << kSeed;
+  // Keys whose stream repeats every 256, every 1792 and every 1,048,832 positions (too
+  // seldom to be laid out: deciphered byte by byte).
+  std::string long_key(4097, 'k');
+  long_key[100] = '\xE4';
+  for (const std::string& password : {std::string("p\xE4ss"), std::string("seven!!"), long_key}) {
+    const std::string encrypted = FormatEncryptedDatabase(twins.Table(), password);
+    EXPECT_TRUE(encrypted == kEncryptedMarker + EncryptText(ImageOfRecords(records), password))
+        << "seed " << kSeed << ", a key of " << password.size();
+    const auto from_encrypted =
+        DecodeEncryptedDatabase(std::string_view(encrypted).substr(1), password, true);
+    ASSERT_TRUE(from_encrypted) << from_encrypted.GetError().message;
+    EXPECT_TRUE(SameNotes(from_encrypted.Value(), records))
+        << "encrypted form, seed " << kSeed << ", a key of " << password.size();
+  }
 
   const StrongKey key = StrongKey::FromMaterial({kStrongSaveLimits, {}}, std::string(64, 'k'));
   const std::string strong = FormatStrongDatabase(twins.Table(), key);
