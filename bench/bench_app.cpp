@@ -3,13 +3,15 @@
 #include <QCoreApplication>
 #include <fstream>
 
-#include "shell/app_state.h"
-#include "shell/desktop.h"
+#include "base/app_state.h"
+#include "base/clock.h"
+#include "base/desktop.h"
+#include "base/message_box_style.h"
 #include "shell/main_window.h"
-#include "shell/message_box_style.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "store/database_file.h"
+#include "windows/printer.h"
 
 namespace vellumkit {
 
@@ -34,19 +36,28 @@ class SilentDesktop final : public Desktop {
   std::tm Now() override { return LocalTimeNow(); }
 };
 
+class SilentPrinter final : public Printer {
+ public:
+  PrintOutcome PrintFirstPage(std::string_view) override { return PrintOutcome::kPrinted; }
+};
+
 }  // namespace
 
-void StartProgramOver(const NotesTable& table, const std::filesystem::path& folder,
-                      MainWindow& window, const std::string& settings) {
-  static SilentDesktop desktop;
-  AppState& app = App();
-  app = AppState();
-  app.desktop = &desktop;
-  app.screen = &window;
-  app.ProgramFolder = folder.string() + "/";
+BenchProgram::BenchProgram()
+    : m_desktop(std::make_unique<SilentDesktop>()), m_printer(std::make_unique<SilentPrinter>()) {
+  m_state.desktop = m_desktop.get();
+  m_window = std::make_unique<MainWindow>(m_state, *m_printer);
+}
+
+BenchProgram::~BenchProgram() = default;
+
+void BenchProgram::StartOver(const NotesTable& table, const std::filesystem::path& folder,
+                             const std::string& settings) {
+  m_state.ProgramFolder = folder.string() + "/";
   const std::string database = (folder / "notes.txt").string();
   if (!WriteDatabase(database, table, DatabaseForm::Plain, "")) std::abort();
-  std::ofstream(SettingsFilePath()) << "[All]\nFileName=" << database << "\n" << settings;
+  std::ofstream(SettingsFilePath(m_state)) << "[All]\nFileName=" << database << "\n" << settings;
+  MainWindow& window = *m_window;
   CreateMainWindow(window);
   InitialiseMainWindow(window);
   window.LayOut();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/app_state.h"
+#include "base/windows1252.h"
 #include "bench/bench_app.h"
 #include "bench/bench_notes.h"
 #include "bench/bench_process.h"
@@ -20,9 +22,7 @@
 #include "search/search_commands.h"
 #include "search/search_engine.h"
 #include "search/search_texts.h"
-#include "shell/app_state.h"
 #include "shell/main_window.h"
-#include "store/windows1252.h"
 
 using namespace vellumkit;
 
@@ -70,9 +70,12 @@ long GrepCount(const std::vector<std::string>& terms, const std::string& file) {
 }
 
 void Bench(std::size_t notes, const fs::path& folder) {
-  MainWindow window(App());
-  StartProgramOver(MakeRealisticNotes(notes), folder, window);
-  AppState& app = App();
+  BenchProgram program;
+  MainWindow& window = program.Window();
+  program.StartOver(MakeRealisticNotes(notes), folder);
+  AppState& app = program.State();
+  Database& database = window.database;
+  SearchTextCache search_texts;
   const std::string file = (folder / "notes.txt").string();
   const std::string empty_file = (folder / "empty.txt").string();
   std::ofstream{empty_file};
@@ -100,18 +103,18 @@ void Bench(std::size_t notes, const fs::path& folder) {
     // every note's text again.
     const Timing first = Measure(runs, [&] {
       const std::size_t edited = 1 + edits++ % notes;
-      std::string date(app.Notes.Stored(edited, NoteField::Date));
+      std::string date(database.Notes.Stored(edited, NoteField::Date));
       date[18] = date[18] == '0' ? '1' : '0';
-      app.Notes.Assign(edited, NoteField::Date, date);
+      database.Notes.Assign(edited, NoteField::Date, date);
       const auto start = std::chrono::steady_clock::now();
-      const SearchTexts& texts = app.SearchTexts.For(app.Notes, true);
+      const SearchTexts& texts = search_texts.For(database.Notes, true);
       gathering.push_back(
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      found = MarkMatchingNotes(app.Notes, query, options, words, &texts);
+      found = MarkMatchingNotes(database.Notes, query, options, words, &texts);
     });
-    const SearchTexts& texts = app.SearchTexts.For(app.Notes, true);
-    const Timing later =
-        Measure(runs, [&] { found = MarkMatchingNotes(app.Notes, query, options, words, &texts); });
+    const SearchTexts& texts = search_texts.For(database.Notes, true);
+    const Timing later = Measure(
+        runs, [&] { found = MarkMatchingNotes(database.Notes, query, options, words, &texts); });
     // Each planted word stands once in its notes, on one line: grep counts those notes.
     if (c.terms.size() == 1 && IsPlantedWord(c.terms[0]) &&
         static_cast<long>(found) != grep_count) {

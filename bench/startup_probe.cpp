@@ -18,9 +18,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/app_state.h"
 #include "bench/bench_process.h"
 #include "search/search_commands.h"
-#include "shell/app_state.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 
@@ -39,7 +39,7 @@ bool g_search = false;
 void SearchOnce() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (auto* window = qobject_cast<vellumkit::MainWindow*>(widget)) {
-      vellumkit::App().Settings.SearchTerm = "garden";
+      window->app.Settings.SearchTerm = "garden";
       window->search->FindSearchTerm();
     }
   }

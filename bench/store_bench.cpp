@@ -17,10 +17,10 @@
 #include <memory>
 #include <string>
 
+#include "base/atomic_file.h"
 #include "bench/bench_notes.h"
 #include "bench/bench_process.h"
 #include "bench/bench_timing.h"
-#include "store/atomic_file.h"
 #include "store/database_file.h"
 #include "store/strong_form.h"
 

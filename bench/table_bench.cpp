@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "base/windows1252.h"
 #include "bench/bench_notes.h"
 #include "bench/bench_timing.h"
 #include "store/plain_form.h"
-#include "store/windows1252.h"
 #include "views/note_order.h"
 
 using namespace vellumkit;

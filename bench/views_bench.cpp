@@ -13,10 +13,10 @@
 #include <string>
 #include <utility>
 
+#include "base/app_state.h"
 #include "bench/bench_app.h"
 #include "bench/bench_notes.h"
 #include "bench/bench_timing.h"
-#include "shell/app_state.h"
 #include "shell/main_window.h"
 #include "views/category_tree.h"
 #include "views/note_list.h"
@@ -38,9 +38,10 @@ void Keystroke(QPlainTextEdit* editor, int line) {
 }
 
 void Bench(std::size_t notes, const std::filesystem::path& folder) {
-  MainWindow window(App());
-  StartProgramOver(MakeRealisticNotes(notes), folder, window, "ConfirmDelete= 0\n");
-  AppState& app = App();
+  BenchProgram program;
+  MainWindow& window = program.Window();
+  program.StartOver(MakeRealisticNotes(notes), folder, "ConfirmDelete= 0\n");
+  Database& database = window.database;
   NoteViews& views = *window.views;
   NoteList& list = views.List();
   CategoryTree& tree = views.Tree();
@@ -49,9 +50,9 @@ void Bench(std::size_t notes, const std::filesystem::path& folder) {
   volatile unsigned sink = 0;
   const Timing pass = Measure(runs * 4, [&] {
     unsigned seen = 0;
-    for (std::size_t i = 1; i <= app.Notes.UpperBound(); ++i) {
-      const std::string_view name = app.Notes.Stored(i, NoteField::Name);
-      seen += (name.empty() ? 0 : static_cast<unsigned char>(name[0])) + app.Notes.IsInView(i);
+    for (std::size_t i = 1; i <= database.Notes.UpperBound(); ++i) {
+      const std::string_view name = database.Notes.Stored(i, NoteField::Name);
+      seen += (name.empty() ? 0 : static_cast<unsigned char>(name[0])) + database.Notes.IsInView(i);
     }
     sink = seen;
   });

@@ -8,14 +8,14 @@
 #include <ostream>
 #include <set>
 
+#include "base/guarded_buffer.h"
+#include "base/secret_text.h"
+#include "base/windows1252.h"
 #include "cli/events_command.h"
 #include "cli/password_input.h"
 #include "cli/terminal_text.h"
 #include "search/search_engine.h"
 #include "store/database_file.h"
-#include "store/guarded_buffer.h"
-#include "store/secret_text.h"
-#include "store/windows1252.h"
 
 namespace vellumkit {
 

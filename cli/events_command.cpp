@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "base/clock.h"
 #include "cli/terminal_text.h"
 #include "events/all_events.h"
 #include "events/event_report.h"

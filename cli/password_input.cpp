@@ -10,7 +10,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "store/regular_file.h"
+#include "base/regular_file.h"
 
 namespace vellumkit {
 

@@ -1,7 +1,7 @@
 #include "cli/terminal_text.h"
 
+#include "base/windows1252.h"
 #include "events/text_pieces.h"
-#include "store/windows1252.h"
 
 namespace vellumkit {
 

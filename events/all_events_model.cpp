@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/text_conversion.h"
+#include "base/text_conversion.h"
 
 namespace vellumkit {
 

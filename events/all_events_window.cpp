@@ -6,8 +6,8 @@
 #include <QTableView>
 #include <utility>
 
+#include "base/control_id.h"
 #include "events/all_events_model.h"
-#include "shell/control_id.h"
 
 namespace vellumkit {
 

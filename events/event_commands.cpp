@@ -5,18 +5,18 @@
 #include <utility>
 #include <vector>
 
+#include "base/app_state.h"
+#include "base/debug_trace.h"
+#include "base/desktop.h"
+#include "base/message_box_style.h"
+#include "base/message_boxes.h"
+#include "base/text_conversion.h"
 #include "events/all_events_window.h"
 #include "events/bookmarks.h"
 #include "events/category_counts.h"
 #include "events/event_report.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
-#include "shell/app_state.h"
-#include "shell/debug_trace.h"
-#include "shell/desktop.h"
-#include "shell/message_box_style.h"
-#include "shell/message_boxes.h"
-#include "shell/text_conversion.h"
 #include "store/database_operations.h"
 #include "views/category_tree.h"
 #include "views/category_tree_model.h"
@@ -34,10 +34,11 @@ std::size_t CountChildNodes(const QModelIndex& node) {
 
 }  // namespace
 
-EventCommands::EventCommands(AppState& app, NoteViews& views, SearchCommands& search,
-                             SearchTermBox& box, QWidget* main_window, const QFont& note_font,
-                             QIcon logo)
+EventCommands::EventCommands(AppState& app, Database& database, NoteViews& views,
+                             SearchCommands& search, SearchTermBox& box, QWidget* main_window,
+                             const QFont& note_font, QIcon logo)
     : m_app(app),
+      m_database(database),
       m_views(views),
       m_search(search),
       m_box(box),
@@ -46,16 +47,18 @@ EventCommands::EventCommands(AppState& app, NoteViews& views, SearchCommands& se
       m_logo(std::move(logo)) {}
 
 void EventCommands::DisplayEventReport() {
-  EnterOperation("DisplayEventReport");
+  EnterOperation(m_app, "DisplayEventReport");
   // One reading of the clock: a report made across midnight still speaks of one day.
   const std::tm now = m_app.desktop->Now();
   const CalendarDate today{now.tm_year + 1900, now.tm_mon + 1, now.tm_mday};
-  MsgBoxX(FromDatabaseText(EventReportText(m_app.Notes, today)), mb::kIconInformation, "Events");
+  MsgBoxX(m_app, FromDatabaseText(EventReportText(m_database.Notes, today)), mb::kIconInformation,
+          "Events");
 }
 
 void EventCommands::DisplayAllEvents() {
-  EnterOperation("DisplayAllEvents");
-  AllEventsWindow window(AllEventRows(m_app.Notes), m_sort, m_note_font, m_logo, m_main_window);
+  EnterOperation(m_app, "DisplayAllEvents");
+  AllEventsWindow window(AllEventRows(m_database.Notes), m_sort, m_note_font, m_logo,
+                         m_main_window);
   connect(&window, &AllEventsWindow::noteChosen, this, [this, &window](std::size_t note) {
     // With every note in view, list row j holds note j.
     m_search.ViewAllRecords();
@@ -67,28 +70,28 @@ void EventCommands::DisplayAllEvents() {
 }
 
 void EventCommands::AddBookmark() {
-  EnterOperation("AddBookmark");
-  if (!AddBookmarkToNote(m_app.Notes, m_views.List().CurrentNote())) return;
+  EnterOperation(m_app, "AddBookmark");
+  if (!AddBookmarkToNote(m_database.Notes, m_views.List().CurrentNote())) return;
   m_views.LoadText();
-  MarkChanged();
+  m_database.MarkChanged();
 }
 
 void EventCommands::ShowAllBookmarks() {
-  EnterOperation("ShowAllBookmarks");
+  EnterOperation(m_app, "ShowAllBookmarks");
   const QString marker = FromDatabaseText(kBookmarkMarker);
   m_box.SetText(marker);
   m_search.SearchFor(marker);
 }
 
 void EventCommands::ClearAllBookmarks() {
-  EnterOperation("ClearAllBookmarks");
-  ClearBookmarks(m_app.Notes);
-  MarkChanged();
+  EnterOperation(m_app, "ClearAllBookmarks");
+  ClearBookmarks(m_database.Notes);
+  m_database.MarkChanged();
   m_views.LoadText();
 }
 
 void EventCommands::DisplayCategoryCounts() {
-  EnterOperation("DisplayCategoryCounts");
+  EnterOperation(m_app, "DisplayCategoryCounts");
   const CategoryTreeModel& tree = m_views.Tree().Model();
   std::vector<CategoryCount> counts;
   for (int g = 0; g < tree.rowCount(); ++g) {
@@ -97,7 +100,7 @@ void EventCommands::DisplayCategoryCounts() {
     m_views.Tree().Widget()->collapse(category);
   }
   // The category texts went in as the tree shows them, so the report comes back the same way.
-  MsgBoxX(QString::fromStdString(CategoryCountReport(counts)),
+  MsgBoxX(m_app, QString::fromStdString(CategoryCountReport(counts)),
           mb::kTaskModal | mb::kIconInformation, "Category Note Counts");
 }
 

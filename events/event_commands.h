@@ -12,6 +12,7 @@ namespace vellumkit {
 class NoteViews;
 class SearchCommands;
 class SearchTermBox;
+class Database;
 struct AppState;
 
 // The commands of the events, the bookmarks and the count reports: the event report, the
@@ -23,8 +24,8 @@ class EventCommands : public QObject {
  public:
   // The all-events window opens over `main_window` with its list in `note_font` as that
   // font stands at the moment, and the icon `logo`.
-  EventCommands(AppState& app, NoteViews& views, SearchCommands& search, SearchTermBox& box,
-                QWidget* main_window, const QFont& note_font, QIcon logo);
+  EventCommands(AppState& app, Database& database, NoteViews& views, SearchCommands& search,
+                SearchTermBox& box, QWidget* main_window, const QFont& note_font, QIcon logo);
 
   // The events of the five days before today, of today and of the five days after, in a
   // message box; today is read once for the whole report.
@@ -49,6 +50,7 @@ class EventCommands : public QObject {
 
  private:
   AppState& m_app;
+  Database& m_database;
   NoteViews& m_views;
   SearchCommands& m_search;
   SearchTermBox& m_box;

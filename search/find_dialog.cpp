@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "shell/app_settings.h"
-#include "shell/control_id.h"
-#include "shell/text_field_menu.h"
+#include "base/app_settings.h"
+#include "base/control_id.h"
+#include "base/text_field_menu.h"
 
 namespace vellumkit {
 

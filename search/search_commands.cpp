@@ -4,24 +4,26 @@
 #include <QTableView>
 #include <utility>
 
+#include "base/app_state.h"
+#include "base/debug_trace.h"
+#include "base/edit_commands.h"
+#include "base/screen.h"
+#include "base/text_conversion.h"
+#include "base/windows1252.h"
 #include "search/find_dialog.h"
 #include "search/search_engine.h"
 #include "search/search_term_box.h"
-#include "shell/app_state.h"
-#include "shell/debug_trace.h"
-#include "shell/edit_commands.h"
-#include "shell/screen.h"
-#include "shell/text_conversion.h"
 #include "store/database_operations.h"
-#include "store/windows1252.h"
 #include "views/note_list.h"
 #include "views/note_views.h"
 
 namespace vellumkit {
 
-SearchCommands::SearchCommands(AppState& app, NoteViews& views, SearchTermBox& box,
-                               QWidget* main_window, const QFont& control_font, QIcon find_icon)
+SearchCommands::SearchCommands(AppState& app, Database& database, NoteViews& views,
+                               SearchTermBox& box, QWidget* main_window, const QFont& control_font,
+                               QIcon find_icon)
     : m_app(app),
+      m_database(database),
       m_views(views),
       m_box(box),
       m_main_window(main_window),
@@ -31,7 +33,7 @@ SearchCommands::SearchCommands(AppState& app, NoteViews& views, SearchTermBox& b
 SearchCommands::~SearchCommands() = default;
 
 void SearchCommands::FindSearchTerm() {
-  EnterOperation("FindSearchTerm");
+  EnterOperation(m_app, "FindSearchTerm");
   AppSettings& settings = m_app.Settings;
   if (IsShowAllTerm(settings.SearchTerm)) return ViewAllRecords();
   // While the find dialog is open its boxes decide, and the Settings menu shows them.
@@ -52,24 +54,25 @@ void SearchCommands::FindSearchTerm() {
   // A character that no note can hold can never be found: such a term matches nothing.
   const QString unstorable = UnstorableCharacters(QString::fromStdString(settings.SearchTerm));
   options.mode = unstorable.isEmpty() ? query.mode : kMatchNothing;
-  const std::size_t in_view = MarkMatchingNotes(
-      m_app.Notes, query, options, WordCharacters(Utf8ToWindows1252(settings.ValidWordCharacters)),
-      &m_app.SearchTexts.For(m_app.Notes, !options.case_sensitive));
+  const std::size_t in_view =
+      MarkMatchingNotes(m_database.Notes, query, options,
+                        WordCharacters(Utf8ToWindows1252(settings.ValidWordCharacters)),
+                        &m_search_texts.For(m_database.Notes, !options.case_sensitive));
   m_views.Refresh();
-  MarkChanged();
+  m_database.MarkChanged();
   QString report =
       "Matching Notes: " + QString::fromStdString(FormatProfileNumber(static_cast<int>(in_view)));
   if (!unstorable.isEmpty()) report += "  (no note can hold \"" + unstorable + "\")";
-  SetStatusText(report);
+  SetStatusText(m_app, report);
 }
 
 void SearchCommands::ViewAllRecords() {
-  EnterOperation("ViewAllRecords");
-  NotesTable& notes = m_app.Notes;
+  EnterOperation(m_app, "ViewAllRecords");
+  NotesTable& notes = m_database.Notes;
   for (std::size_t i = 1; i <= notes.UpperBound(); ++i) {
     if (notes.IsInView(i)) continue;
     notes.SetInView(i, true);
-    MarkChanged();
+    m_database.MarkChanged();
   }
   m_views.Refresh();
 }
@@ -85,7 +88,7 @@ void SearchCommands::SearchFromBox() {
 }
 
 void SearchCommands::OpenSearch(QWidget* field) {
-  EnterOperation("OpenSearch");
+  EnterOperation(m_app, "OpenSearch");
   const QString selected = SelectedText(field);
   if (selected.isEmpty()) return;
   m_box.SetText(selected);
@@ -94,7 +97,7 @@ void SearchCommands::OpenSearch(QWidget* field) {
 
 void SearchCommands::DisplayFind() {
   if (m_dialog) return;
-  EnterOperation("DisplayFind");
+  EnterOperation(m_app, "DisplayFind");
   m_dialog = new FindDialog(m_app.Settings, m_control_font, m_find_icon, m_main_window);
   FindDialog* dialog = m_dialog;
   connect(dialog, &FindDialog::searchRequested, this, &SearchCommands::SearchFor);

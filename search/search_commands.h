@@ -8,11 +8,13 @@
 #include <QString>
 
 #include "search/find_dialog.h"
+#include "search/search_texts.h"
 
 namespace vellumkit {
 
 class NoteViews;
 class SearchTermBox;
+class Database;
 struct AppState;
 
 // The searches: the find dialog, the search-term box's Enter, list and button, "Search For
@@ -22,8 +24,8 @@ class SearchCommands : public QObject {
 
  public:
   // The find dialog opens over `main_window` with `control_font` and `find_icon`.
-  SearchCommands(AppState& app, NoteViews& views, SearchTermBox& box, QWidget* main_window,
-                 const QFont& control_font, QIcon find_icon);
+  SearchCommands(AppState& app, Database& database, NoteViews& views, SearchTermBox& box,
+                 QWidget* main_window, const QFont& control_font, QIcon find_icon);
   ~SearchCommands() override;
 
   // Searches every note for the search term with the current options, shows the matching
@@ -52,12 +54,15 @@ class SearchCommands : public QObject {
 
  private:
   AppState& m_app;
+  Database& m_database;
   NoteViews& m_views;
   SearchTermBox& m_box;
   QWidget* m_main_window;
   const QFont& m_control_font;
   QIcon m_find_icon;
   QPointer<FindDialog> m_dialog;
+  // The notes' searchable texts, kept from one search to the next while the notes stay.
+  SearchTextCache m_search_texts;
 };
 
 }  // namespace vellumkit

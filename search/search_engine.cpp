@@ -2,8 +2,8 @@
 
 #include <string.h>
 
+#include "base/windows1252.h"
 #include "search/search_texts.h"
-#include "store/windows1252.h"
 
 namespace vellumkit {
 

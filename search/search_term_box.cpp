@@ -4,16 +4,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "shell/app_settings.h"
-#include "shell/commands.h"
-#include "shell/control_id.h"
-#include "shell/debug_trace.h"
-#include "shell/text_field_menu.h"
+#include "base/app_state.h"
+#include "base/commands.h"
+#include "base/control_id.h"
+#include "base/debug_trace.h"
+#include "base/text_field_menu.h"
 
 namespace vellumkit {
 
-SearchTermBox::SearchTermBox(const AppSettings& settings, QWidget* parent) {
-  EnterOperation("CreateCombo");
+SearchTermBox::SearchTermBox(AppState& app, QWidget* parent) : m_app(app) {
+  EnterOperation(m_app, "CreateCombo");
+  const AppSettings& settings = app.Settings;
   m_box = new QComboBox(parent);
   SetControlId(m_box, kSearchBox);
   m_box->setEditable(true);
@@ -44,7 +45,7 @@ SearchTermBox::SearchTermBox(const AppSettings& settings, QWidget* parent) {
 QLineEdit* SearchTermBox::Field() const { return m_box->lineEdit(); }
 
 void SearchTermBox::AddTermToHistory() {
-  EnterOperation("AddTermToHistory");
+  EnterOperation(m_app, "AddTermToHistory");
   const QString term = m_box->currentText();
   if (term.isEmpty()) {
     if (m_box->count() > 0) m_box->setCurrentIndex(0);

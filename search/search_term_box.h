@@ -13,7 +13,7 @@ class QWidget;
 
 namespace vellumkit {
 
-struct AppSettings;
+struct AppState;
 
 // The search-term box (506) with its history of recent terms, and the "Search" button (507).
 class SearchTermBox : public QObject {
@@ -22,7 +22,7 @@ class SearchTermBox : public QObject {
  public:
   // CreateCombo: the box at (100, 60), 120 wide, filled from the term history with the
   // entry of the search term selected, and the button at (300, 60), 50 x 25.
-  SearchTermBox(const AppSettings& settings, QWidget* parent);
+  SearchTermBox(AppState& app, QWidget* parent);
 
   QComboBox* Box() const { return m_box; }
   QLineEdit* Field() const;
@@ -48,6 +48,7 @@ class SearchTermBox : public QObject {
   void contextMenuRequested(QPoint global_position);
 
  private:
+  AppState& m_app;
   QComboBox* m_box;
   QPushButton* m_button;
 };

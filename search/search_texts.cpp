@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "store/windows1252.h"
+#include "base/windows1252.h"
 
 namespace vellumkit {
 

@@ -2,8 +2,8 @@
 
 #include <QUrl>
 
+#include "base/desktop.h"
 #include "services/opener_rule.h"
-#include "shell/desktop.h"
 
 namespace vellumkit {
 

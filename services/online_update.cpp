@@ -2,16 +2,16 @@
 
 #include <QPoint>
 
+#include "base/app_state.h"
+#include "base/debug_trace.h"
+#include "base/desktop.h"
+#include "base/message_box_style.h"
+#include "base/message_boxes.h"
+#include "base/program_folder.h"
 #include "services/progress_window.h"
 #include "services/update_config.h"
 #include "services/update_download.h"
 #include "services/update_exchange.h"
-#include "shell/app_state.h"
-#include "shell/debug_trace.h"
-#include "shell/desktop.h"
-#include "shell/message_box_style.h"
-#include "shell/message_boxes.h"
-#include "shell/program_folder.h"
 
 namespace vellumkit {
 
@@ -38,7 +38,7 @@ OnlineUpdate::OnlineUpdate(AppState& app, QWidget* main_window, UpdateSource sou
 OnlineUpdate::~OnlineUpdate() = default;
 
 void OnlineUpdate::CheckForUpdate(const std::string& running_version) {
-  EnterOperation("CheckForUpdate");
+  EnterOperation(m_app, "CheckForUpdate");
   const UpdateNames names = MakeUpdateNames(m_source.program_file, m_source.server);
   switch (CompareVersions(AskOnce(VersionRequest(names)), running_version)) {
     case VersionVerdict::kNotAvailable:
@@ -60,7 +60,7 @@ void OnlineUpdate::CheckForUpdate(const std::string& running_version) {
     return;
   }
   if (const Status removed = RemoveEarlierDownload(names.download_file); !removed) {
-    ReportUntrappedError(removed.GetError());
+    ReportUntrappedError(m_app, removed.GetError());
   }
   const std::int64_t size = ReadContentLength(AskOnce(SizeRequest(names)));
   if (size == 0) {
@@ -79,7 +79,7 @@ void OnlineUpdate::CheckForUpdate(const std::string& running_version) {
 std::string OnlineUpdate::AskOnce(const std::string& request) {
   Result<std::string> answer = Exchange(request);
   if (answer) return std::move(answer.Value());
-  ReportUntrappedError(answer.GetError());
+  ReportUntrappedError(m_app, answer.GetError());
   return {};
 }
 
@@ -99,7 +99,7 @@ bool OnlineUpdate::Download(const UpdateNames& names, std::int64_t announced_siz
   }
   const DownloadResult result = download.Finish(names.download_file, m_source.publisher);
   if (result.outcome == DownloadOutcome::kInstalled) return true;
-  if (result.write_error) ReportUntrappedError(*result.write_error);
+  if (result.write_error) ReportUntrappedError(m_app, *result.write_error);
   Tell("Download of updated version failed!", mb::kOk | mb::kIconExclamation);
   return false;
 }
@@ -120,7 +120,7 @@ bool OnlineUpdate::Receive(const UpdateNames& names, UpdateDownload& download) {
 }
 
 int OnlineUpdate::Tell(const QString& text, unsigned style) {
-  const Point at = CenterOverMainWindow(kPlacedBoxSize, kPlacedBoxSize);
+  const Point at = CenterOverMainWindow(m_app, kPlacedBoxSize, kPlacedBoxSize);
   return m_app.desktop->ShowMessageBox(text, kCaption, style, QPoint(at.x, at.y));
 }
 

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "shell/control_id.h"
-#include "shell/window_arithmetic.h"
+#include "base/control_id.h"
+#include "base/window_arithmetic.h"
 
 namespace vellumkit {
 

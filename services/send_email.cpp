@@ -4,25 +4,26 @@
 #include <optional>
 #include <string>
 
+#include "base/app_state.h"
+#include "base/debug_trace.h"
+#include "base/desktop.h"
+#include "base/screen.h"
 #include "services/desktop_opener.h"
 #include "services/mail_address.h"
-#include "shell/debug_trace.h"
-#include "shell/desktop.h"
-#include "shell/screen.h"
 #include "views/note_editor.h"
 
 namespace vellumkit {
 
-void SendEmail(const NoteEditor& editor, Desktop& desktop) {
-  EnterOperation("SendEmail");
+void SendEmail(AppState& app, const NoteEditor& editor) {
+  EnterOperation(app, "SendEmail");
   const std::optional<std::string> address = FindEmailAddress(editor.Text());
   if (!address) {
-    SetStatusText(QString::fromUtf8(kNoEmailAddressFound.data(),
-                                    static_cast<qsizetype>(kNoEmailAddressFound.size())));
-    desktop.Beep();
+    SetStatusText(app, QString::fromUtf8(kNoEmailAddressFound.data(),
+                                         static_cast<qsizetype>(kNoEmailAddressFound.size())));
+    app.desktop->Beep();
     return;
   }
-  OpenOnDesktop(QString::fromStdString(MailtoAddress(*address)), desktop);
+  OpenOnDesktop(QString::fromStdString(MailtoAddress(*address)), *app.desktop);
 }
 
 }  // namespace vellumkit

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/atomic_file.h"
 #include "services/update_exchange.h"
-#include "store/atomic_file.h"
 
 namespace vellumkit {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "services/update_signature.h"
-#include "store/result.h"
 
 namespace vellumkit {
 

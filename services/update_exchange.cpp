@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "shell/update_swap.h"
+#include "services/update_swap.h"
 
 namespace vellumkit {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "services/update_download.h"
 #include "services/update_exchange.h"
-#include "store/result.h"
 
 namespace vellumkit {
 

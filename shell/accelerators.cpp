@@ -3,8 +3,9 @@
 #include <QShortcut>
 #include <QWidget>
 
-#include "shell/commands.h"
-#include "shell/debug_trace.h"
+#include "base/app_state.h"
+#include "base/commands.h"
+#include "base/debug_trace.h"
 
 namespace vellumkit {
 
@@ -35,8 +36,8 @@ const Accelerator kAccelerators[] = {
 
 }  // namespace
 
-void BuildAccelerators(QWidget* window, const CommandSink& send) {
-  EnterOperation("BuildAccelerators");
+void BuildAccelerators(AppState& app, QWidget* window, const CommandSink& send) {
+  EnterOperation(app, "BuildAccelerators");
   for (const Accelerator& accelerator : kAccelerators) {
     auto* shortcut = new QShortcut(QKeySequence(accelerator.key), window);
     shortcut->setContext(Qt::ApplicationShortcut);

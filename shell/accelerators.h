@@ -1,13 +1,15 @@
 #pragma once
 
-#include "shell/command_sink.h"
+#include "base/command_sink.h"
 
 class QWidget;
 
 namespace vellumkit {
 
+struct AppState;
+
 // The keys that send commands to `send` from any window of the program: the fourteen of the
 // classic table, and F5 for Reload.
-void BuildAccelerators(QWidget* window, const CommandSink& send);
+void BuildAccelerators(AppState& app, QWidget* window, const CommandSink& send);
 
 }  // namespace vellumkit

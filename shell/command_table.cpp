@@ -1,12 +1,17 @@
 #include "shell/command_table.h"
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vellumkit {
 
 void CommandTable::Route(int command, Handler handler) {
-  [[maybe_unused]] const bool added = m_handlers.emplace(command, std::move(handler)).second;
-  assert(added && "a command is routed once");
+  // Two routes for one command would leave one of them dead: a fault of the program itself,
+  // which no build may start with.
+  if (!m_handlers.emplace(command, std::move(handler)).second) {
+    std::fprintf(stderr, "vellumkit: command %d is routed twice\n", command);
+    std::abort();
+  }
 }
 
 void CommandTable::Route(std::initializer_list<int> commands, const Handler& handler) {

@@ -11,7 +11,7 @@ class CommandTable {
  public:
   using Handler = std::function<void()>;
 
-  // `command` runs `handler`; a command is routed once.
+  // `command` runs `handler`. A command is routed once: a second route ends the program.
   void Route(int command, Handler handler);
   void Route(std::initializer_list<int> commands, const Handler& handler);
   bool IsRouted(int command) const { return m_handlers.contains(command); }

@@ -7,18 +7,18 @@
 #include <QTableView>
 #include <QUrl>
 
+#include "base/app_state.h"
+#include "base/commands.h"
+#include "base/desktop.h"
+#include "base/edit_commands.h"
+#include "base/message_boxes.h"
+#include "base/program_version.h"
 #include "events/event_commands.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
 #include "services/online_update.h"
 #include "services/send_email.h"
-#include "shell/app_state.h"
-#include "shell/commands.h"
-#include "shell/desktop.h"
-#include "shell/edit_commands.h"
 #include "shell/main_window.h"
-#include "shell/message_boxes.h"
-#include "shell/program_version.h"
 #include "store/database_operations.h"
 #include "store/file_commands.h"
 #include "store/sample_builder.h"
@@ -39,7 +39,7 @@ namespace {
 
 void ApplyOnTop(MainWindow& window) {
   const bool visible = window.isVisible();
-  window.setWindowFlag(Qt::WindowStaysOnTopHint, App().Settings.OnTop == 1);
+  window.setWindowFlag(Qt::WindowStaysOnTopHint, window.app.Settings.OnTop == 1);
   if (visible) window.show();  // changing the flag hides a shown window
 }
 
@@ -48,7 +48,8 @@ bool HasFocus(const QWidget* widget) { return widget && widget->hasFocus(); }
 }  // namespace
 
 CommandTable BuildCommandTable(MainWindow& w) {
-  AppState& app = App();
+  AppState& app = w.app;
+  Database& database = w.database;
   AppSettings& options = app.Settings;
   NoteViews& views = *w.views;
   SearchCommands& search = *w.search;
@@ -86,9 +87,9 @@ CommandTable BuildCommandTable(MainWindow& w) {
   table.Route(kCmdExpandAll, [&views] { views.Tree().ExpandAllCategories(); });
   table.Route(kCmdCheckAll, [&views] { views.List().CheckAll(); });
   table.Route(kCmdUncheckAll, [&views] { views.List().UncheckAll(); });
-  table.Route(kCmdEncrypt, [&w, &app] {
-    app.Store.SaveEncrypted = !app.Store.SaveEncrypted;
-    MarkChanged();
+  table.Route(kCmdEncrypt, [&w, &database] {
+    database.Store.SaveEncrypted = !database.Store.SaveEncrypted;
+    database.MarkChanged();
     w.ShowOptions();
   });
   table.Route({kCmdOnTopButton, kCmdOnTop}, [&w, &options] {
@@ -110,13 +111,15 @@ CommandTable BuildCommandTable(MainWindow& w) {
   });
   table.Route(kCmdOpen, [&files] { files.OpenDatabase(); });
   // RunTest: the sample builder, and nothing else.
-  table.Route(kCmdSampleDatabase, [&views] { BuildSampleDatabase(views); });
+  table.Route(kCmdSampleDatabase, [&app, &database, &views] {
+    if (BuildSampleDatabase(app, database)) views.Refresh();
+  });
   table.Route(kCmdBackUp, [&files] { files.BackupDatabase(); });
   table.Route(kCmdNewDatabase, [&files] { files.NewDatabase(); });
   table.Route(kCmdSave, [&files] { files.SaveDatabase(); });
   table.Route(kCmdSaveAs, [&files] { files.SaveDataToFileAs(); });
   table.Route(kCmdReload, [&files] { files.ReloadDatabase(); });
-  table.Route(kCmdSelectFont, [] { SelectMainFont(); });
+  table.Route(kCmdSelectFont, [&app] { SelectMainFont(app); });
   // The edit commands act on whichever edit field has the keyboard focus.
   for (int command : {kCmdCut, kCmdCopy, kCmdPaste, kCmdClear}) {
     table.Route(command,
@@ -163,14 +166,12 @@ CommandTable BuildCommandTable(MainWindow& w) {
   table.Route({kCmdCloseViewWindowsButton, kCmdCloseViewWindows},
               [&view_windows] { view_windows.CloseAllViewWindows(); });
   table.Route({kCmdCopySelection, kCmdCopyFromViews},
-              [&editor, &app] { CopySelection(editor, *app.desktop); });
+              [&editor, &app] { CopySelection(app, editor); });
   table.Route({kCmdPrintSelection, kCmdPrint},
-              [&editor, &app] { PrintSelection(editor, *app.printer); });
-  table.Route(kCmdOpenAsUrl,
-              [&app] { OpenSelectionAsUrl(QApplication::focusWidget(), *app.desktop); });
-  table.Route(kCmdSendAsEmail,
-              [&app] { SendSelectionAsEmail(QApplication::focusWidget(), *app.desktop); });
-  table.Route(kCmdEmail, [&editor, &app] { SendEmail(editor, *app.desktop); });
+              [&editor, &app, &w] { PrintSelection(app, editor, w.printer); });
+  table.Route(kCmdOpenAsUrl, [&app] { OpenSelectionAsUrl(app, QApplication::focusWidget()); });
+  table.Route(kCmdSendAsEmail, [&app] { SendSelectionAsEmail(app, QApplication::focusWidget()); });
+  table.Route(kCmdEmail, [&editor, &app] { SendEmail(app, editor); });
 
   // The online update.
   table.Route(kCmdOnlineUpdate, [&w] { w.onlineUpdate->CheckForUpdate(kProgramVersion); });

@@ -12,17 +12,17 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "base/app_state.h"
+#include "base/commands.h"
+#include "base/control_id.h"
+#include "base/program_version.h"
+#include "base/qt_desktop.h"
+#include "base/window_arithmetic.h"
 #include "events/event_commands.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
 #include "services/online_update.h"
-#include "shell/app_state.h"
-#include "shell/commands.h"
-#include "shell/control_id.h"
-#include "shell/program_version.h"
-#include "shell/qt_desktop.h"
 #include "shell/toolbar.h"
-#include "shell/window_arithmetic.h"
 #include "shell/window_layout.h"
 #include "store/file_commands.h"
 #include "views/note_views.h"
@@ -38,14 +38,15 @@ bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter;
 
 }  // namespace
 
-MainWindow::MainWindow(AppState& app) : m_app(app) {
+MainWindow::MainWindow(AppState& app, Printer& printer)
+    : app(app), database(app), printer(printer) {
   setWindowTitle("Vellumkit " + QString(kProgramVersion));
   qApp->installEventFilter(this);
-  m_app.screen = this;
+  app.screen = this;
 }
 
 MainWindow::~MainWindow() {
-  m_app.screen = nullptr;
+  app.screen = nullptr;
   qApp->removeEventFilter(this);
 }
 
@@ -71,7 +72,7 @@ QString MainWindow::StatusText() const {
   return controls.statusText ? controls.statusText->text() : QString();
 }
 
-void MainWindow::LayOut() { ResizeWindow(this, controls, m_app.Settings); }
+void MainWindow::LayOut() { ResizeWindow(app, this, controls); }
 
 void MainWindow::ShowTextFieldMenu(QWidget* field, QMenu* menu, QPoint global_position) {
   // As a click there would, the request makes the field's window the active one, for Qt at
@@ -97,21 +98,21 @@ void MainWindow::ShowDirty(bool dirty) {
 }
 
 void MainWindow::ShowTitle() {
-  EnterOperation("SetWindowTitle");
+  EnterOperation(app, "SetWindowTitle");
   const auto title =
-      WindowTitle(m_app.Settings.FileInTitle, kProgramVersion, m_app.Store.CurrentFilePath);
+      WindowTitle(app.Settings.FileInTitle, kProgramVersion, database.Store.CurrentFilePath);
   if (title) setWindowTitle(QString::fromStdString(*title));
 }
 
 void MainWindow::ShowOptions() {
   if (!menus.mnuSettings) return;
-  SetMenus(menus, m_app.Settings);
-  ShowEncryptState(toolButtons.value(kCmdEncrypt), m_app.Store.SaveEncrypted,
-                   m_app.Settings.StrongEncryption != 0);
+  SetMenus(app, menus);
+  ShowEncryptState(toolButtons.value(kCmdEncrypt), database.Store.SaveEncrypted,
+                   app.Settings.StrongEncryption != 0);
 }
 
 void MainWindow::ShowNoteFont() {
-  const AppSettings& settings = m_app.Settings;
+  const AppSettings& settings = app.Settings;
   noteFont =
       FontOf({QString::fromStdString(settings.FontName), settings.FontSize, settings.FontAttr});
   if (views) views->SetNoteFont(noteFont);
@@ -128,12 +129,16 @@ QRect MainWindow::Frame() const { return frameGeometry(); }
 bool MainWindow::MayEnd() {
   // A second report while the first one's ending is under way (its save failed) ends at once,
   // as does one that comes before the notes are there to save.
-  if (m_ending || !files) return true;
-  m_ending = true;
-  const bool may = !m_may_close || m_may_close();
-  m_ending = false;
-  if (may && m_on_destroy) m_on_destroy();
-  return may;
+  if (!m_ending && files) {
+    m_ending = true;
+    const bool may = !m_may_close || m_may_close();
+    m_ending = false;
+    if (!may) return false;
+    if (m_on_destroy) m_on_destroy();
+  }
+  // Ending at once skips every destructor: the password is wiped here instead.
+  database.Store.Password = SecretText();
+  return true;
 }
 
 void MainWindow::changeEvent(QEvent* event) {

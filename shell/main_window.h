@@ -7,13 +7,14 @@
 #include <functional>
 #include <memory>
 
+#include "base/debug_trace.h"
+#include "base/screen.h"
 #include "shell/command_table.h"
-#include "shell/debug_trace.h"
 #include "shell/icons.h"
 #include "shell/main_controls.h"
 #include "shell/menus.h"
-#include "shell/screen.h"
 #include "shell/window_placement.h"
+#include "store/database_operations.h"
 
 class QToolButton;
 
@@ -25,13 +26,14 @@ class NoteViews;
 class OnlineUpdate;
 class SearchCommands;
 class SearchTermBox;
+class Printer;
 class ViewWindows;
 struct AppState;
 
 // The program's one main window. Its controls sit where the layout rules put them, by
 // pixel, with no layout manager. It owns every part of the program that lives as long as it
-// does (the views, the searches, the file commands, the debug trace, the icons) and shows
-// what the operations of every subsystem report (Screen).
+// does (the open database, the views, the searches, the file commands, the debug trace, the
+// icons) and shows what the operations of every subsystem report (Screen).
 class MainWindow : public QWidget, public Screen {
   Q_OBJECT
 
@@ -40,9 +42,14 @@ class MainWindow : public QWidget, public Screen {
   // recognises the first one's window.
   static constexpr unsigned kMarker = 0x564B4D57;
 
-  explicit MainWindow(AppState& app);
+  // `app` and `printer` outlive the window.
+  MainWindow(AppState& app, Printer& printer);
   ~MainWindow() override;
 
+  AppState& app;
+  Database database;
+  // Where the editor's selection is printed.
+  Printer& printer;
   MainControls controls;
   Menus menus;
   QMap<int, QToolButton*> toolButtons;  // by command
@@ -98,7 +105,6 @@ class MainWindow : public QWidget, public Screen {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  AppState& m_app;
   std::function<bool()> m_may_close;
   std::function<void()> m_on_destroy;
   bool m_ending = false;

@@ -3,9 +3,9 @@
 #include <QMenu>
 #include <initializer_list>
 
-#include "shell/app_settings.h"
-#include "shell/commands.h"
-#include "shell/debug_trace.h"
+#include "base/app_state.h"
+#include "base/commands.h"
+#include "base/debug_trace.h"
 
 namespace vellumkit {
 
@@ -69,8 +69,8 @@ QAction* MenuItem(const QMenu* menu, int command) {
   return nullptr;
 }
 
-Menus BuildMenus(QWidget* parent, const CommandSink& send) {
-  EnterOperation("BuildMenus");
+Menus BuildMenus(AppState& app, QWidget* parent, const CommandSink& send) {
+  EnterOperation(app, "BuildMenus");
   Menus m;
   const auto make = [parent, &send](std::initializer_list<Item> items) {
     return MakeMenu(parent, send, items);
@@ -151,8 +151,9 @@ Menus BuildMenus(QWidget* parent, const CommandSink& send) {
   return m;
 }
 
-void SetMenus(const Menus& menus, const AppSettings& settings) {
-  EnterOperation("SetMenus");
+void SetMenus(AppState& app, const Menus& menus) {
+  EnterOperation(app, "SetMenus");
+  const AppSettings& settings = app.Settings;
   for (const CheckMark& mark : kCheckMarks) {
     MenuItem(menus.mnuSettings, mark.command)->setChecked(settings.*mark.option == 1);
   }

@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QMap>
 
-#include "shell/command_sink.h"
+#include "base/command_sink.h"
 
 class QAction;
 class QMenu;
@@ -11,7 +11,7 @@ class QWidget;
 
 namespace vellumkit {
 
-struct AppSettings;
+struct AppState;
 
 // The twelve pop-up menus, made once at start-up.
 struct Menus {
@@ -30,11 +30,11 @@ struct Menus {
 };
 
 // Makes the twelve menus in `parent`; each item sends its command to `send`.
-Menus BuildMenus(QWidget* parent, const CommandSink& send);
+Menus BuildMenus(AppState& app, QWidget* parent, const CommandSink& send);
 
 // Mirrors the options in the check marks of the Settings menu (the "Encrypt" button shows
 // the rest: ShowEncryptState).
-void SetMenus(const Menus& menus, const AppSettings& settings);
+void SetMenus(AppState& app, const Menus& menus);
 
 // The item of `menu` that sends `command`, or null.
 QAction* MenuItem(const QMenu* menu, int command);

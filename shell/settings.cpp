@@ -2,28 +2,29 @@
 
 #include <cstdio>
 
-#include "shell/app_state.h"
+#include "base/app_state.h"
 #include "shell/window_placement.h"
+#include "store/database_operations.h"
 
 namespace vellumkit {
 
-std::string SettingsFilePath() { return App().ProgramFolder + "vellumkit.ini"; }
+std::string SettingsFilePath(const AppState& app) { return app.ProgramFolder + "vellumkit.ini"; }
 
-void Settings(const std::string& action, WindowPlacement* placement) {
-  AppState& app = App();
+void Settings(const std::string& action, AppState& app, Database& database,
+              WindowPlacement* placement) {
   if (action == "get") {
-    SettingsFileRead read = ReadSettingsFile(SettingsFilePath(), app.ProgramFolder);
+    SettingsFileRead read = ReadSettingsFile(SettingsFilePath(app), app.ProgramFolder);
     if (read.problem) std::fprintf(stderr, "vellumkit: %s\n", read.problem->message.c_str());
     app.Settings = std::move(read.settings);
-    app.Store.CurrentFilePath = app.Settings.FileName;
-    app.Store.SaveEncrypted = app.Settings.SaveEncrypted != 0;
+    database.Store.CurrentFilePath = app.Settings.FileName;
+    database.Store.SaveEncrypted = app.Settings.SaveEncrypted != 0;
     if (placement) {
       placement->Apply(
           {app.Settings.Left, app.Settings.Top, app.Settings.Width, app.Settings.Height});
     }
   } else if (action == "save") {
-    app.Settings.FileName = app.Store.CurrentFilePath;
-    app.Settings.SaveEncrypted = app.Store.SaveEncrypted ? 1 : 0;
+    app.Settings.FileName = database.Store.CurrentFilePath;
+    app.Settings.SaveEncrypted = database.Store.SaveEncrypted ? 1 : 0;
     const bool normal = placement && placement->IsNormal();
     if (normal) {
       const Rect outer = placement->Outer();
@@ -33,7 +34,7 @@ void Settings(const std::string& action, WindowPlacement* placement) {
       app.Settings.Height = outer.height;
     }
     // A settings file that cannot be written is not reported: the run's settings are lost.
-    (void)SaveSettingsFile(SettingsFilePath(), app.Settings, normal);
+    (void)SaveSettingsFile(SettingsFilePath(app), app.Settings, normal);
   }
 }
 

@@ -16,27 +16,26 @@
 #include <QTreeView>
 #include <cstdlib>
 
+#include "base/app_state.h"
+#include "base/commands.h"
+#include "base/control_id.h"
+#include "base/debug_trace.h"
+#include "base/message_box_style.h"
+#include "base/message_boxes.h"
+#include "base/program_folder.h"
+#include "base/qt_desktop.h"
 #include "events/event_commands.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
 #include "services/online_update.h"
-#include "services/qt_printer.h"
 #include "services/qt_update_network.h"
+#include "services/update_swap.h"
 #include "shell/accelerators.h"
-#include "shell/app_state.h"
-#include "shell/commands.h"
-#include "shell/control_id.h"
-#include "shell/debug_trace.h"
 #include "shell/dispatch.h"
 #include "shell/main_window.h"
-#include "shell/message_box_style.h"
-#include "shell/message_boxes.h"
-#include "shell/program_folder.h"
-#include "shell/qt_desktop.h"
 #include "shell/settings.h"
 #include "shell/single_instance.h"
 #include "shell/toolbar.h"
-#include "shell/update_swap.h"
 #include "store/database_operations.h"
 #include "store/file_commands.h"
 #include "views/category_tree.h"
@@ -45,6 +44,7 @@
 #include "views/note_list.h"
 #include "views/note_list_model.h"
 #include "views/note_views.h"
+#include "windows/qt_printer.h"
 #include "windows/view_windows.h"
 
 namespace vellumkit {
@@ -83,7 +83,7 @@ void CreateStatusBar(MainWindow& window) {
 }
 
 void CreateSearchTermBox(MainWindow& window) {
-  window.searchTermBox = std::make_unique<SearchTermBox>(App().Settings, &window);
+  window.searchTermBox = std::make_unique<SearchTermBox>(window.app, &window);
   SearchTermBox& box = *window.searchTermBox;
   window.controls.searchBox = box.Box();
   window.controls.searchButton = box.Button();
@@ -97,7 +97,8 @@ void CreateSearchTermBox(MainWindow& window) {
 }
 
 void CreateViews(MainWindow& window) {
-  window.views = std::make_unique<NoteViews>(App(), &window, window.sortArrowImages);
+  window.views =
+      std::make_unique<NoteViews>(window.app, window.database, &window, window.sortArrowImages);
   NoteViews& views = *window.views;
   MainControls& c = window.controls;
   c.tree = views.Tree().Widget();
@@ -130,9 +131,9 @@ void SetControlFonts(MainWindow& window) {
 // The events, the bookmarks and the count reports. A note chosen in the all-events window
 // takes the focus of the note list once that window is gone: a queued call.
 void CreateEventCommands(MainWindow& window) {
-  window.events =
-      std::make_unique<EventCommands>(App(), *window.views, *window.search, *window.searchTermBox,
-                                      &window, window.noteFont, window.windowIcon());
+  window.events = std::make_unique<EventCommands>(window.app, window.database, *window.views,
+                                                  *window.search, *window.searchTermBox, &window,
+                                                  window.noteFont, window.windowIcon());
   QObject::connect(
       window.events.get(), &EventCommands::listFocusRequested, &window,
       [&window] { window.controls.list->setFocus(); }, Qt::QueuedConnection);
@@ -140,8 +141,8 @@ void CreateEventCommands(MainWindow& window) {
 
 // The view-only note windows, whose text boxes show the view windows' menu.
 void CreateViewWindows(MainWindow& window) {
-  window.viewWindows =
-      std::make_unique<ViewWindows>(App(), window.views->List(), window.noteFont, &window);
+  window.viewWindows = std::make_unique<ViewWindows>(
+      window.app, window.database, window.views->List(), window.noteFont, &window);
   QObject::connect(window.viewWindows.get(), &ViewWindows::contextMenuRequested, &window,
                    [&window](QPlainTextEdit* text_box, QPoint at) {
                      window.ShowTextFieldMenu(text_box, window.menus.mnuViewWindow, at);
@@ -152,25 +153,26 @@ void CreateViewWindows(MainWindow& window) {
 // saved or given up first as a close does, so that the restart loses none unasked, and a
 // close the user refuses calls the restart off.
 void CreateOnlineUpdate(MainWindow& window) {
-  window.onlineUpdate = std::make_unique<OnlineUpdate>(App(), &window, BuiltInUpdateSource(),
+  window.onlineUpdate = std::make_unique<OnlineUpdate>(window.app, &window, BuiltInUpdateSource(),
                                                        std::make_unique<QtUpdateNetwork>());
   QObject::connect(window.onlineUpdate.get(), &OnlineUpdate::restartAccepted, &window, [&window] {
-    if (!window.close()) App().RestartPending = false;
+    if (!window.close()) window.app.RestartPending = false;
   });
 }
 
 // The commands' owners: the searches, the file commands, the events, the view windows and
 // the online update, and the table that routes to them and to the views.
 void CreateCommands(MainWindow& window) {
-  window.search =
-      std::make_unique<SearchCommands>(App(), *window.views, *window.searchTermBox, &window,
-                                       window.controlFont, window.icons.Icon("xsearch", 24));
+  window.search = std::make_unique<SearchCommands>(
+      window.app, window.database, *window.views, *window.searchTermBox, &window,
+      window.controlFont, window.icons.Icon("xsearch", 24));
   QObject::connect(window.search.get(), &SearchCommands::findBoxContextMenuRequested, &window,
                    [&window](QLineEdit* field, QPoint at) {
                      window.ShowTextFieldMenu(field, window.menus.mnuFindBox, at);
                    });
-  window.files =
-      std::make_unique<FileCommands>(App(), *window.search, window.menus.mnuFile, SinkOf(window));
+  window.files = std::make_unique<FileCommands>(
+      window.app, window.database, [&window] { window.search->ViewAllRecords(); },
+      window.menus.mnuFile, SinkOf(window));
   CreateEventCommands(window);
   CreateViewWindows(window);
   CreateOnlineUpdate(window);
@@ -203,21 +205,22 @@ void CreateMainWindow(MainWindow& window) {
 }
 
 void InitialiseMainWindow(MainWindow& window) {
-  EnterOperation("InitialiseMainWindow");
-  Settings("get", &window.placement);
-  if (App().Settings.OnTop == 1) window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  AppState& app = window.app;
+  EnterOperation(app, "InitialiseMainWindow");
+  Settings("get", app, window.database, &window.placement);
+  if (app.Settings.OnTop == 1) window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   window.ShowTitle();
-  window.menus = BuildMenus(&window, SinkOf(window));
+  window.menus = BuildMenus(app, &window, SinkOf(window));
   window.sortArrowImages[0] = window.icons.Icon("xsortup", 16);
   window.sortArrowImages[1] = window.icons.Icon("xsortdown", 16);
   AttachDropDownMenus({window.controls.toolbar, window.toolButtons}, window.menus);
   CreateSearchTermBox(window);
   CreateViews(window);
   SetControlFonts(window);
-  BuildAccelerators(&window, SinkOf(window));
+  BuildAccelerators(app, &window, SinkOf(window));
   CreateCommands(window);
   // A file that cannot be read is not taken as the database: a save must not replace it.
-  if (!LoadData()) CreateEmptyDatabase();
+  if (!window.database.LoadData()) window.database.CreateEmptyDatabase();
   NoteViews& views = *window.views;
   views.List().LoadList();
   views.List().SetHeaderArrows(0);
@@ -231,9 +234,9 @@ void InitialiseMainWindow(MainWindow& window) {
 
 void CompleteStartup(MainWindow& window) {
   window.Trace("WM_USER + 500");
-  EnterOperation("CompleteStartup");
+  EnterOperation(window.app, "CompleteStartup");
   NoteViews& views = *window.views;
-  const int last_row = App().Settings.LastSel - 1;
+  const int last_row = window.app.Settings.LastSel - 1;
   views.List().SelectRow(last_row);
   views.List().ShowSelection();
   // The tree follows the row's "Node" column; a row that does not exist leaves it empty.
@@ -246,10 +249,10 @@ void CompleteStartup(MainWindow& window) {
   // The editor shows the selected row's note before anything can be typed, whatever order
   // the window manager gives the focus in.
   views.LoadText();
-  if (App().Settings.AutoCheckEvents == 1) window.events->DisplayEventReport();
+  if (window.app.Settings.AutoCheckEvents == 1) window.events->DisplayEventReport();
   window.controls.list->setFocus();
   window.controls.searchBox->setFocus();
-  SetDirty();
+  window.database.SetDirty();
   views.List().SetHeaderCount();
   views.Tree().CollapseAllCategories();
   window.files->TellIfReadOnly();
@@ -257,38 +260,39 @@ void CompleteStartup(MainWindow& window) {
 
 bool CloseDecision(MainWindow& window) {
   window.Trace("WM_SYSCOMMAND");
-  EnterOperation("CloseDecision");
+  EnterOperation(window.app, "CloseDecision");
   if (window.files->UnsavedChangesStep("Save changes?", "Close Application")) return true;
   // A save that failed keeps the window open, so the changes are not lost unasked; but it
   // must not trap the window either (a read-only file with AutoSave on): the user may give
   // the changes up, or stay and save them elsewhere.
   if (!window.files->LastSaveFailed()) return false;
-  return MsgBoxX("The changes could not be saved. Close anyway and lose them?",
+  return MsgBoxX(window.app, "The changes could not be saved. Close anyway and lose them?",
                  mb::kYesNo | mb::kIconExclamation, "Close Application") == mb::kIdYes;
 }
 
 void DestroyMainWindow(MainWindow& window) {
-  EnterOperation("DestroyMainWindow");
+  EnterOperation(window.app, "DestroyMainWindow");
   // The find dialog hands its options over before the settings are written.
   window.search->EndFindDialog();
-  AppSettings& settings = App().Settings;
+  AppSettings& settings = window.app.Settings;
   const MainControls& c = window.controls;
   settings.LastSel = window.views->List().SelectedRow() + 1;
   settings.wCol1 = c.list->horizontalHeader()->sectionSize(0);
   settings.wCol2 = c.list->horizontalHeader()->sectionSize(1);
   settings.wCol3 = c.list->horizontalHeader()->sectionSize(2);
   settings.TermMRU = window.searchTermBox->History();
-  Settings("save", &window.placement);
+  Settings("save", window.app, window.database, &window.placement);
   QApplication::quit();
 }
 
-void RestartAfterUpdate(SingleInstance& instance, const std::string& program_file) {
-  EnterOperation("RestartAfterUpdate");
+void RestartAfterUpdate(AppState& app, SingleInstance& instance, const std::string& program_file) {
+  EnterOperation(app, "RestartAfterUpdate");
   // The new copy must find the program free, so this copy gives up being the running one.
   instance.Release();
-  SwapInUpdate(program_file, ReportUntrappedError);
+  SwapInUpdate(program_file, [&app](const Error& error) { ReportUntrappedError(app, error); });
   if (!QProcess::startDetached(QString::fromStdString(program_file), {})) {
-    ReportUntrappedError(Error{ErrorKind::ReadFailed, "Cannot start " + program_file, ENOEXEC});
+    ReportUntrappedError(app,
+                         Error{ErrorKind::ReadFailed, "Cannot start " + program_file, ENOEXEC});
   }
 }
 
@@ -300,9 +304,8 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
   application.setQuitOnLastWindowClosed(false);
   QtDesktop desktop;
   QtPrinter printer;
-  AppState& app = App();
+  AppState app;
   app.desktop = &desktop;
-  app.printer = &printer;
   SingleInstance instance;
   if (!instance.IsFirstInstance()) {
     desktop.Beep();
@@ -310,7 +313,7 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
   }
   app.ProgramFolder =
       ResolveProgramFolder(ProgramFilePath(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  MainWindow window(app);
+  MainWindow window(app, printer);
   instance.OnActivate([&window] { BringWindowToFront(window); });
   CreateMainWindow(window);
   InitialiseMainWindow(window);
@@ -323,7 +326,7 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
                      if (!window.close()) manager.cancel();
                    });
   application.exec();
-  if (app.RestartPending) RestartAfterUpdate(instance, ProgramFilePath());
+  if (app.RestartPending) RestartAfterUpdate(app, instance, ProgramFilePath());
   return 0;
 }
 

@@ -7,6 +7,7 @@ namespace vellumkit {
 
 class MainWindow;
 class SingleInstance;
+struct AppState;
 
 // The whole life of the program; returns the process's exit code. `when_shown`, when
 // given, runs once the start-up is complete and the window shown (a benchmark ends there).
@@ -33,6 +34,6 @@ void DestroyMainWindow(MainWindow& window);
 
 // Puts the downloaded version in place of `program_file` (the running program's) and
 // starts it.
-void RestartAfterUpdate(SingleInstance& instance, const std::string& program_file);
+void RestartAfterUpdate(AppState& app, SingleInstance& instance, const std::string& program_file);
 
 }  // namespace vellumkit

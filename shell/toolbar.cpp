@@ -5,8 +5,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "shell/commands.h"
-#include "shell/control_id.h"
+#include "base/commands.h"
+#include "base/control_id.h"
 #include "shell/icons.h"
 #include "shell/menus.h"
 

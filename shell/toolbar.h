@@ -3,7 +3,7 @@
 #include <QMap>
 #include <QString>
 
-#include "shell/command_sink.h"
+#include "base/command_sink.h"
 
 class QToolBar;
 class QToolButton;

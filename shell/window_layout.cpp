@@ -9,15 +9,16 @@
 #include <QToolBar>
 #include <QTreeView>
 
-#include "shell/app_settings.h"
-#include "shell/debug_trace.h"
+#include "base/app_state.h"
+#include "base/debug_trace.h"
+#include "base/window_arithmetic.h"
 #include "shell/main_controls.h"
-#include "shell/window_arithmetic.h"
 
 namespace vellumkit {
 
-void ResizeWindow(QWidget* window, const MainControls& c, const AppSettings& settings) {
-  EnterOperation("ResizeWindow");
+void ResizeWindow(AppState& app, QWidget* window, const MainControls& c) {
+  EnterOperation(app, "ResizeWindow");
+  const AppSettings& settings = app.Settings;
   const int w = window->width();
   const int h = window->height();
   // The toolbar and the status bar fit themselves to the new width.

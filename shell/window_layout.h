@@ -4,11 +4,11 @@ class QWidget;
 
 namespace vellumkit {
 
-struct AppSettings;
+struct AppState;
 struct MainControls;
 
 // Lays the controls out for `window`'s current client size, by the layout rule that the
 // options choose.
-void ResizeWindow(QWidget* window, const MainControls& controls, const AppSettings& settings);
+void ResizeWindow(AppState& app, QWidget* window, const MainControls& controls);
 
 }  // namespace vellumkit

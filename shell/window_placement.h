@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "shell/window_arithmetic.h"
+#include "base/window_arithmetic.h"
 
 class QWidget;
 

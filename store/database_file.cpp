@@ -11,13 +11,13 @@
 #include <new>
 #include <optional>
 
-#include "store/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/regular_file.h"
+#include "base/windows1252.h"
 #include "store/encrypted_form.h"
 #include "store/file_stamp.h"
 #include "store/plain_form.h"
-#include "store/regular_file.h"
 #include "store/text_cipher.h"
-#include "store/windows1252.h"
 
 namespace vellumkit {
 

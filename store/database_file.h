@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "store/database_form.h"
 #include "store/notes_table.h"
 #include "store/plain_form.h"
-#include "store/result.h"
 #include "store/strong_form.h"
 
 namespace vellumkit {

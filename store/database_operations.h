@@ -10,38 +10,62 @@
 
 namespace vellumkit {
 
-// Replaces the notes with the content of the current file, asking for the password of an
-// encrypted one; a missing or damaged file, or a cancelled password, gives an empty
-// database. False, with the user told why, when the file could not be read or is far too
-// large: then the notes stay as they were.
-bool LoadData();
+struct AppState;
 
-// The form that a save writes: plain, or enciphered when the Encrypt switch is on, in the
-// strong form unless the Strong Encryption switch is off.
-DatabaseForm SaveForm();
+// The open database: its notes, the store's state, and the operations that load, save and
+// replace them in the program. The main window owns the program's one.
+class Database {
+ public:
+  explicit Database(AppState& app);
 
-// Writes the notes to the current file in the form SaveForm chooses; the caller has asked for
-// the password first and settled whether the file may be replaced. False, with the user told
-// why, when nothing was written. A save that turns the file from one cipher to the other
-// says so in the status bar (CipherChangeNote) and sets Store.SaveChangedCipher.
-bool SaveDataToFile();
-// "notes.txt now uses strong encryption; ...": what the last save changed.
-QString CipherChangeNote();
+  // Replaced or shrunk only through ReplaceNotes and RemoveNotes, which first make the views
+  // let go of the old rows.
+  NotesTable Notes = NotesTable::Empty();
+  StoreState Store;
 
-// An empty database named "NoName.txt" in the program's folder; nothing is written.
-void CreateEmptyDatabase();
+  // Replaces the notes with the content of the current file, asking for the password of an
+  // encrypted one; a missing or damaged file, or a cancelled password, gives an empty
+  // database. False, with the user told why, when the file could not be read or is far too
+  // large: then the notes stay as they were.
+  bool LoadData();
 
-// The only ways to give the program other notes or fewer of them: the views let go of the
-// old rows first, so that nothing shown can read a note that is gone.
-void ReplaceNotes(NotesTable table);
-void RemoveNotes(std::vector<std::size_t> indices);
+  // The form that a save writes: plain, or enciphered when the Encrypt switch is on, in the
+  // strong form unless the Strong Encryption switch is off.
+  DatabaseForm SaveForm() const;
 
-// Names the database that loads and saves use; the title follows.
-void SetCurrentFilePath(std::string path);
+  // Writes the notes to the current file in the form SaveForm chooses; the caller has asked
+  // for the password first and settled whether the file may be replaced. False, with the user
+  // told why, when nothing was written. A save that turns the file from one cipher to the
+  // other says so in the status bar (CipherChangeNote) and sets Store.SaveChangedCipher.
+  bool SaveDataToFile();
+  // "notes.txt now uses strong encryption; ...": what the last save changed.
+  QString CipherChangeNote() const;
 
-// Makes the dirty indicator agree with IsDirty.
-void SetDirty();
-// The notes changed: IsDirty, and the indicator with it.
-void MarkChanged();
+  // An empty database named "NoName.txt" in the program's folder; nothing is written.
+  void CreateEmptyDatabase();
+
+  // The only ways to give the program other notes or fewer of them: the views let go of the
+  // old rows first, so that nothing shown can read a note that is gone.
+  void ReplaceNotes(NotesTable table);
+  void RemoveNotes(std::vector<std::size_t> indices);
+
+  // Names the database that loads and saves use; the title follows.
+  void SetCurrentFilePath(std::string path);
+
+  // Makes the dirty indicator agree with IsDirty.
+  void SetDirty();
+  // The notes changed: IsDirty, and the indicator with it.
+  void MarkChanged();
+
+ private:
+  // Reads a file of either enciphered form, asking again while the password does not fit.
+  bool LoadEncryptedData(const std::string& path, DatabaseForm form, std::uint64_t size);
+  bool CancelledPassword();
+  // `stamp` was taken before the file was read: a change made while it was read shows later.
+  void TakeNotesFrom(const std::string& path, const FileStamp& stamp, NotesTable table,
+                     DatabaseForm form);
+
+  AppState& m_app;
+};
 
 }  // namespace vellumkit

@@ -114,7 +114,7 @@ Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageRea
         if (stream.Usable()) {
           stream.Combine(record, deciphered, position);
         } else {
-          EncryptInPlace(record, deciphered, key, position);
+          EncryptText(record, deciphered, key, position);
         }
         if (!whole) std::fill(record + there, record + kRecordSize, ' ');
         if (!open_anyway && there > 0 &&
@@ -156,7 +156,7 @@ void FormatEncryptedDatabase(const NotesTable& table, std::string_view key,
     const std::uint64_t start = std::uint64_t{first} * kRecordSize;
     piece.resize(records * kRecordSize);
     table.CopyImage(start, piece.data(), piece.size());
-    EncryptInPlace(piece.data(), piece.size(), key, start + 1);
+    EncryptText(piece.data(), piece.size(), key, start + 1);
     write(piece);
   }
 }

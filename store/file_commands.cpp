@@ -3,15 +3,14 @@
 #include <QMenu>
 #include <filesystem>
 
-#include "search/search_commands.h"
-#include "shell/app_state.h"
-#include "shell/commands.h"
-#include "shell/debug_trace.h"
-#include "shell/desktop.h"
-#include "shell/message_box_style.h"
-#include "shell/message_boxes.h"
-#include "shell/screen.h"
-#include "store/atomic_file.h"
+#include "base/app_state.h"
+#include "base/atomic_file.h"
+#include "base/commands.h"
+#include "base/debug_trace.h"
+#include "base/desktop.h"
+#include "base/message_box_style.h"
+#include "base/message_boxes.h"
+#include "base/screen.h"
 #include "store/database_operations.h"
 #include "store/file_history.h"
 #include "store/file_stamp.h"
@@ -56,10 +55,11 @@ QString ChangedOnDiskQuestion(const std::string& path, FileChange change) {
 
 }  // namespace
 
-FileCommands::FileCommands(AppState& app, SearchCommands& search, QMenu* file_menu,
-                           std::function<void(int)> send_command)
+FileCommands::FileCommands(AppState& app, Database& database, std::function<void()> view_all,
+                           QMenu* file_menu, std::function<void(int)> send_command)
     : m_app(app),
-      m_search(search),
+      m_database(database),
+      m_view_all(std::move(view_all)),
       m_file_menu(file_menu),
       m_send_command(std::move(send_command)) {
   // The history part of the menu is rebuilt each time the menu drops down.
@@ -67,10 +67,10 @@ FileCommands::FileCommands(AppState& app, SearchCommands& search, QMenu* file_me
 }
 
 bool FileCommands::UnsavedChangesStep(const QString& question, const QString& caption) {
-  if (!m_app.Store.IsDirty) return true;
+  if (!m_database.Store.IsDirty) return true;
   if (m_app.Settings.AutoSave != 1) {
     const int answer =
-        MsgBoxX(question, mb::kYesNoCancel | mb::kIconQuestion | mb::kTaskModal, caption);
+        MsgBoxX(m_app, question, mb::kYesNoCancel | mb::kIconQuestion | mb::kTaskModal, caption);
     if (answer == mb::kIdNo) return true;
     if (answer != mb::kIdYes) return false;
   }
@@ -79,8 +79,8 @@ bool FileCommands::UnsavedChangesStep(const QString& question, const QString& ca
 
 bool FileCommands::SaveCurrentFile() {
   m_save_failed = false;
-  StoreState& store = m_app.Store;
-  if (store.SaveEncrypted && GetPsw("Save File") == 0) return false;
+  StoreState& store = m_database.Store;
+  if (store.SaveEncrypted && GetPsw(m_app, "Save File", store.Password) == 0) return false;
   // Only the file the notes came from, or were last saved to, is replaced without asking:
   // after New, a damaged file or a cancelled password another database may stand there.
   // And that file only as the program saw it: what another program wrote there since (a
@@ -94,7 +94,8 @@ bool FileCommands::SaveCurrentFile() {
     question = ChangedOnDiskQuestion(path, change);
   }
   if (!question.isEmpty()) {
-    const int answer = MsgBoxX(question, mb::kYesNoCancel | mb::kIconExclamation, "Save File");
+    const int answer =
+        MsgBoxX(m_app, question, mb::kYesNoCancel | mb::kIconExclamation, "Save File");
     if (answer == mb::kIdNo) return ChooseFileAndSave(true);
     if (answer != mb::kIdYes) return false;
   }
@@ -102,23 +103,24 @@ bool FileCommands::SaveCurrentFile() {
 }
 
 bool FileCommands::SaveInTheFormConfirmed() {
-  StoreState& store = m_app.Store;
+  StoreState& store = m_database.Store;
   if (!store.SaveEncrypted && IsEncrypted(store.OriginForm)) {
     const QString question =
         store.CurrentFilePath == store.OriginPath
             ? PathText(store.OriginPath) + " was opened encrypted. Save it as plain text?"
             : "The notes were opened from the encrypted " + PathText(store.OriginPath) +
                   ". Save them as plain text in " + PathText(store.CurrentFilePath) + "?";
-    const int answer = MsgBoxX(question, mb::kYesNoCancel | mb::kIconQuestion, "Save File");
+    const int answer = MsgBoxX(m_app, question, mb::kYesNoCancel | mb::kIconQuestion, "Save File");
     if (answer == mb::kIdCancel) return false;
     if (answer == mb::kIdNo) {
       // Encrypted with the password in hand; the Encrypt button says so from now on.
-      if (store.Password.View().empty() && GetPsw("Save File") == 0) return false;
+      if (store.Password.View().empty() && GetPsw(m_app, "Save File", store.Password) == 0)
+        return false;
       store.SaveEncrypted = true;
       if (m_app.screen) m_app.screen->ShowOptions();
     }
   }
-  m_save_failed = !SaveDataToFile();
+  m_save_failed = !m_database.SaveDataToFile();
   return !m_save_failed;
 }
 
@@ -126,77 +128,79 @@ bool FileCommands::ChooseFileAndSave(bool password_asked) {
   const QString chosen =
       m_app.desktop->ChooseFileToSave("Save As", kTextFilter, DialogStart(), "txt");
   if (chosen.isEmpty()) return false;
-  StoreState& store = m_app.Store;
-  if (store.SaveEncrypted && !password_asked && GetPsw("Save File") == 0) return false;
+  StoreState& store = m_database.Store;
+  if (store.SaveEncrypted && !password_asked && GetPsw(m_app, "Save File", store.Password) == 0)
+    return false;
   const std::string previous = store.CurrentFilePath;
-  SetCurrentFilePath(chosen.toStdString());
+  m_database.SetCurrentFilePath(chosen.toStdString());
   // A path that cannot be written keeps the old name, so the user can try another one.
   if (SaveInTheFormConfirmed()) return true;
-  SetCurrentFilePath(previous);
+  m_database.SetCurrentFilePath(previous);
   return false;
 }
 
 QString FileCommands::DialogStart() const {
-  const std::string& current = m_app.Store.CurrentFilePath;
+  const std::string& current = m_database.Store.CurrentFilePath;
   return PathText(current.empty() ? m_app.ProgramFolder : current);
 }
 
 void FileCommands::OpenFile(const std::string& path) {
-  const std::string previous = m_app.Store.CurrentFilePath;
-  SetCurrentFilePath(path);
-  if (!LoadData()) {
-    SetCurrentFilePath(previous);
+  const std::string previous = m_database.Store.CurrentFilePath;
+  m_database.SetCurrentFilePath(path);
+  if (!m_database.LoadData()) {
+    m_database.SetCurrentFilePath(previous);
     return;
   }
-  m_search.ViewAllRecords();
+  m_view_all();
   BuildFileHistory();
-  m_app.Store.IsDirty = false;
-  SetDirty();
-  if (m_app.Notes.UpperBound() == 0) SetStatusText("Database is empty!");
+  m_database.Store.IsDirty = false;
+  m_database.SetDirty();
+  if (m_database.Notes.UpperBound() == 0) SetStatusText(m_app, "Database is empty!");
   TellIfReadOnly();
 }
 
 void FileCommands::TellIfReadOnly() {
-  const std::string& path = m_app.Store.CurrentFilePath;
+  const std::string& path = m_database.Store.CurrentFilePath;
   const Status writable = CheckSaveTarget(path);
   if (writable || writable.GetError().kind != ErrorKind::ReadOnly) return;
-  SetStatusText(FileName(path) +
-                " is read-only: its notes can be read and changed here, but a save needs "
-                "another name (Save As).");
+  SetStatusText(m_app,
+                FileName(path) +
+                    " is read-only: its notes can be read and changed here, but a save needs "
+                    "another name (Save As).");
 }
 
 void FileCommands::OpenDatabase() {
-  EnterOperation("OpenDatabase");
+  EnterOperation(m_app, "OpenDatabase");
   if (!UnsavedChangesStep("Current file changed. Save changes?", "Open Database")) return;
   const QString path = m_app.desktop->ChooseFileToOpen("Open Database", kTextFilter, DialogStart());
   if (!path.isEmpty()) OpenFile(path.toStdString());
 }
 
 void FileCommands::NewDatabase() {
-  EnterOperation("NewDatabase");
+  EnterOperation(m_app, "NewDatabase");
   if (!UnsavedChangesStep("Current file changed. Save changes?", "New Database")) return;
-  CreateEmptyDatabase();
-  m_search.ViewAllRecords();
-  m_app.Store.IsDirty = false;
-  SetDirty();
+  m_database.CreateEmptyDatabase();
+  m_view_all();
+  m_database.Store.IsDirty = false;
+  m_database.SetDirty();
 }
 
 void FileCommands::SaveDatabase() {
-  EnterOperation("SaveDatabase");
+  EnterOperation(m_app, "SaveDatabase");
   if (!SaveCurrentFile()) return;
   QString said =
       "Database saved ... " + QString::fromStdString(FormatSaveTime(m_app.desktop->Now()));
-  if (m_app.Store.SaveChangedCipher) said += ". " + CipherChangeNote();
-  SetStatusText(said);
+  if (m_database.Store.SaveChangedCipher) said += ". " + m_database.CipherChangeNote();
+  SetStatusText(m_app, said);
 }
 
 void FileCommands::SaveDataToFileAs() {
-  EnterOperation("SaveDataToFileAs");
+  EnterOperation(m_app, "SaveDataToFileAs");
   ChooseFileAndSave(false);
 }
 
 void FileCommands::TakeFile(int command) {
-  EnterOperation("TakeFile");
+  EnterOperation(m_app, "TakeFile");
   if (!UnsavedChangesStep("Current file has changes. Save changes?", "Open Database")) return;
   for (const QAction* entry : m_file_menu->actions()) {
     if (entry->property(kHistoryCommand).toInt() != command) continue;
@@ -207,9 +211,9 @@ void FileCommands::TakeFile(int command) {
 }
 
 void FileCommands::BuildFileHistory() {
-  EnterOperation("BuildFileHistory");
+  EnterOperation(m_app, "BuildFileHistory");
   FileHistory& history = m_app.Settings.FileMRU;
-  MoveToFront(history, m_app.Store.CurrentFilePath);
+  MoveToFront(history, m_database.Store.CurrentFilePath);
   // The history follows the menu's own items, which end with "Back Up".
   const QList<QAction*> items = m_file_menu->actions();
   bool after_own_items = false;
@@ -240,14 +244,14 @@ void FileCommands::ClearFileHistory() {
 }
 
 void FileCommands::ReloadDatabase() {
-  EnterOperation("ReloadDatabase");
-  StoreState& store = m_app.Store;
+  EnterOperation(m_app, "ReloadDatabase");
+  StoreState& store = m_database.Store;
   if (store.OriginPath.empty() || store.OriginPath != store.CurrentFilePath) {
     m_app.desktop->Beep();  // the notes came from no file there is to read again
     return;
   }
   if (store.IsDirty &&
-      MsgBoxX("Reload " + PathText(store.OriginPath) + " and lose the changes made here?",
+      MsgBoxX(m_app, "Reload " + PathText(store.OriginPath) + " and lose the changes made here?",
               mb::kYesNo | mb::kIconQuestion, "Reload") != mb::kIdYes) {
     return;
   }
@@ -255,32 +259,32 @@ void FileCommands::ReloadDatabase() {
 }
 
 void FileCommands::CheckFileOnDisk() {
-  StoreState& store = m_app.Store;
+  StoreState& store = m_database.Store;
   if (store.OriginPath.empty()) return;
   if (ChangeSince(store.OriginStamp, store.OriginPath) == FileChange::kUnchanged) return;
   const QString name = FileName(store.OriginPath);
-  SetStatusText(store.IsDirty ? name +
-                                    " was changed by another program; the changes here are "
-                                    "kept, and a save asks before it replaces the file."
-                              : name + " was changed by another program: F5 reloads it.");
+  SetStatusText(m_app, store.IsDirty ? name +
+                                           " was changed by another program; the changes here are "
+                                           "kept, and a save asks before it replaces the file."
+                                     : name + " was changed by another program: F5 reloads it.");
 }
 
 void FileCommands::BackupDatabase() {
-  EnterOperation("BackupDatabase");
-  const std::string& current = m_app.Store.CurrentFilePath;
+  EnterOperation(m_app, "BackupDatabase");
+  const std::string& current = m_database.Store.CurrentFilePath;
   const fs::path folder = fs::path(m_app.ProgramFolder) / "backup";
   std::error_code error;
   fs::create_directories(folder, error);
   const std::string backup = (folder / BackupFileName(m_app.desktop->Now(), current)).string();
   if (!FileExists(current)) {
     m_app.desktop->Beep();
-    SetStatusText("Backup failed. File not found: " + PathText(current));
+    SetStatusText(m_app, "Backup failed. File not found: " + PathText(current));
     return;
   }
   if (const Status copied = CopyFileAtomically(current, backup); !copied) {
-    return ReportUntrappedError(copied.GetError());
+    return ReportUntrappedError(m_app, copied.GetError());
   }
-  SetStatusText("Backup made of ... " + PathText(current));
+  SetStatusText(m_app, "Backup made of ... " + PathText(current));
 }
 
 }  // namespace vellumkit

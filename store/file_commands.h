@@ -8,16 +8,17 @@ class QMenu;
 
 namespace vellumkit {
 
-class SearchCommands;
+class Database;
 struct AppState;
 
 // The commands on the database file: Open, New, Save, Save As, the file history of the
 // "File" menu and Back Up, with the unsaved-changes step they share with the close.
 class FileCommands {
  public:
-  // The history entries go into `file_menu` after its "Back Up" item; choosing one sends its
-  // command (576 to 580) through `send_command`.
-  FileCommands(AppState& app, SearchCommands& search, QMenu* file_menu,
+  // `view_all` brings every note into view, as after a file is opened. The history entries
+  // go into `file_menu` after its "Back Up" item; choosing one sends its command (576 to 580)
+  // through `send_command`.
+  FileCommands(AppState& app, Database& database, std::function<void()> view_all, QMenu* file_menu,
                std::function<void(int)> send_command);
 
   // Open (518): after the unsaved-changes step, a database chosen in the file dialog.
@@ -68,7 +69,8 @@ class FileCommands {
   QString DialogStart() const;
 
   AppState& m_app;
-  SearchCommands& m_search;
+  Database& m_database;
+  std::function<void()> m_view_all;
   QMenu* m_file_menu;
   std::function<void(int)> m_send_command;
   bool m_save_failed = false;

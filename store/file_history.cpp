@@ -15,7 +15,7 @@ void MoveToFront(FileHistory& history, const std::string& path) {
 std::string BackupFileName(const std::tm& when, const std::string& path) {
   const auto slash = path.find_last_of('/');
   std::string name =
-      FormatDateStamp(when) + " " + (slash == std::string::npos ? path : path.substr(slash + 1));
+      CDate(when) + " " + (slash == std::string::npos ? path : path.substr(slash + 1));
   std::replace_if(
       name.begin(), name.end(), [](char c) { return c == ':' || c == ' ' || c == '-'; }, '_');
   return name;

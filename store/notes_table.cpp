@@ -261,7 +261,7 @@ void NotesTable::CopyImage(std::uint64_t position, char* into, std::size_t size)
   }
 }
 
-std::string FormatDateStamp(const std::tm& t) {
+std::string CDate(const std::tm& t) {
   char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
                 t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
@@ -274,14 +274,5 @@ std::string FormatSaveTime(const std::tm& t) {
                 t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
   return text;
 }
-
-std::tm LocalTimeNow() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-
-std::string CDate() { return FormatDateStamp(LocalTimeNow()); }
 
 }  // namespace vellumkit

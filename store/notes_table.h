@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/secret_text.h"
 #include "store/database_form.h"
 #include "store/file_stamp.h"
 #include "store/note_record.h"
-#include "store/secret_text.h"
 
 namespace vellumkit {
 
@@ -130,13 +130,10 @@ struct StoreState {
   bool SaveChangedCipher = false;
 };
 
-// "2013-02-03 09:05:07": the date stamp of a note, from a broken-down local time.
-std::string FormatDateStamp(const std::tm& localTime);
-// The date stamp of this moment, in local time.
-std::string CDate();
+// "2013-02-03 09:05:07": the date stamp of a note at a moment of local time, which the
+// program reads from its clock (Desktop::Now).
+std::string CDate(const std::tm& localTime);
 // "12-21-2026  09:05:07": month-day-year, two spaces and the time, as a save reports it.
 std::string FormatSaveTime(const std::tm& localTime);
-// This moment in local time.
-std::tm LocalTimeNow();
 
 }  // namespace vellumkit

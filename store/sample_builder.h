@@ -2,10 +2,12 @@
 
 namespace vellumkit {
 
-class NoteViews;
+class Database;
+struct AppState;
 
 // After two questions, replaces the notes in memory with the six sample notes or a
-// thousand generated ones, and shows them; the current file name stays.
-void BuildSampleDatabase(NoteViews& views);
+// thousand generated ones; the current file name stays. True when the notes were replaced,
+// for the caller to show them.
+bool BuildSampleDatabase(AppState& app, Database& database);
 
 }  // namespace vellumkit

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "store/guarded_buffer.h"
+#include "base/guarded_buffer.h"
+#include "base/result.h"
 #include "store/notes_table.h"
-#include "store/result.h"
 
 namespace vellumkit {
 

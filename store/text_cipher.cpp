@@ -65,8 +65,7 @@ std::size_t KeyStream::LengthWithoutTrailingSpaces(const char* data, std::size_t
   return end;
 }
 
-void EncryptInPlace(char* data, std::size_t size, std::string_view key,
-                    std::uint64_t first_position) {
+void EncryptText(char* data, std::size_t size, std::string_view key, std::uint64_t first_position) {
   const std::size_t period = std::lcm<std::size_t>(key.size(), 256);
   if (size < 4 * period || period > kMaxPeriod) {
     EncryptBytewise(data, size, key, first_position);
@@ -76,12 +75,6 @@ void EncryptInPlace(char* data, std::size_t size, std::string_view key,
   for (std::size_t done = 0; done < size; done += period) {
     stream.Combine(data + done, std::min(period, size - done), first_position + done);
   }
-}
-
-std::string EncryptText(std::string_view text, std::string_view key) {
-  std::string result(text);
-  EncryptInPlace(result.data(), result.size(), key);
-  return result;
 }
 
 }  // namespace vellumkit

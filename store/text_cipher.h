@@ -7,14 +7,12 @@
 
 namespace vellumkit {
 
-// Enciphers and deciphers alike: byte i (counted from 1) is combined with key byte
-// (i mod L) + 1 and with the low 8 bits of i. The key must not be empty.
-std::string EncryptText(std::string_view text, std::string_view key);
-
-// The same transformation on `size` bytes in place, where data[0] is the byte at
-// position `first_position` of the whole text. Lets a long text pass block by block.
-void EncryptInPlace(char* data, std::size_t size, std::string_view key,
-                    std::uint64_t first_position = 1);
+// Enciphers and deciphers alike, in place: byte i (counted from 1) of the whole text is
+// combined with key byte (i mod L) + 1 and with the low 8 bits of i. `data` holds `size`
+// bytes of the text from position `first_position` on, so that a long text can pass piece
+// by piece. The key must not be empty.
+void EncryptText(char* data, std::size_t size, std::string_view key,
+                 std::uint64_t first_position = 1);
 
 // The combined key stream of a key, laid out once: it repeats every lcm(L, 256) positions,
 // so that combining a piece with it is a pass of whole words.
@@ -25,7 +23,7 @@ class KeyStream {
   KeyStream(std::string_view key, std::size_t window);
   bool Usable() const { return !m_stream.empty(); }
 
-  // EncryptInPlace of at most `window` bytes.
+  // EncryptText of at most `window` bytes.
   void Combine(char* data, std::size_t size, std::uint64_t first_position) const;
   // How many of the `size` enciphered bytes (at most `window`) are left when those at the
   // end that decipher to spaces are left off, without deciphering any.

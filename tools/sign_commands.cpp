@@ -13,8 +13,8 @@
 #include <optional>
 #include <ostream>
 
+#include "base/atomic_file.h"
 #include "services/update_signature.h"
-#include "store/atomic_file.h"
 
 namespace vellumkit {
 

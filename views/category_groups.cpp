@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "store/windows1252.h"
+#include "base/windows1252.h"
 
 namespace vellumkit {
 

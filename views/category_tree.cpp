@@ -3,18 +3,20 @@
 #include <QStyleFactory>
 #include <QTreeView>
 
-#include "shell/app_state.h"
-#include "shell/commands.h"
-#include "shell/control_id.h"
-#include "shell/debug_trace.h"
+#include "base/app_state.h"
+#include "base/commands.h"
+#include "base/control_id.h"
+#include "base/debug_trace.h"
+#include "store/database_operations.h"
 #include "views/category_tree_model.h"
 #include "views/note_list.h"
 #include "views/note_list_model.h"
 
 namespace vellumkit {
 
-CategoryTree::CategoryTree(AppState& app, QWidget* parent) : m_app(app) {
-  EnterOperation("CreateTree");
+CategoryTree::CategoryTree(AppState& app, Database& database, QWidget* parent)
+    : m_app(app), m_database(database) {
+  EnterOperation(m_app, "CreateTree");
   m_tree = new QTreeView(parent);
   SetControlId(m_tree, kCategoryTree);
   m_tree->setGeometry(10, 90, 225, 250);
@@ -54,18 +56,18 @@ void CategoryTree::SetAllExpanded(bool expanded, const QModelIndex& except) {
 }
 
 void CategoryTree::LoadTree() {
-  EnterOperation("LoadTree");
+  EnterOperation(m_app, "LoadTree");
   m_tree->setUpdatesEnabled(false);
   NoteListModel& rows = m_list->Model();
   std::vector<std::size_t> notes(static_cast<std::size_t>(rows.rowCount()));
   for (int r = 0; r < rows.rowCount(); ++r) notes[static_cast<std::size_t>(r)] = rows.NoteOfRow(r);
-  m_model->Rebuild(GroupByCategory(m_app.Notes, notes));
+  m_model->Rebuild(GroupByCategory(m_database.Notes, notes));
   rows.NodesBuilt();
   m_tree->setUpdatesEnabled(true);
 }
 
 void CategoryTree::SelectTreeNode() {
-  EnterOperation("SelectTreeNode");
+  EnterOperation(m_app, "SelectTreeNode");
   const QModelIndex node = CurrentNode();
   if (!node.isValid()) {
     m_tree->selectionModel()->clear();
@@ -77,17 +79,17 @@ void CategoryTree::SelectTreeNode() {
 }
 
 void CategoryTree::CollapseAllCategories() {
-  EnterOperation("CollapseAllCategories");
+  EnterOperation(m_app, "CollapseAllCategories");
   SetAllExpanded(false, {});
 }
 
 void CategoryTree::CollapseOtherCategories() {
-  EnterOperation("CollapseOtherCategories");
+  EnterOperation(m_app, "CollapseOtherCategories");
   SetAllExpanded(false, CurrentNode().parent());
 }
 
 void CategoryTree::ExpandAllCategories() {
-  EnterOperation("ExpandAllCategories");
+  EnterOperation(m_app, "ExpandAllCategories");
   SetAllExpanded(true, {});
 }
 

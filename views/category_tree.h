@@ -8,6 +8,7 @@ namespace vellumkit {
 
 class CategoryTreeModel;
 class NoteList;
+class Database;
 struct AppState;
 
 // The category tree (504): one node per category of the notes in view, each with the nodes
@@ -15,7 +16,7 @@ struct AppState;
 class CategoryTree {
  public:
   // Makes the tree at (10, 90), 225 x 250; it shows nothing until it has a list.
-  CategoryTree(AppState& app, QWidget* parent);
+  CategoryTree(AppState& app, Database& database, QWidget* parent);
   // From now on the tree is a picture of the rows of `list`, the list made after it.
   void Picture(const NoteList& list);
 
@@ -44,6 +45,7 @@ class CategoryTree {
   void SetAllExpanded(bool expanded, const QModelIndex& except);
 
   AppState& m_app;
+  Database& m_database;
   const NoteList* m_list = nullptr;
   QTreeView* m_tree;
   CategoryTreeModel* m_model = nullptr;

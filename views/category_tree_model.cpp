@@ -1,6 +1,6 @@
 #include "views/category_tree_model.h"
 
-#include "shell/text_conversion.h"
+#include "base/text_conversion.h"
 #include "views/note_list_model.h"
 
 namespace vellumkit {

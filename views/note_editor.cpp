@@ -6,18 +6,20 @@
 #include <utility>
 #include <vector>
 
-#include "shell/app_state.h"
-#include "shell/commands.h"
-#include "shell/control_id.h"
-#include "shell/debug_trace.h"
-#include "shell/desktop.h"
-#include "shell/text_conversion.h"
+#include "base/app_state.h"
+#include "base/commands.h"
+#include "base/control_id.h"
+#include "base/debug_trace.h"
+#include "base/desktop.h"
+#include "base/text_conversion.h"
+#include "store/database_operations.h"
 #include "views/shown_note_text.h"
 
 namespace vellumkit {
 
-NoteEditor::NoteEditor(AppState& app, QWidget* parent) : m_app(app) {
-  EnterOperation("CreateEditor");
+NoteEditor::NoteEditor(AppState& app, Database& database, QWidget* parent)
+    : m_app(app), m_database(database) {
+  EnterOperation(m_app, "CreateEditor");
   m_editor = new QPlainTextEdit("-", parent);
   SetControlId(m_editor, kNoteEditor);
   m_editor->setGeometry(330, 60, 200, 200);
@@ -29,7 +31,7 @@ NoteEditor::NoteEditor(AppState& app, QWidget* parent) : m_app(app) {
 }
 
 void NoteEditor::LoadText(std::size_t note) {
-  EnterOperation("LoadText");
+  EnterOperation(m_app, "LoadText");
   // Text the program sets is no edit of the user's.
   const QSignalBlocker quiet(m_editor);
   m_note = note;
@@ -39,7 +41,7 @@ void NoteEditor::LoadText(std::size_t note) {
     return;
   }
   m_editor->setReadOnly(false);
-  m_editor->setPlainText(FromDatabaseText(ShownNoteText(m_app.Notes, note)));
+  m_editor->setPlainText(FromDatabaseText(ShownNoteText(m_database.Notes, note)));
 }
 
 std::string NoteEditor::Text() const {
@@ -135,12 +137,12 @@ QStringList NoteEditor::CutToTheFields() {
 }
 
 NoteEditor::Change NoteEditor::ApplyChanges() {
-  EnterOperation("ApplyChanges");
+  EnterOperation(m_app, "ApplyChanges");
   Change change;
   if (m_note == 0) return change;  // nothing is shown, so nothing was edited
   change.replaced = ReplaceUnstorableCharacters();
   change.cut = CutToTheFields();
-  NotesTable& notes = m_app.Notes;
+  NotesTable& notes = m_database.Notes;
   const std::string text = Text();
   const std::size_t first_break = text.find("\r\n");
   const std::size_t second_break =
@@ -155,7 +157,7 @@ NoteEditor::Change NoteEditor::ApplyChanges() {
   notes.Assign(m_note, NoteField::Text,
                second_break == std::string::npos ? std::string_view()
                                                  : std::string_view(text).substr(second_break + 2));
-  notes.Assign(m_note, NoteField::Date, FormatDateStamp(m_app.desktop->Now()));
+  notes.Assign(m_note, NoteField::Date, CDate(m_app.desktop->Now()));
   // Compared as stored, so that a change of letter case counts as a change.
   change.category_changed =
       StoredFormOf(NoteField::Category, category) != notes.Stored(m_note, NoteField::Category);

@@ -10,6 +10,7 @@ class QWidget;
 
 namespace vellumkit {
 
+class Database;
 struct AppState;
 
 // The note editor (503): one note as its name line, its category line and its body. Every
@@ -17,7 +18,7 @@ struct AppState;
 class NoteEditor {
  public:
   // Makes the editor at (330, 60), 200 x 200, holding "-".
-  NoteEditor(AppState& app, QWidget* parent);
+  NoteEditor(AppState& app, Database& database, QWidget* parent);
 
   QPlainTextEdit* Widget() const { return m_editor; }
 
@@ -49,6 +50,7 @@ class NoteEditor {
   QStringList CutToTheFields();
 
   AppState& m_app;
+  Database& m_database;
   QPlainTextEdit* m_editor;
   std::size_t m_note = 0;
 };

@@ -1,55 +1,28 @@
 #include "views/note_list.h"
 
 #include <QHeaderView>
-#include <QPainter>
 #include <QTableView>
 #include <utility>
 
-#include "shell/app_state.h"
-#include "shell/commands.h"
-#include "shell/control_id.h"
-#include "shell/debug_trace.h"
-#include "shell/screen.h"
-#include "shell/text_conversion.h"
+#include "base/app_state.h"
+#include "base/commands.h"
+#include "base/control_id.h"
+#include "base/debug_trace.h"
+#include "base/screen.h"
+#include "base/text_conversion.h"
+#include "store/database_operations.h"
 #include "views/note_list_model.h"
+#include "views/sort_arrow_header.h"
 
 namespace vellumkit {
 
-// A header that draws the sort arrow to the right of a column's text.
-class SortArrowHeader : public QHeaderView {
- public:
-  explicit SortArrowHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-  void SetArrow(int column, const QIcon& arrow) {
-    m_arrows[column] = arrow;
-    viewport()->update();
-  }
-  const QIcon& Arrow(int column) const { return m_arrows[column]; }
-
- protected:
-  void paintSection(QPainter* painter, const QRect& rect, int section) const override {
-    painter->save();
-    QHeaderView::paintSection(painter, rect, section);
-    painter->restore();
-
-    if (section < 0 || section > 2 || m_arrows[section].isNull()) return;
-    const QString text = model()->headerData(section, Qt::Horizontal).toString();
-    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-    const int x = rect.left() + margin + fontMetrics().horizontalAdvance(text) + 2;
-    if (x + 16 > rect.right()) return;
-    painter->drawPixmap(x, rect.top() + (rect.height() - 16) / 2, m_arrows[section].pixmap(16));
-  }
-
- private:
-  QIcon m_arrows[3];
-};
-
-NoteList::NoteList(AppState& app, QWidget* parent, const QIcon (&arrows)[2])
-    : m_app(app), m_arrows{arrows[0], arrows[1]} {
-  EnterOperation("CreateList");
+NoteList::NoteList(AppState& app, Database& database, QWidget* parent, const QIcon (&arrows)[2])
+    : m_app(app), m_database(database), m_arrows{arrows[0], arrows[1]} {
+  EnterOperation(m_app, "CreateList");
   m_list = new QTableView(parent);
   SetControlId(m_list, kNoteList);
   m_list->setGeometry(170, 90, 225, 250);
-  m_model = new NoteListModel(app.Notes, m_list);
+  m_model = new NoteListModel(database.Notes, m_list);
   m_header = new SortArrowHeader(m_list);
   m_list->setHorizontalHeader(m_header);
   m_list->setModel(m_model);
@@ -93,10 +66,10 @@ void NoteList::SelectRow(int row) {
 }
 
 void NoteList::LoadList() {
-  EnterOperation("LoadList");
+  EnterOperation(m_app, "LoadList");
   m_list->setUpdatesEnabled(false);
   m_model->Reload();
-  const bool empty = m_app.Notes.UpperBound() == 0;
+  const bool empty = m_database.Notes.UpperBound() == 0;
   if (!empty) SelectRow(0);
   m_list->setUpdatesEnabled(true);
   // Every rebuild counts its rows, so that the header never shows an old figure.
@@ -107,36 +80,34 @@ void NoteList::LoadList() {
 void NoteList::Forget() { m_model->Clear(); }
 
 void NoteList::CheckAll() {
-  EnterOperation("CheckAll");
+  EnterOperation(m_app, "CheckAll");
   m_model->SetAllChecked(true);
 }
 
 void NoteList::UncheckAll() {
-  EnterOperation("UncheckAll");
+  EnterOperation(m_app, "UncheckAll");
   m_model->SetAllChecked(false);
 }
 
 void NoteList::SetHeaderArrows(int column) {
-  EnterOperation("SetHeaderArrows");
+  EnterOperation(m_app, "SetHeaderArrows");
   const QIcon& arrow = m_arrows[m_app.Settings.SortDirection == 0 ? 0 : 1];
   for (int k = 0; k < 3; ++k) m_header->SetArrow(k, k == column ? arrow : QIcon());
 }
 
-QIcon NoteList::HeaderArrow(int column) const { return m_header->Arrow(column); }
-
 void NoteList::SetHeaderCount() {
-  EnterOperation("SetHeaderCount");
+  EnterOperation(m_app, "SetHeaderCount");
   const int rows = m_model->rowCount();
-  const bool hidden = m_app.Notes.UpperBound() > static_cast<std::size_t>(rows);
+  const bool hidden = m_database.Notes.UpperBound() > static_cast<std::size_t>(rows);
   m_model->SetHeaderText(NoteListModel::kName,
                          QString("Name   (") + (hidden ? "*" : "") + QString::number(rows) + ")  ");
 }
 
 void NoteList::ShowSelection() {
-  EnterOperation("ShowSelection");
-  if (m_model->rowCount() == 0) return SetStatusText("Database is empty!");
-  if (SelectedRow() < 0) return SetStatusText(QString());
-  const NotesTable& notes = m_app.Notes;
+  EnterOperation(m_app, "ShowSelection");
+  if (m_model->rowCount() == 0) return SetStatusText(m_app, "Database is empty!");
+  if (SelectedRow() < 0) return SetStatusText(m_app, QString());
+  const NotesTable& notes = m_database.Notes;
   const std::size_t note = CurrentNote();
   const std::string_view name = notes.Trimmed(note, NoteField::Name);
   const std::string_view category = notes.Trimmed(note, NoteField::Category);
@@ -144,7 +115,7 @@ void NoteList::ShowSelection() {
   std::string text = name.empty() ? "<no name>" : std::string(name);
   text += category.empty() ? "  :  <no category>" : "  :  " + std::string(category);
   if (!date.empty()) text += "  :  " + std::string(date);
-  SetStatusText(FromDatabaseText(text));
+  SetStatusText(m_app, FromDatabaseText(text));
 }
 
 }  // namespace vellumkit

@@ -10,6 +10,7 @@ namespace vellumkit {
 
 class NoteListModel;
 class SortArrowHeader;
+class Database;
 struct AppState;
 
 // The note list (500): one row per note in view, in table order, with check boxes. Its
@@ -18,7 +19,7 @@ class NoteList {
  public:
   // Makes the list at (170, 90), 225 x 250, with its columns "Name", "Pos" and "Node" at the
   // widths of the settings; `arrows` are the header's "xsortup" and "xsortdown".
-  NoteList(AppState& app, QWidget* parent, const QIcon (&arrows)[2]);
+  NoteList(AppState& app, Database& database, QWidget* parent, const QIcon (&arrows)[2]);
 
   QTableView* Widget() const { return m_list; }
   NoteListModel& Model() const { return *m_model; }
@@ -32,8 +33,6 @@ class NoteList {
   void UncheckAll();
   // Shows the arrow of the sort direction beside the header text of `column` only.
   void SetHeaderArrows(int column);
-  // The arrow shown beside the header text of `column`; null for none.
-  QIcon HeaderArrow(int column) const;
   // "Name   (12)  ", or "Name   (*12)  " while a search hides notes.
   void SetHeaderCount();
   // Describes the current note in the status bar.
@@ -49,6 +48,7 @@ class NoteList {
 
  private:
   AppState& m_app;
+  Database& m_database;
   QTableView* m_list;
   NoteListModel* m_model;
   SortArrowHeader* m_header;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/text_conversion.h"
+#include "base/text_conversion.h"
 
 namespace vellumkit {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <numeric>
 
-#include "store/windows1252.h"
+#include "base/windows1252.h"
 
 namespace vellumkit {
 
@@ -22,14 +22,6 @@ NameKey KeyOf(std::string_view name) {
 }
 
 }  // namespace
-
-int CompareNamesAscending(std::string_view a, std::string_view b) {
-  return KeyOf(a) < KeyOf(b) ? -1 : 1;
-}
-
-int CompareNamesDescending(std::string_view a, std::string_view b) {
-  return KeyOf(a) < KeyOf(b) ? 1 : -1;
-}
 
 std::size_t SortNotesByName(NotesTable& table, bool descending, std::size_t followed) {
   const std::size_t count = table.UpperBound();

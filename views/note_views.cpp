@@ -7,14 +7,14 @@
 #include <QTreeView>
 #include <utility>
 
-#include "shell/app_state.h"
-#include "shell/commands.h"
-#include "shell/debug_trace.h"
-#include "shell/desktop.h"
-#include "shell/message_box_style.h"
-#include "shell/message_boxes.h"
-#include "shell/screen.h"
-#include "shell/text_field_menu.h"
+#include "base/app_state.h"
+#include "base/commands.h"
+#include "base/debug_trace.h"
+#include "base/desktop.h"
+#include "base/message_box_style.h"
+#include "base/message_boxes.h"
+#include "base/screen.h"
+#include "base/text_field_menu.h"
 #include "store/database_operations.h"
 #include "views/category_tree.h"
 #include "views/category_tree_model.h"
@@ -25,11 +25,12 @@
 
 namespace vellumkit {
 
-NoteViews::NoteViews(AppState& app, QWidget* parent, const QIcon (&arrows)[2]) : m_app(app) {
-  m_tree = std::make_unique<CategoryTree>(app, parent);
-  m_list = std::make_unique<NoteList>(app, parent, arrows);
+NoteViews::NoteViews(AppState& app, Database& database, QWidget* parent, const QIcon (&arrows)[2])
+    : m_app(app), m_database(database) {
+  m_tree = std::make_unique<CategoryTree>(app, database, parent);
+  m_list = std::make_unique<NoteList>(app, database, parent, arrows);
   m_tree->Picture(*m_list);
-  m_editor = std::make_unique<NoteEditor>(app, parent);
+  m_editor = std::make_unique<NoteEditor>(app, database, parent);
   ConnectLinks();
 }
 
@@ -122,33 +123,34 @@ void NoteViews::ApplyChanges() {
   } else if (row >= 0) {
     m_tree->Model().NoteRenamed(rows.NodeOfRow(row));
   }
-  MarkChanged();
+  m_database.MarkChanged();
   m_list->ShowSelection();
   if (!change.replaced.isEmpty()) {
-    SetStatusText("This database cannot hold \"" + change.replaced +
-                  "\": each such character was stored as \"?\"");
+    SetStatusText(m_app, "This database cannot hold \"" + change.replaced +
+                             "\": each such character was stored as \"?\"");
   }
   if (!change.cut.isEmpty()) {
     SetStatusText(
+        m_app,
         "A note holds a name of 50 characters, a category of 50 and a text of 5000: "
         "the " +
-        change.cut.join(" and the ") +
-        (change.cut.size() == 1 ? " went past it and was" : " went past them and were") +
-        " cut there.");
+            change.cut.join(" and the ") +
+            (change.cut.size() == 1 ? " went past it and was" : " went past them and were") +
+            " cut there.");
   }
 }
 
 void NoteViews::AddNewRecord() {
-  EnterOperation("AddNewRecord");
-  NotesTable& notes = m_app.Notes;
+  EnterOperation(m_app, "AddNewRecord");
+  NotesTable& notes = m_database.Notes;
   notes.Append({"<new name>", notes.Stored(m_list->CurrentNote(), NoteField::Category),
-                FormatDateStamp(m_app.desktop->Now()), "-", "1", "-"});
-  MarkChanged();
+                CDate(m_app.desktop->Now()), "-", "1", "-"});
+  m_database.MarkChanged();
   Refresh({.note = notes.UpperBound()});
 }
 
 void NoteViews::DeleteChecked() {
-  EnterOperation("DeleteChecked");
+  EnterOperation(m_app, "DeleteChecked");
   QTableView* list = m_list->Widget();
   if (!list->hasFocus()) return;
   const NoteListModel& rows = m_list->Model();
@@ -162,36 +164,36 @@ void NoteViews::DeleteChecked() {
   }
   if (doomed.empty()) {
     m_app.desktop->Beep();
-    return SetStatusText("No Notes checked/selected ...");
+    return SetStatusText(m_app, "No Notes checked/selected ...");
   }
   if (m_app.Settings.ConfirmDelete == 1) {
     const QString question =
         "Delete " + QString::fromStdString(FormatProfileNumber(static_cast<int>(doomed.size()))) +
         " checked/selected Notes?";
-    if (MsgBoxX(question, mb::kOkCancel | mb::kIconQuestion, "Delete") != mb::kIdOk) {
-      SetStatusText("Delete cancelled ...");
+    if (MsgBoxX(m_app, question, mb::kOkCancel | mb::kIconQuestion, "Delete") != mb::kIdOk) {
+      SetStatusText(m_app, "Delete cancelled ...");
       m_app.desktop->Beep();
       return;
     }
   }
-  RemoveNotes(std::move(doomed));
-  MarkChanged();
+  m_database.RemoveNotes(std::move(doomed));
+  m_database.MarkChanged();
   // The note after the deleted current one, or the last note.
   const int row = selected < 0 ? -1
                                : std::min<int>(selected - ticked_above,
-                                               static_cast<int>(m_app.Notes.UpperBound()) - 1);
+                                               static_cast<int>(m_database.Notes.UpperBound()) - 1);
   Refresh({.row = row});
   if (selected >= 0) list->setFocus();
 }
 
 void NoteViews::SortByName(int column) {
-  EnterOperation("SortByName");
+  EnterOperation(m_app, "SortByName");
   const std::size_t current = m_list->CurrentNote();
   m_app.Settings.SortDirection ^= 1;
   if (column != NoteListModel::kName) return;
   const std::size_t moved =
-      SortNotesByName(m_app.Notes, m_app.Settings.SortDirection == 1, current);
-  MarkChanged();
+      SortNotesByName(m_database.Notes, m_app.Settings.SortDirection == 1, current);
+  m_database.MarkChanged();
   m_list->SetHeaderArrows(column);
   Refresh({.note = moved});
 }

@@ -13,6 +13,7 @@ namespace vellumkit {
 class CategoryTree;
 class NoteEditor;
 class NoteList;
+class Database;
 struct AppState;
 
 // The note list, the category tree and the editor, and the links that keep them showing
@@ -24,7 +25,7 @@ class NoteViews : public QObject {
  public:
   // Makes the tree (504), the list (500) and the editor (503) in `parent`; `arrows` are the
   // list header's sort arrows.
-  NoteViews(AppState& app, QWidget* parent, const QIcon (&arrows)[2]);
+  NoteViews(AppState& app, Database& database, QWidget* parent, const QIcon (&arrows)[2]);
   ~NoteViews() override;
 
   NoteList& List() const { return *m_list; }
@@ -69,6 +70,7 @@ class NoteViews : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   AppState& m_app;
+  Database& m_database;
   std::unique_ptr<NoteList> m_list;
   std::unique_ptr<CategoryTree> m_tree;
   std::unique_ptr<NoteEditor> m_editor;

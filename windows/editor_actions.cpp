@@ -3,15 +3,16 @@
 #include <QPlainTextEdit>
 #include <string>
 
+#include "base/app_state.h"
+#include "base/debug_trace.h"
+#include "base/desktop.h"
+#include "base/edit_commands.h"
+#include "base/message_boxes.h"
+#include "base/text_conversion.h"
 #include "services/desktop_opener.h"
 #include "services/mail_address.h"
-#include "services/printer.h"
-#include "shell/debug_trace.h"
-#include "shell/desktop.h"
-#include "shell/edit_commands.h"
-#include "shell/message_boxes.h"
-#include "shell/text_conversion.h"
 #include "views/note_editor.h"
+#include "windows/printer.h"
 
 namespace vellumkit {
 
@@ -28,35 +29,38 @@ std::string SelectionOrAll(const NoteEditor& editor) {
 
 }  // namespace
 
-void CopySelection(const NoteEditor& editor, Desktop& desktop) {
-  EnterOperation("CopySelection");
+void CopySelection(AppState& app, const NoteEditor& editor) {
+  EnterOperation(app, "CopySelection");
   // Text on this desktop's clipboard ends its lines in LF, as the editor's own Copy does.
-  desktop.SetClipboardText(FromDatabaseText(SelectionOrAll(editor)).replace("\r\n", "\n"));
+  app.desktop->SetClipboardText(FromDatabaseText(SelectionOrAll(editor)).replace("\r\n", "\n"));
 }
 
-void PrintSelection(const NoteEditor& editor, Printer& printer) {
-  EnterOperation("PrintSelection");
+void PrintSelection(AppState& app, const NoteEditor& editor, Printer& printer) {
+  EnterOperation(app, "PrintSelection");
   switch (printer.PrintFirstPage(SelectionOrAll(editor))) {
     case PrintOutcome::kPrinted:
       return;
     case PrintOutcome::kNoDefaultPrinter:
-      return ReportUntrappedError({ErrorKind::DeviceUnavailable,
-                                   "Device unavailable: no default printer", kDeviceUnavailable});
+      return ReportUntrappedError(
+          app, {ErrorKind::DeviceUnavailable, "Device unavailable: no default printer",
+                kDeviceUnavailable});
     case PrintOutcome::kJobNotStarted:
-      return ReportUntrappedError({ErrorKind::DeviceUnavailable,
-                                   "Device unavailable: the default printer does not start a job",
-                                   kDeviceUnavailable});
+      return ReportUntrappedError(
+          app,
+          {ErrorKind::DeviceUnavailable,
+           "Device unavailable: the default printer does not start a job", kDeviceUnavailable});
   }
 }
 
-void OpenSelectionAsUrl(const QWidget* field, Desktop& desktop) {
-  EnterOperation("OpenSelectionAsUrl");
-  OpenOnDesktop(SelectedText(field), desktop);
+void OpenSelectionAsUrl(AppState& app, const QWidget* field) {
+  EnterOperation(app, "OpenSelectionAsUrl");
+  OpenOnDesktop(SelectedText(field), *app.desktop);
 }
 
-void SendSelectionAsEmail(const QWidget* field, Desktop& desktop) {
-  EnterOperation("SendSelectionAsEmail");
-  OpenOnDesktop(QString::fromStdString(MailtoAddress(SelectedText(field).toStdString())), desktop);
+void SendSelectionAsEmail(AppState& app, const QWidget* field) {
+  EnterOperation(app, "SendSelectionAsEmail");
+  OpenOnDesktop(QString::fromStdString(MailtoAddress(SelectedText(field).toStdString())),
+                *app.desktop);
 }
 
 }  // namespace vellumkit

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/window_arithmetic.h"
+#include "base/window_arithmetic.h"
 
 namespace vellumkit {
 

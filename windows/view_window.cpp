@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QWindow>
 
-#include "shell/control_id.h"
-#include "shell/text_field_menu.h"
+#include "base/control_id.h"
+#include "base/text_field_menu.h"
 #include "windows/view_placement.h"
 
 namespace vellumkit {

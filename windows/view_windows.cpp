@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "shell/app_state.h"
-#include "shell/debug_trace.h"
-#include "shell/desktop.h"
-#include "shell/text_conversion.h"
+#include "base/app_state.h"
+#include "base/debug_trace.h"
+#include "base/desktop.h"
+#include "base/text_conversion.h"
+#include "store/database_operations.h"
 #include "views/note_list.h"
 #include "views/note_list_model.h"
 #include "views/shown_note_text.h"
@@ -31,8 +32,8 @@ FrameMetrics FrameMetricsOf(const QWidget& window) {
 
 // `frame` on the screen moved inside the virtual desktop with its margin, wherever the
 // desktop's own corner is.
-QPoint KeptOnScreen(const QRect& frame) {
-  EnterOperation("KeepWindowOnScreen");
+QPoint KeptOnScreen(AppState& app, const QRect& frame) {
+  EnterOperation(app, "KeepWindowOnScreen");
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect desktop = screen ? screen->virtualGeometry() : QRect();
   const Point corner = KeepWindowOnScreen(
@@ -43,14 +44,18 @@ QPoint KeptOnScreen(const QRect& frame) {
 
 }  // namespace
 
-ViewWindows::ViewWindows(AppState& app, const NoteList& list, const QFont& note_font,
-                         QWidget* main_window)
-    : m_app(app), m_list(list), m_note_font(note_font), m_main_window(main_window) {}
+ViewWindows::ViewWindows(AppState& app, Database& database, const NoteList& list,
+                         const QFont& note_font, QWidget* main_window)
+    : m_app(app),
+      m_database(database),
+      m_list(list),
+      m_note_font(note_font),
+      m_main_window(main_window) {}
 
 ViewWindows::~ViewWindows() = default;
 
 void ViewWindows::ViewSelectedNote() {
-  EnterOperation("ViewSelectedNote");
+  EnterOperation(m_app, "ViewSelectedNote");
   const int row = m_list.SelectedRow();
   if (row < 0) return m_app.desktop->Beep();
   const NoteListModel& rows = m_list.Model();
@@ -58,9 +63,9 @@ void ViewWindows::ViewSelectedNote() {
 }
 
 void ViewWindows::OpenViewWindow(const QString& name, std::size_t note) {
-  EnterOperation("OpenViewWindow");
+  EnterOperation(m_app, "OpenViewWindow");
   const Point corner = m_placement.Opened(m_app.Settings);
-  auto* window = new ViewWindow(name, FromDatabaseText(ShownNoteText(m_app.Notes, note)),
+  auto* window = new ViewWindow(name, FromDatabaseText(ShownNoteText(m_database.Notes, note)),
                                 m_note_font, m_main_window);
   m_windows.emplace_back(window);
   connect(window, &ViewWindow::moved, this, [this, window](QPoint at) { Moved(window, at); });
@@ -72,16 +77,16 @@ void ViewWindows::OpenViewWindow(const QString& name, std::size_t note) {
   const QMargins frame =
       m_main_window->windowHandle() ? m_main_window->windowHandle()->frameMargins() : QMargins();
   const QRect outer(OnScreen(corner), kClientArea.grownBy(frame));
-  window->ShowAt(KeptOnScreen(outer));
+  window->ShowAt(KeptOnScreen(m_app, outer));
 }
 
 void ViewWindows::CloseViewWindow() {
-  EnterOperation("CloseViewWindow");
+  EnterOperation(m_app, "CloseViewWindow");
   if (ViewWindow* window = FocusedWindow()) window->close();
 }
 
 void ViewWindows::UseAsFirstPosition() {
-  EnterOperation("UseAsFirstPosition");
+  EnterOperation(m_app, "UseAsFirstPosition");
   if (const ViewWindow* window = FocusedWindow()) {
     vellumkit::UseAsFirstPosition(m_app.Settings,
                                   FromClientArea(window->frameGeometry().topLeft()));
@@ -89,7 +94,7 @@ void ViewWindows::UseAsFirstPosition() {
 }
 
 void ViewWindows::CloseAllViewWindows() {
-  EnterOperation("CloseAllViewWindows");
+  EnterOperation(m_app, "CloseAllViewWindows");
   // Each window leaves the list as it closes.
   for (ViewWindow* window : Windows()) window->close();
   m_placement.ClosedAll(m_app.Settings);

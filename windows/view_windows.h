@@ -17,6 +17,7 @@ namespace vellumkit {
 
 class NoteList;
 class ViewWindow;
+class Database;
 struct AppState;
 
 // The view-only note windows of the run: any number of them, also of one note, each placed
@@ -27,7 +28,8 @@ class ViewWindows : public QObject {
  public:
   // The windows show the note selected in `list`, in `note_font` as it is when each opens;
   // `main_window` owns them and positions are counted from its client area.
-  ViewWindows(AppState& app, const NoteList& list, const QFont& note_font, QWidget* main_window);
+  ViewWindows(AppState& app, Database& database, const NoteList& list, const QFont& note_font,
+              QWidget* main_window);
   ~ViewWindows() override;
 
   // "View": a window for the note of the list's selected row; a beep when none is.
@@ -58,6 +60,7 @@ class ViewWindows : public QObject {
   void Closing(ViewWindow* window);
 
   AppState& m_app;
+  Database& m_database;
   const NoteList& m_list;
   const QFont& m_note_font;
   QWidget* m_main_window;

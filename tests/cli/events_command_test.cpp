@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "base/clock.h"
 #include "cli/cli_commands.h"
 #include "store/database_file.h"
 #include "support/cli_run.h"

@@ -7,11 +7,11 @@
 #include <QtTest>
 #include <functional>
 
+#include "base/commands.h"
+#include "base/control_id.h"
 #include "events/all_events_model.h"
 #include "events/all_events_window.h"
 #include "search/search_commands.h"
-#include "shell/commands.h"
-#include "shell/control_id.h"
 #include "shell/menus.h"
 #include "store/database_operations.h"
 #include "support/app_fixture.h"
@@ -81,7 +81,7 @@ class AllEventsWindowUiTest : public QObject {
  private slots:
   void init() {
     m_app = std::make_unique<AppFixture>();
-    ReplaceNotes(TableOf({
+    m_app->database().ReplaceNotes(TableOf({
         MakeNote("Zo\xEB", "Home", "Birthday Event: Bday 12-11-1951 Event: last"),
         MakeNote("Plain", "Home", "no events here"),
         MakeNote("anna", "Work", "x\r\nEvent: Wedding 06-01-1990\r\nEvent:"),
@@ -130,7 +130,8 @@ class AllEventsWindowUiTest : public QObject {
   }
 
   void noEventsGiveAnEmptyListAndTheCountZero() {
-    ReplaceNotes(TableOf({MakeNote("Plain", "Home", "event: lower case, Anniversary-Event:")}));
+    m_app->database().ReplaceNotes(
+        TableOf({MakeNote("Plain", "Home", "event: lower case, Anniversary-Event:")}));
     m_app->window->views->Refresh();
     WhileOpen([](AllEventsWindow& window) {
       QCOMPARE(window.windowTitle(), QString("Vellumkit Events:  (0)"));

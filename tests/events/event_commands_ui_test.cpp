@@ -7,12 +7,12 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include "base/commands.h"
+#include "base/message_box_style.h"
+#include "base/message_boxes.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
-#include "shell/commands.h"
 #include "shell/menus.h"
-#include "shell/message_box_style.h"
-#include "shell/message_boxes.h"
 #include "shell/settings.h"
 #include "store/database_file.h"
 #include "store/database_operations.h"
@@ -56,12 +56,12 @@ class EventCommandsUiTest : public QObject {
   const testing::ScriptedDesktop::Asked& LastAsked() { return m_app->desktop.asked().back(); }
 
   void Show(NotesTable table) {
-    ReplaceNotes(std::move(table));
+    m_app->database().ReplaceNotes(std::move(table));
     m_app->window->views->Refresh();
-    App().Store.IsDirty = false;
+    m_app->database().Store.IsDirty = false;
   }
   std::string_view TextOf(std::size_t note) {
-    return std::as_const(App().Notes).Trimmed(note, NoteField::Text);
+    return std::as_const(m_app->database().Notes).Trimmed(note, NoteField::Text);
   }
   QString CountReport() {
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
@@ -87,7 +87,7 @@ class EventCommandsUiTest : public QObject {
     QCOMPARE(LastAsked().text, kReportOnTheEleventh);
     QCOMPARE(LastAsked().caption, QString("Events"));
     QCOMPARE(LastAsked().style, 64u);
-    const Point centred = CenterOverMainWindow(370, 170);
+    const Point centred = CenterOverMainWindow(m_app->state, 370, 170);
     QCOMPARE(LastAsked().top_left, QPoint(centred.x, centred.y));
 
     m_app->desktop.now = LocalTime(2013, 12, 22);
@@ -95,7 +95,7 @@ class EventCommandsUiTest : public QObject {
     MenuItem(m_app->window->menus.mnuActions, kCmdDisplayEventReport)->trigger();
     QCOMPARE(LastAsked().text, QString("Prior 5 days:\r\n   Dora\tFar\t12-17\r\n\r\n"
                                        "Today:\r\n   none\r\n\r\nNext 5 days:\r\n   none"));
-    QVERIFY(!App().Store.IsDirty);  // the report changes nothing
+    QVERIFY(!m_app->database().Store.IsDirty);  // the report changes nothing
   }
 
   void reportAtStartUpComesAfterTheSelectionAndBeforeTheFocus() {
@@ -103,7 +103,7 @@ class EventCommandsUiTest : public QObject {
     m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
     const std::string path = m_app->folder.File("notes.txt");
     QVERIFY(WriteDatabase(path, EventNotes(), DatabaseForm::Plain, ""));
-    WriteFileBytes(SettingsFilePath(),
+    WriteFileBytes(SettingsFilePath(m_app->state),
                    "[All]\nFileName=" + path + "\nAutoCheckEvents= 1\nLastSel= 3\n");
     m_app->desktop.now = LocalTime(2013, 12, 11);
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
@@ -153,7 +153,7 @@ class EventCommandsUiTest : public QObject {
     if (!selected) C().list->selectionModel()->clear();
     m_app->window->toolButtons.value(kCmdAddBookmark)->click();
     QCOMPARE(QByteArray(TextOf(1).data(), static_cast<qsizetype>(TextOf(1).size())), after);
-    QCOMPARE(App().Store.IsDirty, dirty);
+    QCOMPARE(m_app->database().Store.IsDirty, dirty);
     if (selected)
       QCOMPARE(C().editor->toPlainText(), "Anna\nHome\n" + QString(after).replace("\r\n", "\n"));
   }
@@ -166,12 +166,12 @@ class EventCommandsUiTest : public QObject {
     QCOMPARE(TextOf(1), "a   b");
     QCOMPARE(TextOf(2), "first \r\nlast");
     QCOMPARE(TextOf(3), "no marker");
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(m_app->database().Store.IsDirty);
     QCOMPARE(C().editor->toPlainText(), QString("Anna\nHome\na   b"));
 
-    App().Store.IsDirty = false;  // with no marker left, still a change
+    m_app->database().Store.IsDirty = false;  // with no marker left, still a change
     m_app->Command(kCmdClearBookmarks);
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(m_app->database().Store.IsDirty);
   }
 
   void showAllBookmarksSearchesForTheMarkerWithTheOptionsInForce() {
@@ -181,7 +181,7 @@ class EventCommandsUiTest : public QObject {
     QCOMPARE(m_app->ListedNames(), QStringList({"Bob"}));
     MenuItem(m_app->window->menus.mnuBookmark, kCmdShowBookmarks)->trigger();
     QCOMPARE(m_app->window->searchTermBox->Text(), QString(":Bookmark:"));
-    QCOMPARE(App().Settings.SearchTerm, std::string(":Bookmark:"));
+    QCOMPARE(m_app->state.Settings.SearchTerm, std::string(":Bookmark:"));
     QCOMPARE(m_app->ListedNames(), QStringList({"Anna", "Cleo"}));
     m_app->Command(kCmdCaseSensitive);
     m_app->Command(kCmdShowBookmarks);

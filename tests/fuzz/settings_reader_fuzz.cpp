@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/app_settings.h"
+#include "base/profile_file.h"
 #include "fuzz_check.h"
-#include "shell/app_settings.h"
-#include "shell/profile_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vellumkit;

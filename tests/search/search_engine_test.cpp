@@ -4,8 +4,8 @@
 
 #include <random>
 
+#include "base/windows1252.h"
 #include "search/search_texts.h"
-#include "store/windows1252.h"
 #include "support/notes.h"
 
 namespace vellumkit {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/windows1252.h"
 #include "search/search_engine.h"
-#include "store/windows1252.h"
 #include "support/notes.h"
 
 namespace vellumkit {

@@ -9,11 +9,11 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "base/commands.h"
+#include "base/control_id.h"
 #include "search/find_dialog.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
-#include "shell/commands.h"
-#include "shell/control_id.h"
 #include "shell/dispatch.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
@@ -70,7 +70,7 @@ class SearchUiTest : public QObject {
                  MakeNote("Shopping", "Home", "red and blue paint"),
                  MakeNote("GARDEN tools", "Work", "spade"), MakeNote("Budget", "Work", "a cat.")}),
         DatabaseForm::Encrypted, "k"));
-    WriteFileBytes(SettingsFilePath(),
+    WriteFileBytes(SettingsFilePath(m_app->state),
                    "[All]\nFileName=" + path + "\nTermMRU1=blue\nTermMRU2=Red\nTermMRU3=green\n");
     m_app->desktop.AnswerNextPassword("k");
     m_app->Start();
@@ -84,13 +84,13 @@ class SearchUiTest : public QObject {
   void enterInTheBoxRecordsTheTermAndSearches() {
     EnterInSearchBox("red");
     QCOMPARE(History(), QStringList({"red", "blue", "green"}));
-    QCOMPARE(App().Settings.SearchTerm, std::string("red"));
+    QCOMPARE(m_app->state.Settings.SearchTerm, std::string("red"));
     QCOMPARE(m_app->ListedNames(), QStringList({"Shopping"}));
     QCOMPARE(m_app->window->StatusText(), QString("Matching Notes:  1"));
     QCOMPARE(C().listModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
              QString("Name   (*1)  "));
     QCOMPARE(C().editor->toPlainText(), QString("Shopping\nHome\nred and blue paint"));
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(m_app->database().Store.IsDirty);
   }
 
   void whatIsTypedIsWhatIsSearched() {
@@ -99,7 +99,7 @@ class SearchUiTest : public QObject {
     QTest::keyClicks(C().searchBox->lineEdit(), "bl");  // "blue" is in the history
     QCOMPARE(C().searchBox->currentText(), QString("bl"));
     QTest::keyClick(C().searchBox->lineEdit(), Qt::Key_Return);
-    QCOMPARE(App().Settings.SearchTerm, std::string("bl"));
+    QCOMPARE(m_app->state.Settings.SearchTerm, std::string("bl"));
     QCOMPARE(History().front(), QString("bl"));
   }
 
@@ -146,10 +146,11 @@ class SearchUiTest : public QObject {
   void optionsChosenInTheFindDialogReachTheSettingsWhenTheProgramEnds() {
     m_app->Command(kCmdFind);
     FindControl<QCheckBox>(517)->setChecked(true);  // "Whole Word"
-    App().Store.IsDirty = false;
+    m_app->database().Store.IsDirty = false;
     QVERIFY(m_app->window->close());
-    QCOMPARE(App().Settings.WholeWords, 1);
-    QVERIFY(testing::ReadFileBytes(SettingsFilePath()).find("WholeWords= 1") != std::string::npos);
+    QCOMPARE(m_app->state.Settings.WholeWords, 1);
+    QVERIFY(testing::ReadFileBytes(SettingsFilePath(m_app->state)).find("WholeWords= 1") !=
+            std::string::npos);
   }
 
   void historyKeepsFiveDistinctTerms() {
@@ -159,14 +160,14 @@ class SearchUiTest : public QObject {
     QCOMPARE(History(), QStringList({"four", "three", "two", "one", "blue"}));
     C().searchBox->setEditText("");
     QTest::keyClick(C().searchBox->lineEdit(), Qt::Key_Return);  // empty: the latest term
-    QCOMPARE(App().Settings.SearchTerm, std::string("four"));
+    QCOMPARE(m_app->state.Settings.SearchTerm, std::string("four"));
   }
 
   void pickingAnEntrySearchesWithoutReordering() {
     C().searchBox->activated(2);  // as a pick from the drop-down list does
     C().searchBox->setCurrentIndex(2);
     m_app->Command(kCmdSearchBoxPicked);
-    QCOMPARE(App().Settings.SearchTerm, std::string("green"));
+    QCOMPARE(m_app->state.Settings.SearchTerm, std::string("green"));
     QCOMPARE(History(), QStringList({"blue", "Red", "green"}));
   }
 
@@ -177,16 +178,16 @@ class SearchUiTest : public QObject {
 
   void viewAllMarksChangesOnlyWhenNotesWereHidden() {
     QTest::keyClick(m_app->window.get(), Qt::Key_L, Qt::ControlModifier);
-    QVERIFY(!App().Store.IsDirty);
+    QVERIFY(!m_app->database().Store.IsDirty);
     EnterInSearchBox("..all");
-    QVERIFY(!App().Store.IsDirty);
+    QVERIFY(!m_app->database().Store.IsDirty);
     EnterInSearchBox("..ALL");  // an ordinary search for those characters
     QCOMPARE(m_app->ListedNames(), QStringList());
     QCOMPARE(m_app->window->StatusText(), QString("Matching Notes:  0"));
     QVERIFY(C().editor->toPlainText().isEmpty());
-    App().Store.IsDirty = false;
+    m_app->database().Store.IsDirty = false;
     m_app->Command(kCmdViewAll);
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(m_app->database().Store.IsDirty);
     QCOMPARE(m_app->ListedNames().size(), 4);
     QCOMPARE(C().listModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
              QString("Name   (4)  "));
@@ -194,11 +195,11 @@ class SearchUiTest : public QObject {
 
   void connectivesSwitchTheModeAndItsMarks() {
     EnterInSearchBox("red and blue");
-    QCOMPARE(App().Settings.SearchMode, 2);
+    QCOMPARE(m_app->state.Settings.SearchMode, 2);
     QVERIFY(MenuItem(m_app->window->menus.mnuSettings, kCmdSearchAllTerms)->isChecked());
     QCOMPARE(m_app->ListedNames(), QStringList({"Shopping"}));
     EnterInSearchBox("roses or spade");
-    QCOMPARE(App().Settings.SearchMode, 1);
+    QCOMPARE(m_app->state.Settings.SearchMode, 1);
     QCOMPARE(m_app->ListedNames(), QStringList({"Garden party", "GARDEN tools"}));
   }
 
@@ -234,9 +235,9 @@ class SearchUiTest : public QObject {
     FindControl<QCheckBox>(517)->setChecked(true);
     FindControl<QRadioButton>(515)->setChecked(true);
     QTest::mouseClick(FindControl<QPushButton>(511), Qt::LeftButton);
-    QCOMPARE(App().Settings.SearchTerm, std::string("cat"));
-    QCOMPARE(App().Settings.WholeWords, 1);
-    QCOMPARE(App().Settings.SearchMode, 2);
+    QCOMPARE(m_app->state.Settings.SearchTerm, std::string("cat"));
+    QCOMPARE(m_app->state.Settings.WholeWords, 1);
+    QCOMPARE(m_app->state.Settings.SearchMode, 2);
     QCOMPARE(m_app->ListedNames(), QStringList({"Budget"}));
     QCOMPARE(History(), QStringList({"blue", "Red", "green"}));  // the history stays
     QVERIFY(m_app->window->search->FindDialogOpen());
@@ -253,9 +254,9 @@ class SearchUiTest : public QObject {
     FindControl<QRadioButton>(516)->setChecked(true);
     FindDialogWindow()->close();  // the close box
     QVERIFY(!m_app->window->search->FindDialogOpen());
-    QCOMPARE(App().Settings.WholeWords, 1);
-    QCOMPARE(App().Settings.CaseSensitive, 1);
-    QCOMPARE(App().Settings.SearchMode, 1);
+    QCOMPARE(m_app->state.Settings.WholeWords, 1);
+    QCOMPARE(m_app->state.Settings.CaseSensitive, 1);
+    QCOMPARE(m_app->state.Settings.SearchMode, 1);
     QCOMPARE(QApplication::focusWidget(), C().list);
     m_app->Command(kCmdFind);  // a new dialog shows the options now in force
     QVERIFY(FindControl<QCheckBox>(517)->isChecked());
@@ -270,7 +271,7 @@ class SearchUiTest : public QObject {
     cursor.setPosition(6, QTextCursor::KeepAnchor);
     C().editor->setTextCursor(cursor);
     MenuItem(m_app->window->menus.mnuEditor, kCmdSearchForSelection)->trigger();
-    QCOMPARE(App().Settings.SearchTerm, std::string(" cat "));
+    QCOMPARE(m_app->state.Settings.SearchTerm, std::string(" cat "));
     QCOMPARE(C().searchBox->currentText(), QString(" cat "));
     QCOMPARE(History(), QStringList({"blue", "Red", "green"}));
     QCOMPARE(m_app->ListedNames(), QStringList({"x cat y"}));

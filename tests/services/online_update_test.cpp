@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <map>
 
+#include "base/message_box_style.h"
 #include "services/qt_update_network.h"
 #include "services/update_check.h"
-#include "shell/message_box_style.h"
 
 namespace vellumkit {
 
@@ -231,7 +231,7 @@ class OnlineUpdateTest : public QObject {
       QVERIFY(IsRunnable(Check().download));
     }
     // Cancel to the restart keeps the download, and the program runs on.
-    QVERIFY(!App().RestartPending);
+    QVERIFY(!Check().app.state.RestartPending);
     QVERIFY(Check().app.window->isVisible());
     QVERIFY(!ShownProgressWindow());
   }
@@ -312,7 +312,7 @@ class OnlineUpdateTest : public QObject {
   }
 
   void aDownloadServerThatIsNotThereGivesOnlyABeep() {
-    OnlineUpdate update(App(), Check().app.window.get(), Check().Source(),
+    OnlineUpdate update(Check().app.state, Check().app.window.get(), Check().Source(),
                         std::make_unique<DownloadServerGone>());
     Check().server.Answer(Header(3) + "1.3");
     Check().server.Answer(Header(5000));
@@ -433,7 +433,8 @@ class OnlineUpdateTest : public QObject {
     QVERIFY2(bar_paints > 5, qPrintable(QString::number(bar_paints)));
     QVERIFY(!closed);
     QVERIFY(window.isVisible());
-    QCOMPARE(App().Notes.UpperBound(), 0u);  // neither the click nor Ctrl+N added a note
+    QCOMPARE(Check().app.database().Notes.UpperBound(),
+             0u);  // neither the click nor Ctrl+N added a note
     QVERIFY2(positions.size() > 5, qPrintable(QString::number(positions.size())));
     QVERIFY(std::is_sorted(positions.begin(), positions.end()));
     QVERIFY(positions.front() < 50);

@@ -4,7 +4,7 @@
 #include <QProgressBar>
 #include <QtTest>
 
-#include "shell/control_id.h"
+#include "base/control_id.h"
 
 namespace vellumkit {
 

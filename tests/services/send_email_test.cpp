@@ -3,7 +3,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "shell/commands.h"
+#include "base/commands.h"
 #include "store/database_operations.h"
 #include "support/app_fixture.h"
 #include "support/notes.h"
@@ -51,7 +51,8 @@ class SendEmailTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, opened);
-    ReplaceNotes(TableOf({MakeNote(name.toStdString(), "People", text.toStdString())}));
+    m_app->database().ReplaceNotes(
+        TableOf({MakeNote(name.toStdString(), "People", text.toStdString())}));
     m_app->window->views->Refresh();
     QTest::mouseClick(m_app->window->toolButtons.value(kCmdEmail), Qt::LeftButton);
     QCOMPARE(m_app->desktop.opened().size(), 1u);
@@ -60,13 +61,13 @@ class SendEmailTest : public QObject {
   }
 
   void withoutAnAddressTheStatusBarSaysSoWithABeep() {
-    ReplaceNotes(TableOf({MakeNote("Trip", "Travel", "@ mail me at home")}));
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Trip", "Travel", "@ mail me at home")}));
     m_app->window->views->Refresh();
     m_app->Command(kCmdEmail);
     QCOMPARE(m_app->window->StatusText(), QString("No email address found ..."));
     QCOMPARE(m_app->desktop.beeps(), 1);
 
-    ReplaceNotes(NotesTable::Empty());  // an empty editor
+    m_app->database().ReplaceNotes(NotesTable::Empty());  // an empty editor
     m_app->window->views->Refresh();
     m_app->window->ShowStatus(QString());
     m_app->Command(kCmdEmail);

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "base/commands.h"
 #include "services/online_update.h"
 #include "services/test_publisher.h"
-#include "shell/commands.h"
 #include "support/app_fixture.h"
 #include "support/http_test_server.h"
 

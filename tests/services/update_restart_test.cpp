@@ -7,8 +7,8 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "base/message_box_style.h"
 #include "services/update_check.h"
-#include "shell/message_box_style.h"
 #include "shell/settings.h"
 #include "shell/single_instance.h"
 #include "shell/startup.h"
@@ -95,9 +95,9 @@ class UpdateRestartTest : public QObject {
     Check().Run();
 
     QCOMPARE(Check().Told(), (QStringList{kAvailable, kComplete}));
-    QVERIFY(App().RestartPending);
+    QVERIFY(Check().app.state.RestartPending);
     QVERIFY(!Check().app.window->isVisible());
-    QVERIFY(QFile::exists(QString::fromStdString(SettingsFilePath())));
+    QVERIFY(QFile::exists(QString::fromStdString(SettingsFilePath(Check().app.state))));
 
     // The running copy holds the instance until the restart lets it go.
     TempFolder runtime;
@@ -106,7 +106,7 @@ class UpdateRestartTest : public QObject {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     SingleInstance instance;
     QVERIFY(instance.IsFirstInstance());
-    RestartAfterUpdate(instance, Check().program);
+    RestartAfterUpdate(Check().app.state, instance, Check().program);
     QCOMPARE(Desktop().asked().size(), 2u);  // no step failed
 
     QVERIFY(ReadFileBytes(Check().program) == new_version);
@@ -144,10 +144,10 @@ class UpdateRestartTest : public QObject {
     QFETCH(bool, restarts);
     QFETCH(bool, saved);
     const std::string database = Check().app.folder.File("notes.txt");
-    App().Store.CurrentFilePath = database;
-    ReplaceNotes(TableOf({MakeNote("Alpha", "Work", "text")}));
-    App().Store.IsDirty = true;
-    App().Settings.AutoSave = autoSave;
+    Check().app.database().Store.CurrentFilePath = database;
+    Check().app.database().ReplaceNotes(TableOf({MakeNote("Alpha", "Work", "text")}));
+    Check().app.database().Store.IsDirty = true;
+    Check().app.state.Settings.AutoSave = autoSave;
     OfferSignedVersion("version 1.3");
     Desktop().AnswerNextMessage(mb::kIdOk);
     Desktop().AnswerNextMessage(mb::kIdOk);
@@ -157,7 +157,7 @@ class UpdateRestartTest : public QObject {
     const QStringList asked = answer ? QStringList{kAvailable, kComplete, "Save changes?"}
                                      : QStringList{kAvailable, kComplete};
     QCOMPARE(Check().Told(), asked);
-    QCOMPARE(App().RestartPending, restarts);
+    QCOMPARE(Check().app.state.RestartPending, restarts);
     QCOMPARE(Check().app.window->isVisible(), !restarts);
     QCOMPARE(std::filesystem::exists(database), saved);
     QCOMPARE(ReadFileBytes(Check().download), std::string("version 1.3"));

@@ -7,22 +7,30 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
+#include <algorithm>
+#include <iterator>
+#include <set>
 
-#include "shell/commands.h"
-#include "shell/debug_trace.h"
+#include "base/commands.h"
+#include "base/debug_trace.h"
+#include "base/message_box_style.h"
+#include "base/message_boxes.h"
+#include "base/window_arithmetic.h"
 #include "shell/dispatch.h"
 #include "shell/menus.h"
-#include "shell/message_box_style.h"
-#include "shell/message_boxes.h"
 #include "shell/toolbar.h"
+#include "store/file_commands.h"
 #include "support/app_fixture.h"
+#include "support/notes.h"
 #include "support/screenshot.h"
+#include "views/note_views.h"
 
 namespace vellumkit {
 
@@ -52,6 +60,18 @@ class MainWindowTest : public QObject {
   QAction* SettingsItem(int command) { return MenuItem(Window().menus.mnuSettings, command); }
   QRect Geometry(int id) { return Window().Control(id)->geometry(); }
   DebugTrace& Trace() { return Window().trace; }
+  // A point of the window's own background where a click does `click`, or a null point.
+  QPoint BackgroundPoint(BackgroundClick click) {
+    for (int y = 0; y < Window().height(); ++y) {
+      for (int x = 0; x < Window().width(); ++x) {
+        if (Window().childAt(x, y) == nullptr &&
+            ClickOnBackground(static_cast<unsigned>(x), static_cast<unsigned>(y)) == click) {
+          return {x, y};
+        }
+      }
+    }
+    return {};
+  }
 
  private slots:
   void init() { m_app = std::make_unique<AppFixture>(); }
@@ -105,7 +125,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Controls().list->horizontalHeader()->sectionSize(0), 220);
 
     QTest::keyClick(&Window(), Qt::Key_M, Qt::ControlModifier);
-    QCOMPARE(App().Settings.WideControls, 0);
+    QCOMPARE(m_app->state.Settings.WideControls, 0);
     QCOMPARE(Geometry(kNoteEditor), QRect(330, 60, 520, 310));
     QCOMPARE(Geometry(kCategoryTree), QRect(10, 90, 150, 280));
     QCOMPARE(Geometry(kNoteList), QRect(170, 90, 150, 280));
@@ -221,11 +241,11 @@ class MainWindowTest : public QObject {
   void searchModeChecksExactlyOneItem() {
     QVERIFY(SettingsItem(kCmdSearchAsString)->isChecked());
     SettingsItem(kCmdSearchAnyTerm)->trigger();
-    QCOMPARE(App().Settings.SearchMode, 1);
+    QCOMPARE(m_app->state.Settings.SearchMode, 1);
     QVERIFY(SettingsItem(kCmdSearchAnyTerm)->isChecked());
     QVERIFY(!SettingsItem(kCmdSearchAsString)->isChecked());
     QVERIFY(!SettingsItem(kCmdSearchAllTerms)->isChecked());
-    App().Settings.SearchMode = 7;
+    m_app->state.Settings.SearchMode = 7;
     Window().ShowOptions();
     for (int command : {kCmdSearchAsString, kCmdSearchAnyTerm, kCmdSearchAllTerms}) {
       QVERIFY(!SettingsItem(command)->isChecked());
@@ -235,7 +255,7 @@ class MainWindowTest : public QObject {
   void settingsButtonBodyTogglesOnTop() {
     QTest::mouseClick(Window().toolButtons.value(kCmdOnTopButton), Qt::LeftButton, {},
                       QPoint(5, 5));
-    QCOMPARE(App().Settings.OnTop, 1);
+    QCOMPARE(m_app->state.Settings.OnTop, 1);
     QVERIFY(SettingsItem(kCmdOnTop)->isChecked());
     QVERIFY(Window().windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(Window().isVisible());
@@ -245,8 +265,8 @@ class MainWindowTest : public QObject {
 
   void encryptButtonFlipsTheFormAndMarksChanges() {
     QTest::mouseClick(Window().toolButtons.value(kCmdEncrypt), Qt::LeftButton);
-    QVERIFY(App().Store.SaveEncrypted);
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(m_app->database().Store.SaveEncrypted);
+    QVERIFY(m_app->database().Store.IsDirty);
     QVERIFY(Window().toolButtons.value(kCmdEncrypt)->isChecked());
     m_app->Command(kCmdEncrypt);
     QVERIFY(!Window().toolButtons.value(kCmdEncrypt)->isChecked());
@@ -256,15 +276,16 @@ class MainWindowTest : public QObject {
     const QToolButton* encrypt = Window().toolButtons.value(kCmdEncrypt);
     QCOMPARE(encrypt->toolTip(), QString("Encrypt File on Save, with Strong Encryption"));
     SettingsItem(kCmdStrongEncryption)->trigger();
-    QCOMPARE(App().Settings.StrongEncryption, 0);
+    QCOMPARE(m_app->state.Settings.StrongEncryption, 0);
     QCOMPARE(encrypt->toolTip(), QString("Encrypt File on Save, with the Classic Cipher (weak)"));
-    QVERIFY(!App().Store.IsDirty);  // a setting of the program, not a change of the notes
+    QVERIFY(
+        !m_app->database().Store.IsDirty);  // a setting of the program, not a change of the notes
     m_app->Command(kCmdStrongEncryption);
     QCOMPARE(encrypt->toolTip(), EncryptTooltip(true));
   }
 
   void titleFollowsFileNameInTitle() {
-    App().Store.CurrentFilePath = "/data/family.txt";
+    m_app->database().Store.CurrentFilePath = "/data/family.txt";
     SettingsItem(kCmdFileInTitle)->trigger();
     QCOMPARE(Window().windowTitle(), QString("Vellumkit 1.2"));
     SettingsItem(kCmdFileInTitle)->trigger();
@@ -272,9 +293,9 @@ class MainWindowTest : public QObject {
   }
 
   void saveReportsInTheStatusBar() {
-    App().Store.IsDirty = true;
+    m_app->database().Store.IsDirty = true;
     QTest::keyClick(&Window(), Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(!App().Store.IsDirty);
+    QVERIFY(!m_app->database().Store.IsDirty);
     QVERIFY(QFile::exists(QString::fromStdString(m_app->folder.File("NoName.txt"))));
     QVERIFY(
         QRegularExpression("^Database saved \\.\\.\\. \\d\\d-\\d\\d-\\d{4}  \\d\\d:\\d\\d:\\d\\d$")
@@ -283,7 +304,7 @@ class MainWindowTest : public QObject {
   }
 
   void encryptedSaveAsksForThePasswordFirst() {
-    App().Store.SaveEncrypted = true;
+    m_app->database().Store.SaveEncrypted = true;
     m_app->desktop.AnswerNextPassword("");
     m_app->Command(kCmdSave);
     QCOMPARE(m_app->desktop.asked().back().caption, QString("Save File ... Enter password:"));
@@ -317,7 +338,8 @@ class MainWindowTest : public QObject {
     m_app->Command(kCmdCut);
     QCOMPARE(m_app->desktop.clipboard, QString("<new name>\n-\n-"));
     QCOMPARE(Controls().editor->toPlainText(), QString());
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view());  // the cut is an edit
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name),
+             std::string_view());  // the cut is an edit
   }
 
   void tabVisitsTheControlsInCreationOrder() {
@@ -349,15 +371,15 @@ class MainWindowTest : public QObject {
     m_app->desktop.AnswerNextFont(chosen);
     MenuItem(Window().menus.mnuActions, kCmdSelectFont)->trigger();
     QCOMPARE(m_app->desktop.fontsAsked().back().first, (FontChoice{"Tahoma", 10, 0}));
-    QCOMPARE(App().Settings.FontName, std::string("DejaVu Serif"));
-    QCOMPARE(App().Settings.FontAttr, 3);
+    QCOMPARE(m_app->state.Settings.FontName, std::string("DejaVu Serif"));
+    QCOMPARE(m_app->state.Settings.FontAttr, 3);
     QCOMPARE(Controls().editor->font().pointSize(), 14);
     QVERIFY(Controls().tree->font().bold() && Controls().list->font().italic());
     QCOMPARE(Controls().searchBox->font().pointSize(), 10);
 
     m_app->desktop.AnswerNextFont(std::nullopt);
     m_app->Command(kCmdSelectFont);
-    QCOMPARE(App().Settings.FontSize, 14);
+    QCOMPARE(m_app->state.Settings.FontSize, 14);
   }
 
   void debugTraceOpensAndCloses() {
@@ -373,21 +395,22 @@ class MainWindowTest : public QObject {
 
   void messageBoxesSitOverTheMainWindow() {
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
-    QCOMPARE(MsgBoxX("text", mb::kOk | mb::kIconInformation, "caption"), int(mb::kIdOk));
+    QCOMPARE(MsgBoxX(m_app->state, "text", mb::kOk | mb::kIconInformation, "caption"),
+             int(mb::kIdOk));
     QCOMPARE(m_app->desktop.asked().back().top_left, QPoint(545, 415));
     Window().move(-400, 300);  // partly off the screen: the box follows
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
-    MsgBoxX("text", mb::kOk, "caption");
+    MsgBoxX(m_app->state, "text", mb::kOk, "caption");
     QCOMPARE(m_app->desktop.asked().back().top_left, QPoint(-155, 415));
   }
 
   void passwordPromptKeepsThePasswordUnlessOneIsEntered() {
-    App().Store.Password.Assign("first");
+    m_app->database().Store.Password.Assign("first");
     m_app->desktop.AnswerNextPassword("");
-    QCOMPARE(GetPsw("Open File"), 0);
-    QCOMPARE(App().Store.Password.View(), std::string_view("first"));
+    QCOMPARE(GetPsw(m_app->state, "Open File", m_app->database().Store.Password), 0);
+    QCOMPARE(m_app->database().Store.Password.View(), std::string_view("first"));
     m_app->desktop.AnswerNextPassword("first");
-    QCOMPARE(GetPsw("Open File"), 1);
+    QCOMPARE(GetPsw(m_app->state, "Open File", m_app->database().Store.Password), 1);
     QCOMPARE(m_app->desktop.asked().back().text, QString("first"));
     QCOMPARE(m_app->desktop.asked().back().top_left, QPoint(580, 455));
   }
@@ -400,14 +423,60 @@ class MainWindowTest : public QObject {
   }
 
   // Every command identifier of the command table reaches a handler.
-  void everyCommandIsRouted() {
-    std::vector<int> commands = {kCmdEnter,  kCmdEscape, kCmdEditorChanged,   kCmdSearchBoxPicked,
-                                 kCmdSearch, kCmdReload, kCmdStrongEncryption};
-    for (int id = 518; id <= 586; ++id) {
-      if (id != 537) commands.push_back(id);  // 537 names only the history's separator
+  // Whatever a menu item, a toolbar button, a key or one of the window's own events sends is
+  // routed, and every routed command is sent by one of them.
+  void everyCommandSentIsRoutedAndEveryRoutedOneIsSent() {
+    std::set<int> routed;
+    for (int id = 0; id <= 0xFFFF; ++id) {  // every identifier a command can have
+      if (Window().commands.IsRouted(id)) routed.insert(id);
     }
-    for (int id : commands)
-      QVERIFY2(Window().commands.IsRouted(id), qPrintable(QString::number(id)));
+    // While the senders are driven, every command is only recorded.
+    std::set<int> sent;
+    CommandTable recording;
+    for (int id = 0; id <= 0xFFFF; ++id) recording.Route(id, [&sent, id] { sent.insert(id); });
+    m_app->database().ReplaceNotes(testing::TableOf({testing::MakeNote("one", "Work", "1")}));
+    Window().views->Refresh();
+    for (int k = 0; k < 5; ++k) {
+      const std::string file = m_app->folder.File("history" + std::to_string(k) + ".txt");
+      WriteFileBytes(file, "-");
+      m_app->state.Settings.FileMRU[static_cast<std::size_t>(k)] = file;
+    }
+    m_app->database().Store.CurrentFilePath = m_app->state.Settings.FileMRU[0];
+    Window().files->BuildFileHistory();
+    std::swap(Window().commands, recording);
+
+    for (QMenu* menu : Window().findChildren<QMenu*>()) {
+      for (QAction* item : menu->actions()) {
+        if (!item->isSeparator()) item->trigger();
+      }
+    }
+    for (QToolButton* button : Window().toolButtons) button->click();
+    for (QShortcut* key : Window().findChildren<QShortcut*>()) emit key->activated();
+    // The dialog keys, an edit, the search-term box, double clicks and background clicks.
+    QTest::keyClick(Controls().list, Qt::Key_Return);
+    QTest::keyClick(Controls().list, Qt::Key_Escape);
+    Controls().editor->setFocus();
+    QTest::keyClick(Controls().editor, Qt::Key_X);
+    emit Controls().searchBox->activated(0);
+    Controls().searchButton->click();
+    const QRect row = Controls().list->visualRect(Controls().listModel->index(0, 0));
+    QTest::mouseDClick(Controls().list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(Controls().statusBar, Qt::LeftButton);
+    for (const BackgroundClick click :
+         {BackgroundClick::kCollapseAll, BackgroundClick::kExpandAll}) {
+      const QPoint at = BackgroundPoint(click);
+      QVERIFY(!at.isNull());
+      QTest::mouseClick(&Window(), Qt::LeftButton, {}, at);
+    }
+    std::swap(Window().commands, recording);
+
+    std::vector<int> unrouted, unsent;
+    std::set_difference(sent.begin(), sent.end(), routed.begin(), routed.end(),
+                        std::back_inserter(unrouted));
+    std::set_difference(routed.begin(), routed.end(), sent.begin(), sent.end(),
+                        std::back_inserter(unsent));
+    QCOMPARE(unrouted, std::vector<int>{});
+    QCOMPARE(unsent, std::vector<int>{});
   }
 
   void theErrorReportQuotesTheDescriptionAsItIs() {

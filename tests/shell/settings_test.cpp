@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "shell/profile_file.h"
+#include "base/profile_file.h"
 #include "support/app_fixture.h"
 
 namespace vellumkit {
@@ -24,51 +24,51 @@ class SettingsTest : public QObject {
 
   void getWithoutAFilePlacesTheWindowAtItsDefaults() {
     m_app->window->move(10, 10);
-    Settings("get", &m_app->window->placement);
+    Settings("get", m_app->state, m_app->database(), &m_app->window->placement);
     QCOMPARE(m_app->window->frameGeometry(), QRect(300, 300, 860, 400));
-    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
-    QVERIFY(!App().Store.SaveEncrypted);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
+    QVERIFY(!m_app->database().Store.SaveEncrypted);
   }
 
   void getReadsTheStoredPlaceAndTheStoreState() {
-    WriteFileBytes(SettingsFilePath(),
+    WriteFileBytes(SettingsFilePath(m_app->state),
                    "[All]\nLeft= 40\nTop= 50\nWidth= 700\nHeight= 500\nFileName=/x/db.txt\n"
                    "SaveEncrypted= 1\n");
-    Settings("get", &m_app->window->placement);
+    Settings("get", m_app->state, m_app->database(), &m_app->window->placement);
     QCOMPARE(m_app->window->frameGeometry(), QRect(40, 50, 700, 500));
-    QCOMPARE(App().Store.CurrentFilePath, std::string("/x/db.txt"));
-    QVERIFY(App().Store.SaveEncrypted);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, std::string("/x/db.txt"));
+    QVERIFY(m_app->database().Store.SaveEncrypted);
   }
 
   void saveWritesThePlaceOfANormalWindowOnly() {
-    Settings("get", &m_app->window->placement);
+    Settings("get", m_app->state, m_app->database(), &m_app->window->placement);
     m_app->window->move(120, 130);
-    App().Store.CurrentFilePath = "/x/other.txt";
-    Settings("save", &m_app->window->placement);
-    ProfileFile file(ReadFileBytes(SettingsFilePath()));
+    m_app->database().Store.CurrentFilePath = "/x/other.txt";
+    Settings("save", m_app->state, m_app->database(), &m_app->window->placement);
+    ProfileFile file(ReadFileBytes(SettingsFilePath(m_app->state)));
     QCOMPARE(file.Get("All", "Left"), std::optional<std::string>("120"));
     QCOMPARE(file.Get("All", "FileName"), std::optional<std::string>("/x/other.txt"));
 
     m_app->window->showMaximized();
     QVERIFY(m_app->window->isMaximized());
-    Settings("save", &m_app->window->placement);
-    file = ProfileFile(ReadFileBytes(SettingsFilePath()));
+    Settings("save", m_app->state, m_app->database(), &m_app->window->placement);
+    file = ProfileFile(ReadFileBytes(SettingsFilePath(m_app->state)));
     QCOMPARE(file.Get("All", "Left"), std::optional<std::string>("120"));
     QCOMPARE(file.Get("All", "Width"), std::optional<std::string>("860"));
   }
 
   void aPlaceOnNoScreenComesBackOntoThePrimaryScreen() {
-    WriteFileBytes(SettingsFilePath(), "[All]\nLeft= 2147483647\nTop= 40\n");
-    Settings("get", &m_app->window->placement);
+    WriteFileBytes(SettingsFilePath(m_app->state), "[All]\nLeft= 2147483647\nTop= 40\n");
+    Settings("get", m_app->state, m_app->database(), &m_app->window->placement);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QVERIFY(screen.intersects(m_app->window->frameGeometry()));
     QVERIFY(m_app->window->frameGeometry().width() <= screen.width());
   }
 
   void otherActionsDoNothing() {
-    Settings("Get", &m_app->window->placement);
-    Settings("SAVE", &m_app->window->placement);
-    QVERIFY(!QFile::exists(QString::fromStdString(SettingsFilePath())));
+    Settings("Get", m_app->state, m_app->database(), &m_app->window->placement);
+    Settings("SAVE", m_app->state, m_app->database(), &m_app->window->placement);
+    QVERIFY(!QFile::exists(QString::fromStdString(SettingsFilePath(m_app->state))));
   }
 };
 

@@ -11,11 +11,11 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "shell/commands.h"
+#include "base/commands.h"
+#include "base/message_box_style.h"
+#include "base/message_boxes.h"
+#include "base/profile_file.h"
 #include "shell/menus.h"
-#include "shell/message_box_style.h"
-#include "shell/message_boxes.h"
-#include "shell/profile_file.h"
 #include "shell/settings.h"
 #include "shell/single_instance.h"
 #include "store/database_file.h"
@@ -115,11 +115,11 @@ class StartupTest : public QObject {
     QFETCH(bool, closes);
     QFETCH(bool, saves);
     const std::string database = m_app->folder.File("notes.txt");
-    App().Store.CurrentFilePath = database;
-    ReplaceNotes(TableOf({MakeNote("Alpha", "Work", "text")}));
-    App().Store.IsDirty = dirty;
-    App().Store.SaveEncrypted = encrypted;
-    App().Settings.AutoSave = autoSave;
+    m_app->database().Store.CurrentFilePath = database;
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Alpha", "Work", "text")}));
+    m_app->database().Store.IsDirty = dirty;
+    m_app->database().Store.SaveEncrypted = encrypted;
+    m_app->state.Settings.AutoSave = autoSave;
     const int ids[] = {0, mb::kIdYes, mb::kIdNo, mb::kIdCancel};
     if (answer != kNone) m_app->desktop.AnswerNextMessage(ids[answer]);
     const bool prompted = encrypted && dirty && answer != kNo && answer != kCancel;
@@ -127,7 +127,7 @@ class StartupTest : public QObject {
 
     QCOMPARE(m_app->window->close(), closes);
     QCOMPARE(QFile::exists(QString::fromStdString(database)), saves);
-    QCOMPARE(App().Store.IsDirty, dirty && !saves);
+    QCOMPARE(m_app->database().Store.IsDirty, dirty && !saves);
     if (answer != kNone) {
       const auto& asked = m_app->desktop.asked().front();
       QCOMPARE(asked.text, QString("Save changes?"));
@@ -142,8 +142,8 @@ class StartupTest : public QObject {
   // A close whose save fails keeps the window open unless the user gives the changes up:
   // it neither loses them unasked nor traps the window (a read-only file with AutoSave on).
   void aFailedSaveKeepsTheWindowOpenUnlessTheChangesAreGivenUp() {
-    App().Store.CurrentFilePath = m_app->folder.File("gone/notes.txt");
-    App().Store.IsDirty = true;
+    m_app->database().Store.CurrentFilePath = m_app->folder.File("gone/notes.txt");
+    m_app->database().Store.IsDirty = true;
     for (int answer : {mb::kIdNo, mb::kIdYes}) {
       m_app->desktop.AnswerNextMessage(mb::kIdOk);  // the report of the failed write
       m_app->desktop.AnswerNextMessage(answer);
@@ -159,7 +159,7 @@ class StartupTest : public QObject {
     m_app->window->controls.list->horizontalHeader()->resizeSection(0, 123);
     m_app->window->controls.searchBox->insertItem(0, "garden");
     QVERIFY(m_app->window->close());
-    const ProfileFile file(ReadFileBytes(SettingsFilePath()));
+    const ProfileFile file(ReadFileBytes(SettingsFilePath(m_app->state)));
     QCOMPARE(file.Get("All", "LastSel"), std::optional<std::string>("0"));
     QCOMPARE(file.Get("All", "wCol1"), std::optional<std::string>("123"));
     QCOMPARE(file.Get("All", "TermMRU1"), std::optional<std::string>("garden"));
@@ -168,15 +168,15 @@ class StartupTest : public QObject {
   }
 
   void settingsSurviveARestart() {
-    App().Settings.ConfirmDelete = 0;
-    App().Settings.OnTop = 1;
+    m_app->state.Settings.ConfirmDelete = 0;
+    m_app->state.Settings.OnTop = 1;
     QVERIFY(m_app->window->close());
-    const std::string written = ReadFileBytes(SettingsFilePath());
+    const std::string written = ReadFileBytes(SettingsFilePath(m_app->state));
     m_app.reset();
     m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
-    WriteFileBytes(SettingsFilePath(), written);
+    WriteFileBytes(SettingsFilePath(m_app->state), written);
     m_app->Start();
-    QCOMPARE(App().Settings.ConfirmDelete, 0);
+    QCOMPARE(m_app->state.Settings.ConfirmDelete, 0);
     QVERIFY(m_app->window->windowFlags() & Qt::WindowStaysOnTopHint);
   }
 
@@ -188,7 +188,7 @@ class StartupTest : public QObject {
     const std::string database = m_app->folder.File("notes.txt");
     QVERIFY(WriteDatabase(database, TableOf({MakeNote("Alpha", "Work", "t")}), DatabaseForm::Plain,
                           ""));
-    WriteFileBytes(SettingsFilePath(),
+    WriteFileBytes(SettingsFilePath(m_app->state),
                    "[All]\nFileName=" + database + "\nSaveEncrypted= 1\nStrongEncryption= 0\n");
     m_app->Start();
     QVERIFY(!MenuItem(m_app->window->menus.mnuSettings, kCmdStrongEncryption)->isChecked());
@@ -198,7 +198,7 @@ class StartupTest : public QObject {
     QCOMPARE(ProbeDatabaseFile(database).Value().form, DatabaseForm::Encrypted);
     m_app->Command(kCmdStrongEncryption);
     QVERIFY(m_app->window->close());
-    const ProfileFile file(ReadFileBytes(SettingsFilePath()));
+    const ProfileFile file(ReadFileBytes(SettingsFilePath(m_app->state)));
     QCOMPARE(file.Get("All", "StrongEncryption"), std::optional<std::string>("1"));
   }
 
@@ -208,11 +208,11 @@ class StartupTest : public QObject {
     const std::string database = m_app->folder.File("secret.txt");
     QVERIFY(WriteDatabase(database, TableOf({MakeNote("Alpha", "Work", "t")}),
                           DatabaseForm::Encrypted, "pw"));
-    WriteFileBytes(SettingsFilePath(), "[All]\nFileName=" + database + "\n");
+    WriteFileBytes(SettingsFilePath(m_app->state), "[All]\nFileName=" + database + "\n");
     m_app->desktop.AnswerNextPassword("pw");
     m_app->Start();
-    QCOMPARE(App().Notes.UpperBound(), 1u);
-    QCOMPARE(App().Store.CurrentFilePath, database);
+    QCOMPARE(m_app->database().Notes.UpperBound(), 1u);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, database);
   }
 
   // The database named in the settings does not fit into memory: the program says so and
@@ -225,7 +225,8 @@ class StartupTest : public QObject {
     for (int i = 0; i < 700; ++i) notes.Append(MakeNote("Alpha", "Work", std::string(5000, 't')));
     QVERIFY(WriteDatabase(database, notes, DatabaseForm::Plain, ""));
     const std::string before = ReadFileBytes(database);
-    WriteFileBytes(SettingsFilePath(), "[All]\nFileName=" + database + "\nAutoSave= 1\n");
+    WriteFileBytes(SettingsFilePath(m_app->state),
+                   "[All]\nFileName=" + database + "\nAutoSave= 1\n");
     const MemoryCheck memory = TableMemoryCheck();
     // Room for a small table, not for these notes.
     TableMemoryCheck() = [](std::size_t bytes) { return bytes < (2u << 20); };
@@ -234,8 +235,8 @@ class StartupTest : public QObject {
     TableMemoryCheck() = memory;
     QVERIFY2(m_app->desktop.asked().back().text.contains("not enough memory"),
              qPrintable(m_app->desktop.asked().back().text));
-    QCOMPARE(App().Notes.UpperBound(), 0u);
-    QVERIFY(App().Store.CurrentFilePath != database);
+    QCOMPARE(m_app->database().Notes.UpperBound(), 0u);
+    QVERIFY(m_app->database().Store.CurrentFilePath != database);
     QVERIFY(m_app->window->close());
     QCOMPARE(ReadFileBytes(database), before);
   }
@@ -244,7 +245,7 @@ class StartupTest : public QObject {
     const pid_t child = ::fork();
     if (child == 0) {
       m_app->desktop.AnswerNextMessage(mb::kIdCancel);
-      ReportUntrappedError(Error{ErrorKind::ReadFailed, "Cannot read", EIO});
+      ReportUntrappedError(m_app->state, Error{ErrorKind::ReadFailed, "Cannot read", EIO});
       ::_exit(0);  // not reached when Cancel ends the process
     }
     int status = 0;
@@ -253,23 +254,24 @@ class StartupTest : public QObject {
     QCOMPARE(WEXITSTATUS(status), 255);
 
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
-    ReportUntrappedError(Error{ErrorKind::ReadFailed, "Cannot read", EIO});  // OK goes on
+    ReportUntrappedError(m_app->state,
+                         Error{ErrorKind::ReadFailed, "Cannot read", EIO});  // OK goes on
     QCOMPARE(m_app->desktop.asked().back().text,
              QString("Untrapped Error #5 (Cannot read)\r\nhas occurred following execution of "
                      "%1\r\n\r\nPress OK to continue, Cancel to terminate")
-                 .arg(QString::fromStdString(App().LastOperation)));
+                 .arg(QString::fromStdString(m_app->state.LastOperation)));
   }
 
   // Cancel in the report ends the program, but not before the unsaved changes are saved or
   // given up as on a close: AutoSave saves them; the question's Cancel goes on instead.
   void cancelOnTheErrorReportSavesOrAsksFirst() {
     const std::string database = m_app->folder.File("notes.txt");
-    App().Store.CurrentFilePath = database;
+    m_app->database().Store.CurrentFilePath = database;
     m_app->Command(kCmdAddNote);
     const pid_t child = ::fork();
     if (child == 0) {  // AutoSave on: saved, then ended
       m_app->desktop.AnswerNextMessage(mb::kIdCancel);
-      ReportUntrappedError(Error{ErrorKind::ReadFailed, "Cannot read", EIO});
+      ReportUntrappedError(m_app->state, Error{ErrorKind::ReadFailed, "Cannot read", EIO});
       ::_exit(0);
     }
     int status = 0;
@@ -280,12 +282,12 @@ class StartupTest : public QObject {
     QVERIFY(saved);
     QCOMPARE(saved.Value().UpperBound(), 1u);
 
-    App().Settings.AutoSave = 0;
+    m_app->state.Settings.AutoSave = 0;
     m_app->desktop.AnswerNextMessage(mb::kIdCancel);  // the report
     m_app->desktop.AnswerNextMessage(mb::kIdCancel);  // "Save changes?"
-    ReportUntrappedError(Error{ErrorKind::ReadFailed, "Cannot read", EIO});
+    ReportUntrappedError(m_app->state, Error{ErrorKind::ReadFailed, "Cannot read", EIO});
     QCOMPARE(m_app->desktop.asked().back().text, QString("Save changes?"));
-    QVERIFY(App().Store.IsDirty);  // still running, the changes still here
+    QVERIFY(m_app->database().Store.IsDirty);  // still running, the changes still here
   }
 
   void secondCopyRaisesTheFirstAndEnds() {

@@ -7,9 +7,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "shell/commands.h"
+#include "base/commands.h"
+#include "base/message_box_style.h"
 #include "shell/icons.h"
-#include "shell/message_box_style.h"
 #include "shell/settings.h"
 #include "store/database_file.h"
 #include "store/file_commands.h"
@@ -49,17 +49,17 @@ class DatabaseOperationsTest : public QObject {
   }
 
   void VerifyEmptyDatabase() {
-    QCOMPARE(App().Notes.UpperBound(), 0u);
-    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
+    QCOMPARE(m_app->database().Notes.UpperBound(), 0u);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
     QCOMPARE(StatusText(), QString("Empty dataBase created ..."));
-    QVERIFY(!App().Store.IsDirty);
+    QVERIFY(!m_app->database().Store.IsDirty);
   }
 
  private slots:
   void init() {
     m_app = std::make_unique<AppFixture>();
     m_path = m_app->folder.File("notes.txt");
-    App().Store.CurrentFilePath = m_path;
+    m_app->database().Store.CurrentFilePath = m_path;
   }
   void cleanup() {
     QVERIFY(m_app->desktop.AllAnswersUsed());
@@ -67,42 +67,42 @@ class DatabaseOperationsTest : public QObject {
   }
 
   void missingFileGivesAnEmptyDatabase() {
-    LoadData();
+    m_app->database().LoadData();
     VerifyEmptyDatabase();
     QVERIFY(AskedSoFar().empty());
   }
 
   void plainFileLoadsWithoutQuestions() {
     WriteFileBytes(m_path, "-\r\n-\r\n-\r\n-\r\n-\r\n++--;;\r\nAlpha\r\nWork\r\nd\r\n1\r\nbody");
-    LoadData();
-    QCOMPARE(App().Notes.UpperBound(), 1u);
-    QCOMPARE(App().Store.CurrentFilePath, m_path);
+    m_app->database().LoadData();
+    QCOMPARE(m_app->database().Notes.UpperBound(), 1u);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, m_path);
     QVERIFY(AskedSoFar().empty());
   }
 
   void encryptedFileAsksForThePasswordOverTheWindow() {
     WriteEncrypted("secret");
-    App().Store.Password.Assign("previous");
+    m_app->database().Store.Password.Assign("previous");
     m_app->desktop.AnswerNextPassword("secret");
-    LoadData();
-    QCOMPARE(App().Notes.UpperBound(), 1u);
+    m_app->database().LoadData();
+    QCOMPARE(m_app->database().Notes.UpperBound(), 1u);
     QCOMPARE(AskedSoFar().size(), 1u);
     QCOMPARE(AskedSoFar()[0].kind, Asked::kPassword);
     QCOMPARE(AskedSoFar()[0].caption, QString("Open File ... Enter password:"));
     QCOMPARE(AskedSoFar()[0].text, QString("previous"));
     QCOMPARE(AskedSoFar()[0].top_left, QPoint(580, 455));
-    QCOMPARE(App().Store.Password.View(), std::string_view("secret"));
+    QCOMPARE(m_app->database().Store.Password.View(), std::string_view("secret"));
   }
 
   void cancelledPasswordBeepsAndGivesAnEmptyDatabase() {
     WriteEncrypted("secret");
     const std::string before = ReadFileBytes(m_path);
-    App().Store.Password.Assign("kept");
+    m_app->database().Store.Password.Assign("kept");
     m_app->desktop.AnswerNextPassword("");
-    LoadData();
+    m_app->database().LoadData();
     VerifyEmptyDatabase();
     QCOMPARE(m_app->desktop.beeps(), 1);
-    QCOMPARE(App().Store.Password.View(), std::string_view("kept"));
+    QCOMPARE(m_app->database().Store.Password.View(), std::string_view("kept"));
     QCOMPARE(ReadFileBytes(m_path), before);
   }
 
@@ -111,9 +111,9 @@ class DatabaseOperationsTest : public QObject {
     m_app->desktop.AnswerNextPassword("secreT");
     m_app->desktop.AnswerNextMessage(mb::kIdTryAgain);
     m_app->desktop.AnswerNextPassword("secret");
-    LoadData();
-    QCOMPARE(App().Notes.UpperBound(), 1u);
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("Alpha"));
+    m_app->database().LoadData();
+    QCOMPARE(m_app->database().Notes.UpperBound(), 1u);
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name), std::string_view("Alpha"));
     QCOMPARE(AskedSoFar().size(), 3u);
     QVERIFY(AskedSoFar()[1].text.startsWith("Wrong password?"));
     QCOMPARE(AskedSoFar()[1].caption, QString("Open File"));
@@ -126,10 +126,10 @@ class DatabaseOperationsTest : public QObject {
     WriteEncrypted("secret");
     m_app->desktop.AnswerNextPassword("secreT");
     m_app->desktop.AnswerNextMessage(mb::kIdContinue);
-    LoadData();
-    QCOMPARE(App().Notes.UpperBound(), 1u);
-    QVERIFY(App().Notes.Trimmed(1, NoteField::Name) != std::string_view("Alpha"));
-    QCOMPARE(App().Store.CurrentFilePath, m_path);
+    m_app->database().LoadData();
+    QCOMPARE(m_app->database().Notes.UpperBound(), 1u);
+    QVERIFY(m_app->database().Notes.Trimmed(1, NoteField::Name) != std::string_view("Alpha"));
+    QCOMPARE(m_app->database().Store.CurrentFilePath, m_path);
   }
 
   void wrongPasswordCancelledIsACancelledPrompt() {
@@ -137,7 +137,7 @@ class DatabaseOperationsTest : public QObject {
     const std::string before = ReadFileBytes(m_path);
     m_app->desktop.AnswerNextPassword("secreT");
     m_app->desktop.AnswerNextMessage(mb::kIdCancel);
-    LoadData();
+    m_app->database().LoadData();
     VerifyEmptyDatabase();
     QCOMPARE(m_app->desktop.beeps(), 1);
     QCOMPARE(ReadFileBytes(m_path), before);
@@ -157,7 +157,7 @@ class DatabaseOperationsTest : public QObject {
     QFETCH(int, answer);
     NotesTable forty = NotesTable::Empty();
     for (int i = 0; i < 40; ++i) forty.Append(MakeNote("note " + std::to_string(i), "Work", ""));
-    ReplaceNotes(std::move(forty));
+    m_app->database().ReplaceNotes(std::move(forty));
     m_app->window->views->Refresh();
     QCOMPARE(m_app->window->controls.listModel->rowCount(), 40);
     if (file.isEmpty()) {
@@ -169,7 +169,7 @@ class DatabaseOperationsTest : public QObject {
     if (file.isEmpty()) m_app->desktop.AnswerNextPassword("typo");  // a damaged file asks none
     m_app->desktop.AnswerNextMessage(answer);
     m_app->Command(kCmdOpen);
-    QCOMPARE(App().Notes.UpperBound(), 0u);
+    QCOMPARE(m_app->database().Notes.UpperBound(), 0u);
     QCOMPARE(m_app->window->controls.listModel->rowCount(), 0);
     QCOMPARE(m_app->window->controls.treeModel->rowCount(), 0);
   }
@@ -187,7 +187,7 @@ class DatabaseOperationsTest : public QObject {
   void filesThatCannotBeOpenedLeaveTheNotesAsTheyWere() {
     QFETCH(QString, kind);
     QFETCH(QString, said);
-    ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
     const MemoryCheck memory = TableMemoryCheck();
     if (kind == "fifo") {
       QCOMPARE(::mkfifo(m_path.c_str(), 0600), 0);
@@ -202,7 +202,7 @@ class DatabaseOperationsTest : public QObject {
     QVERIFY2(AskedSoFar().back().text.contains(said, Qt::CaseInsensitive),
              qPrintable(AskedSoFar().back().text));
     QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("Mine"));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name), std::string_view("Mine"));
   }
 
   void aReadOnlyDatabaseIsNotReplaced() {
@@ -217,7 +217,7 @@ class DatabaseOperationsTest : public QObject {
     QVERIFY(AskedSoFar().back().text.contains("read-only"));
     QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);
     QCOMPARE(ReadFileBytes(m_path), before);
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(m_app->database().Store.IsDirty);
   }
 
   // Damage that shows whatever the password (too short, a changed strong header) is told at
@@ -225,10 +225,10 @@ class DatabaseOperationsTest : public QObject {
   void damagedFileOpensEmptyUnderAnotherName() {
     WriteFileBytes(m_path, "\x07 too short");
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
-    LoadData();
+    m_app->database().LoadData();
     for (const auto& asked : AskedSoFar()) QVERIFY(asked.kind != Asked::kPassword);
-    QCOMPARE(App().Notes.UpperBound(), 0u);
-    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
+    QCOMPARE(m_app->database().Notes.UpperBound(), 0u);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
     QVERIFY(AskedSoFar().back().text.contains("damaged"));
     QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);
     QCOMPARE(ReadFileBytes(m_path), std::string("\x07 too short"));
@@ -249,17 +249,17 @@ class DatabaseOperationsTest : public QObject {
     QFETCH(bool, encrypt);
     QFETCH(int, strong);
     QFETCH(int, written);
-    ReplaceNotes(TableOf({MakeNote("Alpha", "Work", "text")}));
-    App().Store.IsDirty = true;
-    App().Store.SaveEncrypted = encrypt;
-    App().Settings.StrongEncryption = strong;
-    App().Store.Password.Assign("pw");
-    QVERIFY(SaveDataToFile());
-    QVERIFY(!App().Store.IsDirty);
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Alpha", "Work", "text")}));
+    m_app->database().Store.IsDirty = true;
+    m_app->database().Store.SaveEncrypted = encrypt;
+    m_app->state.Settings.StrongEncryption = strong;
+    m_app->database().Store.Password.Assign("pw");
+    QVERIFY(m_app->database().SaveDataToFile());
+    QVERIFY(!m_app->database().Store.IsDirty);
     QCOMPARE(FileButtonImage(), IconImage("xclean"));
     const auto form = static_cast<DatabaseForm>(written);
     QCOMPARE(int(ProbeDatabaseFile(m_path).Value().form), written);
-    QCOMPARE(int(App().Store.OriginForm), written);
+    QCOMPARE(int(m_app->database().Store.OriginForm), written);
     auto loaded = ReadDatabase(m_path, form, "pw");
     QVERIFY(loaded);
     QCOMPARE(loaded.Value().Trimmed(1, NoteField::Name), std::string_view("Alpha"));
@@ -268,12 +268,12 @@ class DatabaseOperationsTest : public QObject {
   void strongFileAsksForThePasswordAndOpens() {
     WriteEncrypted("secret", DatabaseForm::Strong);
     m_app->desktop.AnswerNextPassword("secret");
-    LoadData();
-    QCOMPARE(App().Notes.UpperBound(), 1u);
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("Alpha"));
+    m_app->database().LoadData();
+    QCOMPARE(m_app->database().Notes.UpperBound(), 1u);
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name), std::string_view("Alpha"));
     QCOMPARE(AskedSoFar().size(), 1u);
     QCOMPARE(AskedSoFar()[0].caption, QString("Open File ... Enter password:"));
-    QCOMPARE(int(App().Store.OriginForm), int(DatabaseForm::Strong));
+    QCOMPARE(int(m_app->database().Store.OriginForm), int(DatabaseForm::Strong));
   }
 
   // Nothing of a strong file reads with a wrong password, so the question offers no
@@ -290,7 +290,7 @@ class DatabaseOperationsTest : public QObject {
     m_app->desktop.AnswerNextPassword("secreT");
     m_app->desktop.AnswerNextMessage(answer);
     if (answer == mb::kIdTryAgain) m_app->desktop.AnswerNextPassword("secret");
-    LoadData();
+    m_app->database().LoadData();
     QVERIFY(AskedSoFar()[1].text.startsWith("Wrong password?"));
     QVERIFY(!AskedSoFar()[1].text.contains("Continue"));
     QCOMPARE(AskedSoFar()[1].caption, QString("Open File"));
@@ -302,7 +302,7 @@ class DatabaseOperationsTest : public QObject {
       return;
     }
     QCOMPARE(AskedSoFar()[2].text, QString("secreT"));  // the prompt offers what was typed
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("Alpha"));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name), std::string_view("Alpha"));
   }
 
   void damagedStrongFileOpensNothingAndStaysAsItWas() {
@@ -310,14 +310,14 @@ class DatabaseOperationsTest : public QObject {
     std::string bytes = ReadFileBytes(m_path);
     bytes[bytes.size() / 2] ^= 0x01;
     WriteFileBytes(m_path, bytes);
-    ReplaceNotes(TableOf({MakeNote("Shown before", "", "")}));
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Shown before", "", "")}));
     m_app->desktop.AnswerNextPassword("secret");
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
-    LoadData();
+    m_app->database().LoadData();
     QVERIFY(AskedSoFar().back().text.contains("is damaged"));
     QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);
-    QCOMPARE(App().Notes.UpperBound(), 0u);
-    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
+    QCOMPARE(m_app->database().Notes.UpperBound(), 0u);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
     QCOMPARE(ReadFileBytes(m_path), bytes);
   }
 
@@ -329,7 +329,7 @@ class DatabaseOperationsTest : public QObject {
     m_app->desktop.AnswerNextFile(QString::fromStdString(m_path));
     m_app->desktop.AnswerNextPassword("tr4ce-me");
     m_app->Command(kCmdOpen);
-    App().Store.SaveEncrypted = true;
+    m_app->database().Store.SaveEncrypted = true;
     m_app->Command(kCmdAddNote);
     m_app->desktop.AnswerNextPassword("tr4ce-me");
     m_app->Command(kCmdSave);
@@ -338,28 +338,28 @@ class DatabaseOperationsTest : public QObject {
     QVERIFY(trace.contains("SaveDataToFile"));
     QVERIFY(m_app->window->close());
     QVERIFY(!trace.contains("tr4ce"));
-    const std::string settings = ReadFileBytes(SettingsFilePath());
+    const std::string settings = ReadFileBytes(SettingsFilePath(m_app->state));
     QVERIFY(settings.find("StrongEncryption= 1") != std::string::npos);
     QVERIFY(settings.find("tr4ce") == std::string::npos);
   }
 
   void refusedPlainSaveSaysWhichNoteAndKeepsTheFile() {
     WriteFileBytes(m_path, "old");
-    ReplaceNotes(TableOf({MakeNote("Recipe", "", "a\r\n++--;;\r\nb")}));
-    App().Store.IsDirty = true;
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Recipe", "", "a\r\n++--;;\r\nb")}));
+    m_app->database().Store.IsDirty = true;
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
-    QVERIFY(!SaveDataToFile());
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(!m_app->database().SaveDataToFile());
+    QVERIFY(m_app->database().Store.IsDirty);
     QVERIFY(AskedSoFar().back().text.contains("\"Recipe\""));
     QCOMPARE(ReadFileBytes(m_path), std::string("old"));
   }
 
   void failedWriteIsReportedAsAnUntrappedError() {
-    App().Store.CurrentFilePath = m_app->folder.File("gone/notes.txt");
-    App().Store.IsDirty = true;
+    m_app->database().Store.CurrentFilePath = m_app->folder.File("gone/notes.txt");
+    m_app->database().Store.IsDirty = true;
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
-    QVERIFY(!SaveDataToFile());
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(!m_app->database().SaveDataToFile());
+    QVERIFY(m_app->database().Store.IsDirty);
     const auto& report = AskedSoFar().back();
     QCOMPARE(report.caption, QString("Error"));
     QCOMPARE(report.style, mb::kOkCancel | mb::kIconExclamation);
@@ -370,11 +370,11 @@ class DatabaseOperationsTest : public QObject {
   }
 
   void dirtyIndicatorFollowsIsDirty() {
-    App().Store.IsDirty = true;
-    SetDirty();
+    m_app->database().Store.IsDirty = true;
+    m_app->database().SetDirty();
     QCOMPARE(FileButtonImage(), IconImage("xdirty"));
-    App().Store.IsDirty = false;
-    SetDirty();
+    m_app->database().Store.IsDirty = false;
+    m_app->database().SetDirty();
     QCOMPARE(FileButtonImage(), IconImage("xclean"));
   }
 };

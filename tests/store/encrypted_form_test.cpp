@@ -9,6 +9,7 @@
 namespace vellumkit {
 namespace {
 
+using testing::Enciphered;
 using testing::ImageOf;
 using testing::MakeNote;
 using testing::RecordBytes;
@@ -19,7 +20,7 @@ TEST(EncryptedForm, IsTheMarkerAndTheEncipheredRecords) {
   const std::string file = FormatEncryptedDatabase(table, "secret");
   ASSERT_EQ(file.size(), 1 + 2 * kRecordSize);
   EXPECT_EQ(file[0], kEncryptedMarker);
-  EXPECT_EQ(file.substr(1), EncryptText(ImageOf(table), "secret"));
+  EXPECT_EQ(file.substr(1), Enciphered(ImageOf(table), "secret"));
   EXPECT_EQ(FormatEncryptedDatabase(NotesTable::Empty(), "k").size(), 5137u);
 }
 
@@ -159,7 +160,7 @@ TEST(WrongPassword, EveryOneCharacterTypoIsCaught) {
         if (typo.empty() || typo.size() > NoteRecord::kNodeWidth) continue;
         auto loaded = DecodeEncryptedDatabase(std::string_view(file).substr(1), typo, false);
         // A typo that happens to give the same key stream reads the notes right.
-        if (EncryptText(std::string_view(file).substr(1), typo) == image) continue;
+        if (Enciphered(std::string_view(file).substr(1), typo) == image) continue;
         ASSERT_FALSE(loaded) << label << ": " << password << " typed as " << typo;
         EXPECT_EQ(loaded.GetError().kind, ErrorKind::WrongPassword);
       }
@@ -172,7 +173,7 @@ TEST(WrongPassword, OpenAnywayHandsBackWhatTheKeyGives) {
   const std::string file = FormatEncryptedDatabase(table, "right");
   auto loaded = DecodeEncryptedDatabase(std::string_view(file).substr(1), "wrong", true);
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(ImageOf(loaded.Value()), EncryptText(std::string_view(file).substr(1), "wrong"));
+  EXPECT_EQ(ImageOf(loaded.Value()), Enciphered(std::string_view(file).substr(1), "wrong"));
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <set>
 
-#include "shell/commands.h"
+#include "base/commands.h"
+#include "base/message_box_style.h"
 #include "shell/dispatch.h"
 #include "shell/menus.h"
-#include "shell/message_box_style.h"
 #include "shell/settings.h"
 #include "store/database_file.h"
 #include "store/database_operations.h"
@@ -59,7 +59,9 @@ class FileCommandsTest : public QObject {
     }
     return {};
   }
-  std::string CurrentName() { return std::string(App().Notes.Trimmed(1, NoteField::Name)); }
+  std::string CurrentName() {
+    return std::string(m_app->database().Notes.Trimmed(1, NoteField::Name));
+  }
 
  private slots:
   void init() { m_app = std::make_unique<AppFixture>(); }
@@ -71,45 +73,46 @@ class FileCommandsTest : public QObject {
   void openShowsEveryNoteAndPutsTheFileFirst() {
     const std::string a = Database("a.txt", "A"), b = Database("b.txt", "B"),
                       c = Database("c.txt", "C"), d = Database("d.txt", "D");
-    App().Settings.FileMRU = {a, b, c, d, m_app->folder.File("gone.txt")};
+    m_app->state.Settings.FileMRU = {a, b, c, d, m_app->folder.File("gone.txt")};
     m_app->desktop.AnswerNextFile(QString::fromStdString(c));
     m_app->Command(kCmdOpen);
     QCOMPARE(LastAsked().caption, QString("Open Database"));
     QCOMPARE(LastAsked().text, QString("Text (*.txt)"));
     QCOMPARE(LastAsked().start, QString::fromStdString(m_app->folder.File("NoName.txt")));
-    QCOMPARE(App().Store.CurrentFilePath, c);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, c);
     QCOMPARE(CurrentName(), std::string("C"));
-    QVERIFY(App().Notes.IsInView(1));  // View All
-    QVERIFY(!App().Store.IsDirty);
-    QCOMPARE(App().Settings.FileMRU, (FileHistory{c, a, b, d, m_app->folder.File("gone.txt")}));
+    QVERIFY(m_app->database().Notes.IsInView(1));  // View All
+    QVERIFY(!m_app->database().Store.IsDirty);
+    QCOMPARE(m_app->state.Settings.FileMRU,
+             (FileHistory{c, a, b, d, m_app->folder.File("gone.txt")}));
     QVERIFY(m_app->window->windowTitle().endsWith("         c.txt"));
     // Only entries whose files exist are shown.
     QCOMPARE(HistoryMenu(), (QStringList{"-", QString::fromStdString(c), QString::fromStdString(a),
                                          QString::fromStdString(b), QString::fromStdString(d)}));
     // The history entries open their files.
     m_app->Command(kCmdFileHistory1 + 2);
-    QCOMPARE(App().Store.CurrentFilePath, b);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, b);
   }
 
   void savingTwiceLeavesTheHistoryAsAfterTheFirst() {
     m_app->Command(kCmdSave);
-    const FileHistory once = App().Settings.FileMRU;
+    const FileHistory once = m_app->state.Settings.FileMRU;
     m_app->Command(kCmdSave);
-    QCOMPARE(App().Settings.FileMRU, once);
+    QCOMPARE(m_app->state.Settings.FileMRU, once);
     QCOMPARE(once[0], m_app->folder.File("NoName.txt"));  // New-like start, then Save
     QVERIFY(fs::exists(m_app->folder.File("NoName.txt")));
   }
 
   void aVanishedLatestFileHidesTheWholeHistory() {
     const std::string a = Database("a.txt", "A");
-    App().Settings.FileMRU = {"", a, "", "", ""};
-    App().Store.CurrentFilePath = m_app->folder.File("deleted.txt");
+    m_app->state.Settings.FileMRU = {"", a, "", "", ""};
+    m_app->database().Store.CurrentFilePath = m_app->folder.File("deleted.txt");
     m_app->window->files->BuildFileHistory();
     QCOMPARE(HistoryMenu(), QStringList());
     m_app->Command(kCmdClearFileHistory);
-    App().Store.CurrentFilePath = a;
+    m_app->database().Store.CurrentFilePath = a;
     m_app->window->files->BuildFileHistory();
-    QCOMPARE(App().Settings.FileMRU, (FileHistory{a, "", "", "", ""}));
+    QCOMPARE(m_app->state.Settings.FileMRU, (FileHistory{a, "", "", "", ""}));
     QCOMPARE(HistoryMenu(), (QStringList{"-", QString::fromStdString(a)}));
   }
 
@@ -129,34 +132,34 @@ class FileCommandsTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, caption);
     const std::string other = Database("other.txt", "Other");
-    App().Store.CurrentFilePath = other;
+    m_app->database().Store.CurrentFilePath = other;
     m_app->window->files->BuildFileHistory();
-    ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
-    App().Store.CurrentFilePath = m_app->folder.File("mine.txt");
-    App().Store.IsDirty = true;
-    App().Settings.AutoSave = 0;
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
+    m_app->database().Store.CurrentFilePath = m_app->folder.File("mine.txt");
+    m_app->database().Store.IsDirty = true;
+    m_app->state.Settings.AutoSave = 0;
     m_app->desktop.AnswerNextMessage(mb::kIdCancel);  // Cancel abandons the command
     m_app->Command(command);
     QCOMPARE(LastAsked().text, text);
     QCOMPARE(LastAsked().caption, caption);
     QCOMPARE(LastAsked().style, 0x2023u);
     QCOMPARE(CurrentName(), std::string("Mine"));
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(m_app->database().Store.IsDirty);
 
-    App().Settings.AutoSave = 1;  // saved without a question
+    m_app->state.Settings.AutoSave = 1;  // saved without a question
     if (command == kCmdOpen) m_app->desktop.AnswerNextFile(QString::fromStdString(other));
     m_app->Command(command);
     QVERIFY(fs::exists(m_app->folder.File("mine.txt")));
-    QVERIFY(!App().Store.IsDirty);
+    QVERIFY(!m_app->database().Store.IsDirty);
   }
 
   void encryptedSaveInTheStepAsksForThePassword() {
-    App().Store.IsDirty = true;
-    App().Store.SaveEncrypted = true;
+    m_app->database().Store.IsDirty = true;
+    m_app->database().Store.SaveEncrypted = true;
     m_app->desktop.AnswerNextPassword("");  // cancelled: the whole command ends
     m_app->Command(kCmdNewDatabase);
     QCOMPARE(LastAsked().caption, QString("Save File ... Enter password:"));
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(m_app->database().Store.IsDirty);
   }
 
   void saveReportsTheMomentOfTheClock() {
@@ -166,14 +169,14 @@ class FileCommandsTest : public QObject {
 
   void historyEntriesKeepTheirPathsWhateverTheNames() {
     const std::string rd = Database("R&D notes.txt", "RD");
-    App().Store.CurrentFilePath = rd;
+    m_app->database().Store.CurrentFilePath = rd;
     m_app->window->files->BuildFileHistory();
     QCOMPARE(HistoryMenu(), (QStringList{"-", QString::fromStdString(rd)}));
     const QAction* entry = m_app->window->menus.mnuFile->actions().back();
     QVERIFY(entry->text().endsWith("/R&&D notes.txt"));  // shown with the "&" as written
-    App().Store.CurrentFilePath = Database("other.txt", "Other");
+    m_app->database().Store.CurrentFilePath = Database("other.txt", "Other");
     m_app->Command(kCmdFileHistory1);
-    QCOMPARE(App().Store.CurrentFilePath, rd);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, rd);
     QCOMPARE(CurrentName(), std::string("RD"));
   }
 
@@ -182,10 +185,10 @@ class FileCommandsTest : public QObject {
     m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
     const std::string secret = m_app->folder.File("secret.txt");
     QVERIFY(WriteDatabase(secret, TableOf({MakeNote("S", "", "")}), DatabaseForm::Encrypted, "k"));
-    WriteFileBytes(SettingsFilePath(), "[All]\nFileName=" + secret + "\n");
+    WriteFileBytes(SettingsFilePath(m_app->state), "[All]\nFileName=" + secret + "\n");
     m_app->desktop.AnswerNextPassword("");  // the prompt cancelled: an empty database
     m_app->Start();
-    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.File("NoName.txt"));
+    QCOMPARE(m_app->database().Store.CurrentFilePath, m_app->folder.File("NoName.txt"));
     QVERIFY(m_app->window->windowTitle().endsWith("         NoName.txt"));
   }
 
@@ -212,7 +215,7 @@ class FileCommandsTest : public QObject {
              QString::fromStdString(first_run + " already exists. Replace it?"));
     QCOMPARE(ReadFileBytes(first_run) != before, replaced);
     QCOMPARE(fs::exists(elsewhere), answer == mb::kIdNo);
-    QCOMPARE(App().Store.IsDirty, answer == mb::kIdCancel);
+    QCOMPARE(m_app->database().Store.IsDirty, answer == mb::kIdCancel);
     if (answer == mb::kIdCancel) return;
     // The notes now belong to the file they were saved to: the next save asks nothing.
     m_app->Command(kCmdAddNote);
@@ -229,7 +232,7 @@ class FileCommandsTest : public QObject {
     QCOMPARE(m_app->desktop.asked().back().text,
              QString::fromStdString(first_run + " already exists. Replace it?"));
     QCOMPARE(ReadFileBytes(first_run), before);
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(m_app->database().Store.IsDirty);
   }
 
   // The form a save writes follows the Encrypt switch, but notes that came from an encrypted
@@ -255,7 +258,7 @@ class FileCommandsTest : public QObject {
     m_app->desktop.AnswerNextFile(QString::fromStdString(secret));
     m_app->desktop.AnswerNextPassword("k");
     m_app->Command(kCmdOpen);
-    QVERIFY(!App().Store.SaveEncrypted);  // the switch is up
+    QVERIFY(!m_app->database().Store.SaveEncrypted);  // the switch is up
     m_app->desktop.AnswerNextMessage(answer);
     m_app->Command(kCmdSave);
     QCOMPARE(LastAsked().text,
@@ -269,7 +272,7 @@ class FileCommandsTest : public QObject {
     const bool encrypted = answer == mb::kIdNo;
     // Encrypted means in the form the Strong Encryption switch chooses: strong by default.
     QCOMPARE(info.Value().form, encrypted ? DatabaseForm::Strong : DatabaseForm::Plain);
-    QCOMPARE(App().Store.SaveEncrypted, encrypted);
+    QCOMPARE(m_app->database().Store.SaveEncrypted, encrypted);
     QCOMPARE(m_app->window->toolButtons.value(kCmdEncrypt)->isChecked(), encrypted);
     if (encrypted) QVERIFY(ReadStrongDatabase(secret, "k"));
   }
@@ -290,7 +293,7 @@ class FileCommandsTest : public QObject {
              QString::fromStdString("The notes were opened from the encrypted " + secret +
                                     ". Save them as plain text in " + copy + "?"));
     QVERIFY(!fs::exists(copy));
-    QCOMPARE(App().Store.CurrentFilePath, secret);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, secret);
   }
 
   // A file turned from one cipher to the other by a save (a classic file saved while the
@@ -319,7 +322,7 @@ class FileCommandsTest : public QObject {
     const std::string secret = m_app->folder.File("secret.txt");
     const auto form = static_cast<DatabaseForm>(opened);
     QVERIFY(WriteDatabase(secret, TableOf({MakeNote("S", "", "")}), form, "k"));
-    App().Settings.StrongEncryption = strong;
+    m_app->state.Settings.StrongEncryption = strong;
     m_app->desktop.AnswerNextFile(QString::fromStdString(secret));
     if (IsEncrypted(form)) m_app->desktop.AnswerNextPassword("k");
     m_app->Command(kCmdOpen);
@@ -370,7 +373,7 @@ class FileCommandsTest : public QObject {
     const std::string on_disk = fs::exists(path) ? ReadFileBytes(path) : "";
     if (question.isEmpty()) {  // nothing happened to the notes: nothing to ask
       m_app->Command(kCmdSave);
-      QVERIFY(!App().Store.IsDirty);
+      QVERIFY(!m_app->database().Store.IsDirty);
       return;
     }
     for (int answer : {mb::kIdCancel, mb::kIdNo, mb::kIdYes}) {
@@ -384,9 +387,10 @@ class FileCommandsTest : public QObject {
       QCOMPARE(fs::exists(path) ? ReadFileBytes(path) : "", on_disk);
       if (answer == mb::kIdNo) {
         QVERIFY(ReadFileBytes(elsewhere).find("<new name>") != std::string::npos);
-        QCOMPARE(App().Store.CurrentFilePath, elsewhere);
-        App().Store.CurrentFilePath = path;  // back to the shared file for the last answer
-        App().Store.OriginPath = path;
+        QCOMPARE(m_app->database().Store.CurrentFilePath, elsewhere);
+        m_app->database().Store.CurrentFilePath =
+            path;  // back to the shared file for the last answer
+        m_app->database().Store.OriginPath = path;
         m_app->Command(kCmdAddNote);
       }
     }
@@ -409,7 +413,7 @@ class FileCommandsTest : public QObject {
     QCOMPARE(CurrentName(), std::string("Ours"));  // nothing is reloaded unasked
     QTest::keyClick(m_app->window.get(), Qt::Key_F5);
     QCOMPARE(CurrentName(), std::string("Theirs"));
-    QVERIFY(!App().Store.IsDirty);
+    QVERIFY(!m_app->database().Store.IsDirty);
 
     // With changes here, the reload asks first, and No keeps them.
     WriteFileBytes(path, ReadFileBytes(path) + " again");
@@ -420,8 +424,8 @@ class FileCommandsTest : public QObject {
     m_app->Command(kCmdReload);
     QCOMPARE(LastAsked().text,
              QString::fromStdString("Reload " + path + " and lose the changes made here?"));
-    QCOMPARE(App().Notes.UpperBound(), 2u);
-    QVERIFY(App().Store.IsDirty);
+    QCOMPARE(m_app->database().Notes.UpperBound(), 2u);
+    QVERIFY(m_app->database().Store.IsDirty);
   }
 
   // A text file that is no database (or one edited past its fields) loads with its long lines
@@ -447,7 +451,7 @@ class FileCommandsTest : public QObject {
     const std::size_t asked = m_app->desktop.asked().size();
     m_app->desktop.AnswerNextMessage(mb::kIdNo);  // the unsaved note: given up
     m_app->desktop.AnswerNextFile(QString::fromStdString(own));
-    App().Settings.AutoSave = 0;
+    m_app->state.Settings.AutoSave = 0;
     m_app->Command(kCmdOpen);
     QCOMPARE(m_app->desktop.asked().size(), asked + 2);
   }
@@ -455,7 +459,7 @@ class FileCommandsTest : public QObject {
   void openingTellsOfAnEmptyOrReadOnlyDatabase() {
     const std::string empty = m_app->folder.File("empty.txt");
     QVERIFY(WriteDatabase(empty, NotesTable::Empty(), DatabaseForm::Plain, ""));
-    ReplaceNotes(TableOf({MakeNote("Shown before", "", "")}));
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Shown before", "", "")}));
     m_app->window->views->Refresh();
     m_app->desktop.AnswerNextFile(QString::fromStdString(empty));
     m_app->Command(kCmdOpen);
@@ -470,50 +474,50 @@ class FileCommandsTest : public QObject {
   }
 
   void newThenSaveWritesNoNameInTheProgramsFolder() {
-    App().Store.CurrentFilePath = Database("a.txt", "A");
+    m_app->database().Store.CurrentFilePath = Database("a.txt", "A");
     m_app->Command(kCmdNewDatabase);
-    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.File("NoName.txt"));
-    QCOMPARE(App().Notes.UpperBound(), 0u);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, m_app->folder.File("NoName.txt"));
+    QCOMPARE(m_app->database().Notes.UpperBound(), 0u);
     m_app->Command(kCmdSave);
     QCOMPARE(ReadFileBytes(m_app->folder.File("NoName.txt")), std::string("-\r\n-\r\n-\r\n-\r\n-"));
   }
 
   void saveAsTakesTheNewNameOnlyWhenTheSaveWorked() {
-    ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
-    App().Store.IsDirty = true;
-    const std::string before = App().Store.CurrentFilePath;
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
+    m_app->database().Store.IsDirty = true;
+    const std::string before = m_app->database().Store.CurrentFilePath;
     m_app->desktop.AnswerNextFile(QString::fromStdString(m_app->folder.File("gone/x.txt")));
     m_app->desktop.AnswerNextMessage(mb::kIdOk);  // the error report
     m_app->Command(kCmdSaveAs);
     QCOMPARE(m_app->desktop.asked()[0].caption, QString("Save As"));
     QCOMPARE(m_app->desktop.asked()[0].text, QString("Text (*.txt) txt"));
-    QCOMPARE(App().Store.CurrentFilePath, before);
-    QVERIFY(App().Store.IsDirty);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, before);
+    QVERIFY(m_app->database().Store.IsDirty);
 
     const std::string target = m_app->folder.File("saved.txt");
     m_app->desktop.AnswerNextFile(QString::fromStdString(target));
     m_app->Command(kCmdSaveAs);
-    QCOMPARE(App().Store.CurrentFilePath, target);
-    QVERIFY(!App().Store.IsDirty);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, target);
+    QVERIFY(!m_app->database().Store.IsDirty);
     QVERIFY(fs::exists(target));
-    QCOMPARE(App().Settings.FileMRU[0], target);
+    QCOMPARE(m_app->state.Settings.FileMRU[0], target);
   }
 
   void anUnreadableFileLeavesTheDatabaseAsItWas() {
-    ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
-    const std::string before = App().Store.CurrentFilePath;
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
+    const std::string before = m_app->database().Store.CurrentFilePath;
     m_app->desktop.AnswerNextFile(QString::fromStdString(m_app->folder.Path()));  // a folder
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
     m_app->Command(kCmdOpen);
     QCOMPARE(LastAsked().caption, QString("Vellumkit"));
     QVERIFY(LastAsked().text.contains("folder"));
     QCOMPARE(CurrentName(), std::string("Mine"));
-    QCOMPARE(App().Store.CurrentFilePath, before);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, before);
   }
 
   void backupsAreNamedByTheirMomentAndTheFile() {
     const std::string path = Database("a-b c.txt", "A");
-    App().Store.CurrentFilePath = path;
+    m_app->database().Store.CurrentFilePath = path;
     m_app->Command(kCmdBackUp);
     m_app->Command(kCmdBackUp);  // in the same second: the second replaces the first
     QCOMPARE(m_app->window->StatusText(), QString::fromStdString("Backup made of ... " + path));
@@ -529,7 +533,7 @@ class FileCommandsTest : public QObject {
     m_app->desktop.now.tm_sec = 8;
     m_app->Command(kCmdBackUp);
     QCOMPARE(backups().size(), std::size_t{2});
-    App().Store.CurrentFilePath = m_app->folder.File("missing.txt");
+    m_app->database().Store.CurrentFilePath = m_app->folder.File("missing.txt");
     m_app->Command(kCmdBackUp);
     QCOMPARE(m_app->desktop.beeps(), 1);
     QCOMPARE(m_app->window->StatusText(),
@@ -555,15 +559,15 @@ class FileCommandsTest : public QObject {
                     QString::number(tree.rowCount(tree.index(g, 0)));
     }
     QCOMPARE(counts, QStringList({"Aussie 1", "Co-Worker 2", "Family 1", "Friend 2"}));
-    QVERIFY(App().Store.IsDirty);
-    QCOMPARE(App().Store.CurrentFilePath, m_app->folder.File("NoName.txt"));
+    QVERIFY(m_app->database().Store.IsDirty);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, m_app->folder.File("NoName.txt"));
   }
 
   void largeSampleFromTheStatusBarStaysInTenCategories() {
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
     m_app->desktop.AnswerNextMessage(mb::kIdNo);
     QTest::mouseDClick(m_app->window->controls.statusBar, Qt::LeftButton);
-    QCOMPARE(App().Notes.UpperBound(), 1000u);
+    QCOMPARE(m_app->database().Notes.UpperBound(), 1000u);
     QVERIFY(m_app->window->controls.treeModel->rowCount() <= 10);
     QCOMPARE(m_app->window->controls.treeModel->index(0, 0).data().toString(),
              QString("Category 01"));
@@ -574,8 +578,8 @@ class FileCommandsTest : public QObject {
       m_app->desktop.AnswerNextMessage(second == 0 ? mb::kIdCancel : mb::kIdOk);
       if (second != 0) m_app->desktop.AnswerNextMessage(second);
       m_app->Command(kCmdSampleDatabase);
-      QCOMPARE(App().Notes.UpperBound(), 0u);
-      QVERIFY(!App().Store.IsDirty);
+      QCOMPARE(m_app->database().Notes.UpperBound(), 0u);
+      QVERIFY(!m_app->database().Store.IsDirty);
     }
   }
 

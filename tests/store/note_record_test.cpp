@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/clock.h"
 #include "store/notes_table.h"
 
 namespace vellumkit {
@@ -55,9 +56,9 @@ TEST(DateStamp, HasFixedWidthNumbersWithLeadingZeros) {
   t.tm_hour = 9;
   t.tm_min = 5;
   t.tm_sec = 7;
-  EXPECT_EQ(FormatDateStamp(t), "2013-02-03 09:05:07");
+  EXPECT_EQ(CDate(t), "2013-02-03 09:05:07");
   EXPECT_EQ(FormatSaveTime(t), "02-03-2013  09:05:07");
-  EXPECT_EQ(CDate().size(), 19u);
+  EXPECT_EQ(CDate(LocalTimeNow()).size(), 19u);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace vellumkit {
 namespace {
 
 using testing::Bytes;
+using testing::Enciphered;
 
 constexpr std::uint32_t kSeed = 5136;
 constexpr const char* kFieldNames[] = {"Name", "Category", "Date", "Node", "InView", "Text"};
@@ -403,7 +404,7 @@ TEST(NotesTable, FileFormsHoldTheNotesAsTheRecordsDo) {
   long_key[100] = '\xE4';
   for (const std::string& password : {std::string("p\xE4ss"), std::string("seven!!"), long_key}) {
     const std::string encrypted = FormatEncryptedDatabase(twins.Table(), password);
-    EXPECT_TRUE(encrypted == kEncryptedMarker + EncryptText(ImageOfRecords(records), password))
+    EXPECT_TRUE(encrypted == kEncryptedMarker + Enciphered(ImageOfRecords(records), password))
         << "seed " << kSeed << ", a key of " << password.size();
     const auto from_encrypted =
         DecodeEncryptedDatabase(std::string_view(encrypted).substr(1), password, true);

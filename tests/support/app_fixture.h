@@ -7,9 +7,10 @@
 #include <functional>
 #include <memory>
 
-#include "shell/app_state.h"
+#include "base/app_state.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
+#include "store/database_operations.h"
 #include "support/scripted_desktop.h"
 #include "support/scripted_printer.h"
 #include "support/temp_folder.h"
@@ -27,12 +28,10 @@ class AppFixture {
   enum Start { kStarted, kWindowOnly };
 
   explicit AppFixture(Start start = kStarted) {
-    App() = AppState();
-    App().ProgramFolder = folder.Path();
-    App().desktop = &desktop;
-    App().printer = &printer;
+    state.ProgramFolder = folder.Path();
+    state.desktop = &desktop;
     QApplication::setQuitOnLastWindowClosed(false);
-    window = std::make_unique<MainWindow>(App());
+    window = std::make_unique<MainWindow>(state, printer);
     desktop.PaintBeforeAnswering(window.get());
     CreateMainWindow(*window);
     if (start == kStarted) Start();
@@ -40,8 +39,6 @@ class AppFixture {
   ~AppFixture() {
     m_testers.clear();
     window.reset();
-    if (App().desktop == &desktop) App().desktop = nullptr;
-    if (App().printer == &printer) App().printer = nullptr;
   }
 
   // The rest of the start-up, for a test that first prepares the settings or the database.
@@ -70,9 +67,14 @@ class AppFixture {
     return names;
   }
 
+  // The open database, which the main window owns.
+  Database& database() const { return window->database; }
+
   TempFolder folder;
   ScriptedDesktop desktop;
   ScriptedPrinter printer;
+  // The program's state, as the main procedure makes it.
+  AppState state;
   std::unique_ptr<MainWindow> window;
 
  private:

@@ -4,8 +4,16 @@
 #include <string_view>
 
 #include "store/notes_table.h"
+#include "store/text_cipher.h"
 
 namespace vellumkit::testing {
+
+// The whole of `text` enciphered (or deciphered) with `key`, as the classic form does it.
+inline std::string Enciphered(std::string_view text, std::string_view key) {
+  std::string result(text);
+  EncryptText(result.data(), result.size(), key);
+  return result;
+}
 
 // A note as this program makes one, with "-" in Node.
 inline NoteRecord MakeNote(std::string_view name, std::string_view category, std::string_view text,

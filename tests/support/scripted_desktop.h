@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/desktop.h"
+#include "base/desktop.h"
 
 namespace vellumkit::testing {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/printer.h"
+#include "windows/printer.h"
 
 namespace vellumkit::testing {
 

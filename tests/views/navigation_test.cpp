@@ -10,9 +10,9 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "shell/commands.h"
+#include "base/commands.h"
+#include "base/message_box_style.h"
 #include "shell/dispatch.h"
-#include "shell/message_box_style.h"
 #include "shell/settings.h"
 #include "store/database_file.h"
 #include "support/app_fixture.h"
@@ -24,6 +24,7 @@
 #include "views/note_list.h"
 #include "views/note_list_model.h"
 #include "views/note_views.h"
+#include "views/sort_arrow_header.h"
 
 namespace vellumkit {
 
@@ -47,7 +48,7 @@ class NavigationTest : public QObject {
     m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
     const std::string path = m_app->folder.File("notes.txt");
     QVERIFY(WriteDatabase(path, table, DatabaseForm::Encrypted, "k"));
-    WriteFileBytes(SettingsFilePath(),
+    WriteFileBytes(SettingsFilePath(m_app->state),
                    "[All]\nFileName=" + path + "\nWideControls= 0\n" + settings);
     m_app->desktop.AnswerNextPassword("k");
     m_app->Start(before_completion);
@@ -62,7 +63,8 @@ class NavigationTest : public QObject {
       return;
     }
     QCOMPARE(C().editor->toPlainText().section('\n', 0, 0),
-             QString::fromStdString(std::string(App().Notes.Trimmed(note, NoteField::Name))));
+             QString::fromStdString(
+                 std::string(m_app->database().Notes.Trimmed(note, NoteField::Name))));
   }
   // Another window of the desktop takes the activation, as a window manager may do at any
   // moment: the main window's controls then have no keyboard focus.
@@ -93,6 +95,10 @@ class NavigationTest : public QObject {
   }
   QString Header() {
     return C().listModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+  }
+  // The sort arrow the list's header draws beside the text of `column`.
+  QIcon HeaderArrow(int column) {
+    return qobject_cast<SortArrowHeader*>(C().list->horizontalHeader())->Arrow(column);
   }
   void ClickTreeNode(const QModelIndex& node) {
     C().tree->setFocus();
@@ -163,8 +169,8 @@ class NavigationTest : public QObject {
     QCOMPARE(List().SelectedRow(), 2);
     VerifyEditorShowsTheSelectedNote();
     QTest::keyClicks(C().editor, "X");  // an edit lands in the note shown and no other
-    QCOMPARE(App().Notes.Trimmed(3, NoteField::Name), std::string_view("Xthree"));
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("one"));
+    QCOMPARE(m_app->database().Notes.Trimmed(3, NoteField::Name), std::string_view("Xthree"));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name), std::string_view("one"));
   }
 
   void everyRefreshLeavesTheEditorOnTheSelectedNote() {
@@ -198,7 +204,7 @@ class NavigationTest : public QObject {
     m_app->desktop.AnswerNextMessage(mb::kIdNo);
     m_app->desktop.AnswerNextFile(QString::fromStdString(other));
     m_app->Command(kCmdOpen);
-    QCOMPARE(App().Store.CurrentFilePath, other);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, other);
     VerifyEditorShowsTheSelectedNote();
   }
 
@@ -217,23 +223,23 @@ class NavigationTest : public QObject {
   }
 
   void sortAlternatesAndKeepsTheCurrentNote() {
-    QCOMPARE(List().HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[0].cacheKey());
+    QCOMPARE(HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[0].cacheKey());
     List().SelectRow(2);  // three
     C().list->horizontalHeader()->sectionClicked(0);
-    QCOMPARE(App().Settings.SortDirection, 1);
-    QCOMPARE(List().HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[1].cacheKey());
-    QVERIFY(List().HeaderArrow(1).isNull());
+    QCOMPARE(m_app->state.Settings.SortDirection, 1);
+    QCOMPARE(HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[1].cacheKey());
+    QVERIFY(HeaderArrow(1).isNull());
     QCOMPARE(m_app->ListedNames(), QStringList({"two", "three", "one", "four", "five"}));
     QCOMPARE(C().listModel->index(List().SelectedRow(), 0).data().toString(), QString("three"));
     QCOMPARE(C().editor->toPlainText(), QString("three\nWork\n3"));
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(m_app->database().Store.IsDirty);
     QCOMPARE(TreeTexts(), QStringList({"Home: two,four", "Travel: five", "Work: three,one"}));
     C().list->horizontalHeader()->sectionClicked(0);
     QCOMPARE(m_app->ListedNames(), QStringList({"five", "four", "one", "three", "two"}));
-    QCOMPARE(List().HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[0].cacheKey());
+    QCOMPARE(HeaderArrow(0).cacheKey(), m_app->window->sortArrowImages[0].cacheKey());
     // Another column flips the direction without sorting.
     C().list->horizontalHeader()->sectionClicked(1);
-    QCOMPARE(App().Settings.SortDirection, 1);
+    QCOMPARE(m_app->state.Settings.SortDirection, 1);
     QCOMPARE(m_app->ListedNames(), QStringList({"five", "four", "one", "three", "two"}));
   }
 
@@ -288,12 +294,13 @@ class NavigationTest : public QObject {
   void typingInTheNameRenamesInPlace() {
     QSignalSpy rebuilt(C().treeModel, &QAbstractItemModel::modelReset);
     TypeInEditor(0, "X");
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("oneX"));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name), std::string_view("oneX"));
     QCOMPARE(m_app->ListedNames().front(), QString("oneX"));
     QCOMPARE(C().treeModel->NodeOfRow(1).data().toString(), QString("oneX"));
     QCOMPARE(rebuilt.count(), 0);
-    QVERIFY(App().Store.IsDirty);
-    QVERIFY(App().Notes.Trimmed(1, NoteField::Date) != std::string_view("2012-01-10 10:29:00"));
+    QVERIFY(m_app->database().Store.IsDirty);
+    QVERIFY(m_app->database().Notes.Trimmed(1, NoteField::Date) !=
+            std::string_view("2012-01-10 10:29:00"));
     QCOMPARE(m_app->window->StatusText().left(14), QString("oneX  :  Work "));
   }
 
@@ -305,7 +312,7 @@ class NavigationTest : public QObject {
     cursor.deleteChar();
     cursor.insertText("w");
     QCOMPARE(rebuilt.count(), 2);  // one edit removes the W, one inserts the w
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Category), std::string_view("work"));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Category), std::string_view("work"));
     QCOMPARE(TreeTexts(), QStringList({"Home: two,four", "Travel: five", "work: one,three"}));
     QVERIFY(C().tree->currentIndex().isValid());
   }
@@ -321,21 +328,21 @@ class NavigationTest : public QObject {
     const std::string category = "Work\xA0";
     StartWith(TableOf({MakeNote("one", category, text)}));
     TypeInEditor(0, "X");
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("oneX"));
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Category), std::string_view(category));
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Text), std::string_view(text));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name), std::string_view("oneX"));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Category), std::string_view(category));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Text), std::string_view(text));
   }
 
   void charactersTheDatabaseCannotHoldAreReplacedAtOnce() {
     TypeInEditor(2, QString::fromUtf8(" \u03A9 \u65E5\u672C \U0001F600"));
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Text), std::string_view("1 ? ?? ?"));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Text), std::string_view("1 ? ?? ?"));
     QCOMPARE(C().editor->toPlainText(), QString("one\nWork\n1 ? ?? ?"));
     QCOMPARE(C().editor->textCursor().position(), C().editor->toPlainText().size());
     QCOMPARE(m_app->window->StatusText(),
              QString::fromUtf8("This database cannot hold \"\U0001F600\": each such character "
                                "was stored as \"?\""));
     TypeInEditor(2, "\u00E9");  // Windows-1252 holds it
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Text), std::string_view("1 ? ?? ?\xE9"));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Text), std::string_view("1 ? ?? ?\xE9"));
     QCOMPARE(m_app->window->StatusText().left(9), QString("one  :  W"));
   }
 
@@ -343,7 +350,7 @@ class NavigationTest : public QObject {
   // once, with a word in the status bar, whether typed or pasted.
   void linesPastTheirFieldsAreCutInTheEditorToo() {
     TypeInEditor(0, QString(60, 'n'));
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name),
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name),
              std::string_view(std::string("one") + std::string(47, 'n')));
     QCOMPARE(C().editor->document()->findBlockByNumber(0).text().size(), 50);
     QVERIFY(m_app->window->StatusText().contains("the name went past it and was cut there"));
@@ -351,12 +358,12 @@ class NavigationTest : public QObject {
     end.movePosition(QTextCursor::End);
     C().editor->setTextCursor(end);
     C().editor->insertPlainText(QString("0123456789\n").repeated(600));  // a paste of 6,600
-    QCOMPARE(RawField(App().Notes.Record(1).Text).size(), std::size_t{5000});
+    QCOMPARE(RawField(m_app->database().Notes.Record(1).Text).size(), std::size_t{5000});
     const std::string shown =
         m_app->window->views->Editor().Text();  // name CR LF category CR LF text
     const std::size_t body = shown.find("\r\n", shown.find("\r\n") + 2) + 2;
     QCOMPARE(shown.substr(body),
-             std::string(TrimTrailingSpaces(RawField(App().Notes.Record(1).Text))));
+             std::string(TrimTrailingSpaces(RawField(m_app->database().Notes.Record(1).Text))));
     QVERIFY(m_app->window->StatusText().contains("the text went past it and was cut there"));
   }
 
@@ -391,22 +398,23 @@ class NavigationTest : public QObject {
   void editorTextSplitsIntoNameCategoryAndBody() {
     C().editor->setFocus();
     C().editor->setPlainText("only a name");  // as a paste over everything would
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Name), std::string_view("only a name"));
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Category), std::string_view(""));
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Text), std::string_view(""));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name), std::string_view("only a name"));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Category), std::string_view(""));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Text), std::string_view(""));
     C().editor->setPlainText("n\nc\nline 1\nline 2");
-    QCOMPARE(App().Notes.Trimmed(1, NoteField::Text), std::string_view("line 1\r\nline 2"));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Text),
+             std::string_view("line 1\r\nline 2"));
   }
 
   void addingANoteUsesTheCurrentCategory() {
     List().SelectRow(4);  // five, Travel
     QTest::keyClick(C().list, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(App().Notes.UpperBound(), 6u);
-    QCOMPARE(App().Notes.Trimmed(6, NoteField::Category), std::string_view("Travel"));
+    QCOMPARE(m_app->database().Notes.UpperBound(), 6u);
+    QCOMPARE(m_app->database().Notes.Trimmed(6, NoteField::Category), std::string_view("Travel"));
     QCOMPARE(List().SelectedRow(), 5);
     QCOMPARE(C().editor->toPlainText(), QString("<new name>\nTravel\n-"));
     QCOMPARE(C().treeModel->RowOfNode(C().tree->currentIndex()), 6);
-    QVERIFY(App().Store.IsDirty);
+    QVERIFY(m_app->database().Store.IsDirty);
   }
 
   void deletingTicksAndTheSelection() {
@@ -431,20 +439,21 @@ class NavigationTest : public QObject {
     m_app->Command(kCmdDelete);
     QCOMPARE(m_app->window->StatusText(), QString("Delete cancelled ..."));
     QCOMPARE(m_app->desktop.beeps(), 1);
-    QCOMPARE(App().Notes.UpperBound(), 5u);
+    QCOMPARE(m_app->database().Notes.UpperBound(), 5u);
     m_app->Command(kCmdConfirmDelete);
     m_app->Command(kCmdDelete);
-    QCOMPARE(App().Notes.UpperBound(), 4u);
+    QCOMPARE(m_app->database().Notes.UpperBound(), 4u);
     C().editor->setFocus();  // outside the list the command deletes no note
     m_app->Command(kCmdDelete);
-    QCOMPARE(App().Notes.UpperBound(), 4u);
+    QCOMPARE(m_app->database().Notes.UpperBound(), 4u);
   }
 
   void statusDescribesTheNote() {
     StartWith(TableOf({MakeNote("", "", "", "2013-02-03 09:05:07"), MakeNote("n", "c", "")}));
     QCOMPARE(m_app->window->StatusText(),
              QString("<no name>  :  <no category>  :  2013-02-03 09:05:07"));
-    App().Notes.Assign(2, NoteField::Date, "");  // as a note read from a plain file can have
+    m_app->database().Notes.Assign(2, NoteField::Date,
+                                   "");  // as a note read from a plain file can have
     List().SelectRow(1);
     QCOMPARE(m_app->window->StatusText(), QString("n  :  c"));
   }
@@ -454,8 +463,8 @@ class NavigationTest : public QObject {
     QCOMPARE(m_app->window->StatusText(), QString("Database is empty!"));
     QVERIFY(C().editor->isReadOnly());
     QTest::keyClicks(C().editor, "typed");
-    QCOMPARE(App().Notes.Trimmed(0, NoteField::Name), std::string_view("-"));
-    QVERIFY(!App().Store.IsDirty);
+    QCOMPARE(m_app->database().Notes.Trimmed(0, NoteField::Name), std::string_view("-"));
+    QVERIFY(!m_app->database().Store.IsDirty);
     C().list->setFocus();
     m_app->Command(kCmdDelete);
     QCOMPARE(m_app->window->StatusText(), QString("No Notes checked/selected ..."));

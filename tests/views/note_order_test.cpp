@@ -19,12 +19,13 @@ std::vector<std::string> Names(const NotesTable& table) {
 }
 
 TEST(NoteOrder, ComparesWholeLowerCaseNames) {
-  const std::string_view ab = "ab", ab1 = "ab1", big = "AB", tab = "ab\t";
-  EXPECT_EQ(CompareNamesAscending(ab, ab1), -1);
-  EXPECT_EQ(CompareNamesAscending(ab1, ab), 1);
-  EXPECT_EQ(CompareNamesDescending(ab, ab1), 1);
-  EXPECT_EQ(CompareNamesAscending(ab, big), 1);   // equal names never compare as 0
-  EXPECT_EQ(CompareNamesAscending(tab, ab), -1);  // TAB is below the filling blank
+  NotesTable table = TableOf({MakeNote("ab1", "", "1"), MakeNote("ab", "", "2"),
+                              MakeNote("AB", "", "3"), MakeNote("ab\t", "", "4")});
+  SortNotesByName(table, false, 0);
+  // TAB is below the filling blank; names equal in lower case keep their order.
+  EXPECT_EQ(Names(table), (std::vector<std::string>{"ab\t", "ab", "AB", "ab1"}));
+  SortNotesByName(table, true, 0);
+  EXPECT_EQ(Names(table), (std::vector<std::string>{"ab1", "ab", "AB", "ab\t"}));
 }
 
 TEST(NoteOrder, SortMovesRecordsAndFollowsTheCurrentNote) {

@@ -6,9 +6,9 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "shell/commands.h"
+#include "base/commands.h"
+#include "base/message_box_style.h"
 #include "shell/menus.h"
-#include "shell/message_box_style.h"
 #include "store/database_operations.h"
 #include "support/app_fixture.h"
 #include "support/notes.h"
@@ -36,7 +36,7 @@ class EditorActionsTest : public QObject {
   // Shows `text` as the current note's body and selects its characters from `from` to `to`
   // (counted in the editor, where a line break is one character).
   void ShowAndSelect(const QString& text, int from, int to) {
-    ReplaceNotes(TableOf({MakeNote("Links", "Web", text.toStdString())}));
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Links", "Web", text.toStdString())}));
     Window().views->Refresh();
     Editor()->setFocus();
     QTextCursor cursor = Editor()->textCursor();
@@ -48,7 +48,7 @@ class EditorActionsTest : public QObject {
  private slots:
   void init() {
     m_app = std::make_unique<AppFixture>();
-    ReplaceNotes(TableOf({MakeNote("Trip", "Travel", "Pack\r\nbags")}));
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Trip", "Travel", "Pack\r\nbags")}));
     Window().views->Refresh();
   }
   void cleanup() {
@@ -67,7 +67,7 @@ class EditorActionsTest : public QObject {
     QCOMPARE(m_app->desktop.clipboard, QString("ip\nTra"));
 
     // An empty editor leaves an empty text on the clipboard.
-    ReplaceNotes(NotesTable::Empty());
+    m_app->database().ReplaceNotes(NotesTable::Empty());
     Window().views->Refresh();
     QCOMPARE(Editor()->toPlainText(), QString());
     m_app->Command(kCmdCopySelection);

@@ -7,8 +7,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "base/commands.h"
 #include "search/search_commands.h"
-#include "shell/commands.h"
 #include "shell/menus.h"
 #include "store/database_operations.h"
 #include "support/app_fixture.h"
@@ -86,8 +86,9 @@ class TextFieldMenusTest : public QObject {
   void init() {
     m_app = std::make_unique<AppFixture>();
     Window().move(0, 200);  // every menu fits on the screen where it is asked for
-    ReplaceNotes(TableOf({MakeNote("Trip", "Travel", "Pack bags\r\nhttp://example.org/trip"),
-                          MakeNote("Contacts", "Friends", "ann@example.org")}));
+    m_app->database().ReplaceNotes(
+        TableOf({MakeNote("Trip", "Travel", "Pack bags\r\nhttp://example.org/trip"),
+                 MakeNote("Contacts", "Friends", "ann@example.org")}));
     Window().views->Refresh();
   }
   void cleanup() {

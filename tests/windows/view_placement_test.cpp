@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/app_settings.h"
+#include "base/app_settings.h"
 
 namespace vellumkit {
 namespace {

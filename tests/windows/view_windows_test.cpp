@@ -6,8 +6,8 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "shell/commands.h"
-#include "shell/control_id.h"
+#include "base/commands.h"
+#include "base/control_id.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "store/database_operations.h"
@@ -70,8 +70,9 @@ class ViewWindowsTest : public QObject {
  private slots:
   void init() {
     m_app = std::make_unique<AppFixture>();
-    ReplaceNotes(TableOf({MakeNote("  Trip ", "Travel", "Pack\r\nbags  "),
-                          MakeNote("Budget", "Work", "a\r\nb"), MakeNote("Caf\xE9", "", "")}));
+    m_app->database().ReplaceNotes(
+        TableOf({MakeNote("  Trip ", "Travel", "Pack\r\nbags  "),
+                 MakeNote("Budget", "Work", "a\r\nb"), MakeNote("Caf\xE9", "", "")}));
     Window().views->Refresh();
   }
   void cleanup() {
@@ -103,8 +104,8 @@ class ViewWindowsTest : public QObject {
     List().SelectRow(0);
     Window().controls.editor->setFocus();
     QTest::keyClicks(Window().controls.editor, "xyz");
-    QVERIFY(App().Notes.Trimmed(1, NoteField::Name) != std::string_view("Trip"));
-    ReplaceNotes(NotesTable::Empty());
+    QVERIFY(m_app->database().Notes.Trimmed(1, NoteField::Name) != std::string_view("Trip"));
+    m_app->database().ReplaceNotes(NotesTable::Empty());
     Window().views->Refresh();
     QCOMPARE(box->toPlainText(), QString("Trip\nTravel\nPack\nbags"));
 
@@ -178,7 +179,7 @@ class ViewWindowsTest : public QObject {
 
   void withoutAutoPositionWindowsOpenWhereTheNextPositionStands() {
     m_app->Command(kCmdAutoPosition);
-    QCOMPARE(App().Settings.AutoPosition, 0);
+    QCOMPARE(m_app->state.Settings.AutoPosition, 0);
     // At the start of a run: the client area's corner.
     QCOMPARE(Corner(View(0)), QPoint(302, 302));
     ViewWindow* second = View(1);
@@ -236,8 +237,8 @@ class ViewWindowsTest : public QObject {
     Drag(second, QPoint(250, 120));
     Focus(second->TextBox());
     m_app->Command(kCmdUseAsFirstPosition);
-    QCOMPARE(App().Settings.FirstDX, -52);
-    QCOMPARE(App().Settings.FirstDY, -182);
+    QCOMPARE(m_app->state.Settings.FirstDX, -52);
+    QCOMPARE(m_app->state.Settings.FirstDY, -182);
     m_app->Command(kCmdCloseViewWindows);
     QCOMPARE(Corner(View(0)), QPoint(250, 120));
     QCOMPARE(Corner(View(0)), QPoint(290, 130));
@@ -246,12 +247,12 @@ class ViewWindowsTest : public QObject {
     Focus(List().Widget());
     m_app->Command(kCmdUseAsFirstPosition);
     m_app->Command(kCmdCloseViewWindow);
-    QCOMPARE(App().Settings.FirstDX, -52);
+    QCOMPARE(m_app->state.Settings.FirstDX, -52);
     QCOMPARE(Open().size(), 2u);
 
     // Written with the other settings when the program ends.
     Window().close();
-    QFile file(QString::fromStdString(SettingsFilePath()));
+    QFile file(QString::fromStdString(SettingsFilePath(m_app->state)));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray settings = file.readAll();
     QVERIFY2(settings.contains("FirstDX=-52") && settings.contains("FirstDY=-182"),

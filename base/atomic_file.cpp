@@ -1,0 +1,247 @@
+#include "base/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "base/regular_file.h"
+
+namespace vellumkit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int OpenNameless(const char* folder) {
+  return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+}  // namespace
+
+FileSystemCalls& SystemCalls() {
+  static FileSystemCalls calls{::write, ::fsync, ::rename, OpenNameless};
+  return calls;
+}
+
+namespace {
+
+// A temporary is the target's name between a leading dot and six letters or digits.
+constexpr std::size_t kTemporarySuffix = 6;
+
+Error WriteError(const std::string& path, int error_number) {
+  return Error{ErrorKind::WriteFailed,
+               "Cannot write \"" + path + "\": " + std::strerror(error_number) +
+                   ". The file on disk was not changed.",
+               error_number};
+}
+
+Error ReadOnlyError(const std::string& path) {
+  return Error{ErrorKind::ReadOnly,
+               "\"" + path +
+                   "\" is read-only. It was not changed; save under another name, or "
+                   "make the file writable first.",
+               EACCES};
+}
+
+std::optional<fs::path> RealPath(const fs::path& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  fs::path resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+struct SaveTarget {
+  fs::path path;  // links followed
+  std::optional<struct stat> existing;
+};
+
+// Where the save goes: the regular file at `path` or behind its links, or a new file.
+Result<SaveTarget> ResolveSaveTarget(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return NotRegularFileError(path, info.st_mode);
+    auto real = RealPath(path);
+    if (!real) return WriteError(path, errno);
+    // Write bits decide even for root, as in editors: a file made read-only stays so.
+    if (::access(real->c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0) {
+      return ReadOnlyError(path);
+    }
+    return SaveTarget{*real, info};
+  }
+  if (errno != ENOENT) return WriteError(path, errno);
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0) return NotRegularFileError(path, link.st_mode);
+
+  const fs::path given(path);
+  const fs::path name = given.filename();
+  if (name.empty() || name == "." || name == "..") return WriteError(path, EISDIR);
+  auto folder = RealPath(given.has_parent_path() ? given.parent_path() : fs::path("."));
+  if (!folder) return WriteError(path, errno);
+  return SaveTarget{*folder / name, std::nullopt};
+}
+
+}  // namespace
+
+Status CheckSaveTarget(const std::string& path) {
+  auto target = ResolveSaveTarget(path);
+  if (!target) return target.GetError();
+  return Success();
+}
+
+namespace {
+
+bool IsTemporaryOf(const std::string& entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + kTemporarySuffix || !entry.starts_with(prefix)) return false;
+  for (std::size_t i = prefix.size(); i < entry.size(); ++i) {
+    const char c = entry[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// A save holds a lock on its temporary until the rename: a temporary that nobody holds was
+// left by a save that was killed, and goes.
+void RemoveStaleTemporaries(const fs::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(target.parent_path(), error)) {
+    if (!IsTemporaryOf(entry.path().filename().string(), prefix)) continue;
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(entry.path().c_str());
+    }
+    ::close(fd);
+  }
+}
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[kTemporarySuffix] = {};
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(std::rand());
+  }
+  std::string suffix;
+  for (unsigned char b : bytes) suffix += kLetters[b % (sizeof kLetters - 1)];
+  return suffix;
+}
+
+// Gives a complete nameless file a temporary name beside the target, so it can be renamed.
+int LinkNameless(int fd, const fs::path& target, std::string& temp) {
+  const std::string own = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp =
+        (target.parent_path() / ("." + target.filename().string() + "." + RandomSuffix())).string();
+    if (::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) break;
+  }
+  temp.clear();
+  return errno;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = SystemCalls().write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  SystemCalls().fsync(fd);  // makes the rename durable; a folder that refuses is no failure
+  ::close(fd);
+}
+
+}  // namespace
+
+Status WriteFileAtomically(const std::string& path,
+                           const std::function<bool(const ContentWriter& write)>& fill) {
+  auto resolved = ResolveSaveTarget(path);
+  if (!resolved) return resolved.GetError();
+  const fs::path& target = resolved.Value().path;
+  const fs::path folder = target.parent_path();
+  RemoveStaleTemporaries(target);
+
+  std::string temp;
+  int fd = SystemCalls().open_nameless(folder.c_str());
+  if (fd < 0) {
+    temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return WriteError(path, errno);
+  }
+  ::flock(fd, LOCK_EX);  // held until the rename, so no other save takes it for stale
+
+  if (const auto& old_file = resolved.Value().existing) {
+    ::fchmod(fd, old_file->st_mode & 07777);
+    if (::geteuid() == 0) (void)::fchown(fd, old_file->st_uid, old_file->st_gid);
+  } else {
+    ::fchmod(fd, 0666 & ~CurrentUmask());
+  }
+
+  int error_number = 0;
+  const bool complete = fill([&](std::string_view piece) {
+    if (error_number == 0 && !WriteAll(fd, piece)) error_number = errno;
+  });
+  if (!complete && error_number == 0) error_number = EIO;
+  if (error_number == 0 && SystemCalls().fsync(fd) != 0) error_number = errno;
+  if (error_number == 0 && temp.empty()) error_number = LinkNameless(fd, target, temp);
+  if (error_number == 0 && SystemCalls().rename(temp.c_str(), target.c_str()) != 0) {
+    error_number = errno;
+  }
+  if (error_number != 0 && !temp.empty()) ::unlink(temp.c_str());
+  ::close(fd);  // after the rename, which the lock covers; fsync has already seen every error
+  if (error_number != 0) return WriteError(path, error_number);
+  SyncFolder(folder);
+  return Success();
+}
+
+Status CopyFileAtomically(const std::string& from, const std::string& to) {
+  auto in = RegularFile::Open(from);
+  if (!in) return in.GetError();
+  int read_error = 0;
+  Status written = WriteFileAtomically(to, [&](const ContentWriter& write) {
+    char piece[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(in.Value().Descriptor(), piece, sizeof piece);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) read_error = errno;
+      if (n <= 0) return n == 0;
+      write(std::string_view(piece, static_cast<std::size_t>(n)));
+    }
+  });
+  if (read_error != 0) return ReadError(from, read_error);
+  return written;
+}
+
+Status WriteFileAtomically(const std::string& path, std::string_view content) {
+  return WriteFileAtomically(path, [&](const ContentWriter& write) {
+    write(content);
+    return true;
+  });
+}
+
+}  // namespace vellumkit

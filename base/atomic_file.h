@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace vellumkit {
+
+// Writes a file so that it is never seen half-written: the content goes to a temporary
+// file beside the target, is flushed to disk and then renamed over the target. On any
+// failure the old file stays exactly as it was. `fill` hands the content to `write` and
+// returns whether all of it could be had; when not, nothing is replaced.
+//
+// Only a regular file is replaced (a link is followed to the file it names, and the link
+// stays) or a new one created: a folder, FIFO, device or a link to nothing is refused with
+// ErrorKind::NotRegularFile, and a file this user may not write with ErrorKind::ReadOnly.
+// The temporary has no name until it is complete where the file system allows; a
+// temporary that a killed save left behind is removed by the next save of the same file.
+using ContentWriter = std::function<void(std::string_view)>;
+Status WriteFileAtomically(const std::string& path,
+                           const std::function<bool(const ContentWriter& write)>& fill);
+Status WriteFileAtomically(const std::string& path, std::string_view content);
+
+// What a save to `path` would refuse before writing anything (a read-only file, a folder, a
+// link to nothing, a missing folder); success when it could replace the file or make it.
+Status CheckSaveTarget(const std::string& path);
+
+// Copies the file at `from` to `to` in the same way: a failed copy leaves `to` as it was.
+Status CopyFileAtomically(const std::string& from, const std::string& to);
+
+// The system calls that a save makes, so that a test can make one of them fail.
+struct FileSystemCalls {
+  ssize_t (*write)(int fd, const void* data, size_t size);
+  int (*fsync)(int fd);
+  int (*rename)(const char* from, const char* to);
+  // Opens a file without a name in `folder` for writing, or fails where that is not offered.
+  int (*open_nameless)(const char* folder);
+};
+FileSystemCalls& SystemCalls();
+
+}  // namespace vellumkit

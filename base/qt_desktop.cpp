@@ -1,0 +1,156 @@
+#include "base/qt_desktop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "base/clock.h"
+#include "base/message_box_style.h"
+
+namespace vellumkit {
+
+namespace {
+
+struct ButtonChoice {
+  QMessageBox::StandardButton button;
+  int id;
+  const char* text;
+};
+
+QList<ButtonChoice> ButtonsOf(unsigned style) {
+  using B = QMessageBox::StandardButton;
+  switch (style & mb::kButtonsMask) {
+    case mb::kOkCancel:
+      return {{B::Ok, mb::kIdOk, "OK"}, {B::Cancel, mb::kIdCancel, "Cancel"}};
+    case mb::kYesNoCancel:
+      return {{B::Yes, mb::kIdYes, "&Yes"},
+              {B::No, mb::kIdNo, "&No"},
+              {B::Cancel, mb::kIdCancel, "Cancel"}};
+    case mb::kYesNo:
+      return {{B::Yes, mb::kIdYes, "&Yes"}, {B::No, mb::kIdNo, "&No"}};
+    case mb::kCancelTryContinue:
+      return {{B::Cancel, mb::kIdCancel, "Cancel"},
+              {B::Retry, mb::kIdTryAgain, "&Try Again"},
+              {B::Ignore, mb::kIdContinue, "&Continue"}};
+    case mb::kTryAgainCancel:
+      return {{B::Retry, mb::kIdTryAgain, "&Try Again"}, {B::Cancel, mb::kIdCancel, "Cancel"}};
+    default:
+      return {{B::Ok, mb::kIdOk, "OK"}};
+  }
+}
+
+QMessageBox::Icon IconOf(unsigned style) {
+  switch (style & mb::kIconMask) {
+    case mb::kIconError:
+      return QMessageBox::Critical;
+    case mb::kIconQuestion:
+      return QMessageBox::Question;
+    case mb::kIconExclamation:
+      return QMessageBox::Warning;
+    case mb::kIconInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+int QtDesktop::ShowMessageBox(const QString& text, const QString& caption, unsigned style,
+                              QPoint top_left) {
+  QMessageBox box(IconOf(style), caption, text);
+  box.setTextFormat(Qt::PlainText);  // names and texts of notes show as they are written
+  const QList<ButtonChoice> choices = ButtonsOf(style);
+  for (const ButtonChoice& choice : choices) box.addButton(choice.button)->setText(choice.text);
+  box.setDefaultButton(choices.front().button);
+  if (style & mb::kTaskModal) box.setWindowModality(Qt::ApplicationModal);
+  box.move(top_left);
+  const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
+  for (const ButtonChoice& choice : choices) {
+    if (choice.button == chosen) return choice.id;
+  }
+  // Closed without a button: the answer of Cancel, or of the only button there is.
+  return choices.size() == 1 ? choices.front().id : mb::kIdCancel;
+}
+
+QString QtDesktop::AskPassword(const QString& caption, const QString& initial, QPoint top_left) {
+  QDialog dialog;
+  dialog.setWindowTitle(caption);
+  auto* entry = new QLineEdit(initial, &dialog);
+  entry->setEchoMode(QLineEdit::Password);
+  entry->setFixedWidth(150);
+  auto* buttons =
+      new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QHBoxLayout(&dialog);
+  layout->addWidget(entry, 0, Qt::AlignTop);
+  layout->addWidget(buttons);
+  dialog.setFixedWidth(265);
+  dialog.move(top_left);
+  entry->selectAll();
+  return dialog.exec() == QDialog::Accepted ? entry->text() : QString();
+}
+
+std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& current, QPoint top_left) {
+  QFontDialog dialog(FontOf(current));
+  dialog.setOption(QFontDialog::ScalableFonts, false);
+  dialog.move(top_left);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFont().family().isEmpty()) {
+    return std::nullopt;
+  }
+  const QFont font = dialog.selectedFont();
+  return FontChoice{font.family(), font.pointSize(),
+                    (font.weight() >= QFont::Bold ? 1 : 0) | (font.italic() ? 2 : 0) |
+                        (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0)};
+}
+
+QString QtDesktop::ChooseFileToOpen(const QString& title, const QString& filter,
+                                    const QString& start) {
+  QFileDialog dialog(nullptr, title, start, filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!start.isEmpty()) dialog.selectFile(start);
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString QtDesktop::ChooseFileToSave(const QString& title, const QString& filter,
+                                    const QString& start, const QString& default_suffix) {
+  QFileDialog dialog(nullptr, title, start, filter);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(default_suffix);  // asks before replacing, as a save dialog does
+  if (!start.isEmpty()) dialog.selectFile(start);
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+void QtDesktop::OpenAddress(const QUrl& address) { QDesktopServices::openUrl(address); }
+
+QString QtDesktop::ClipboardText() { return QGuiApplication::clipboard()->text(); }
+
+void QtDesktop::SetClipboardText(const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+}
+
+void QtDesktop::Beep() { QApplication::beep(); }
+
+std::tm QtDesktop::Now() { return LocalTimeNow(); }
+
+QFont FontOf(const FontChoice& choice) {
+  QFont font(choice.name, choice.points);
+  font.setBold(choice.attributes & 1);
+  font.setItalic(choice.attributes & 2);
+  font.setUnderline(choice.attributes & 4);
+  font.setStrikeOut(choice.attributes & 8);
+  return font;
+}
+
+}  // namespace vellumkit

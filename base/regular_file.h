@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace vellumkit {
+
+// A regular file open for reading. Its type is checked before it is opened and the open
+// never waits, so a FIFO, a device or a folder given by mistake is refused instead of
+// blocking or reading without end.
+class RegularFile {
+ public:
+  // ErrorKind::NotFound when nothing is there, NotRegularFile for any other kind of file.
+  static Result<RegularFile> Open(const std::string& path);
+
+  RegularFile(RegularFile&& other) noexcept;
+  RegularFile& operator=(RegularFile&& other) noexcept;
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+  ~RegularFile();
+
+  int Descriptor() const { return m_fd; }
+  std::uint64_t Size() const { return m_size; }
+
+ private:
+  RegularFile(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+  int m_fd;
+  std::uint64_t m_size;
+};
+
+// The whole of a small regular file; ErrorKind::TooLarge when it holds more than `limit` bytes.
+Result<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
+
+// "a folder", "a FIFO", "a device", ...: what stands at a path instead of a regular file.
+std::string_view DescribeFileType(mode_t mode);
+
+// The error for a path where a regular file was expected and `mode` was found.
+Error NotRegularFileError(const std::string& path, mode_t mode);
+
+// The error for a file that could not be opened or read, with the system's reason.
+Error ReadError(const std::string& path, int error_number);
+
+}  // namespace vellumkit

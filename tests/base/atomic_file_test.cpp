@@ -1,0 +1,276 @@
+#include "base/atomic_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "support/temp_folder.h"
+
+namespace vellumkit {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+// Makes one of the system calls of a save fail for as long as it lives.
+class FailingCall {
+ public:
+  enum Which { kWrite, kFsync, kRename };
+  FailingCall(Which which, int error) : m_saved(SystemCalls()) {
+    s_error = error;
+    switch (which) {
+      case kWrite:
+        SystemCalls().write = [](int, const void*, size_t) -> ssize_t { return Fail(); };
+        break;
+      case kFsync:
+        SystemCalls().fsync = [](int) { return static_cast<int>(Fail()); };
+        break;
+      case kRename:
+        SystemCalls().rename = [](const char*, const char*) { return static_cast<int>(Fail()); };
+        break;
+    }
+  }
+  ~FailingCall() { SystemCalls() = m_saved; }
+
+ private:
+  static ssize_t Fail() {
+    errno = s_error;
+    return -1;
+  }
+  static inline int s_error = 0;
+  FileSystemCalls m_saved;
+};
+
+std::size_t EntriesIn(const std::string& folder) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+  return count;
+}
+
+TEST(AtomicFile, ReplacesTheWholeFile) {
+  TempFolder folder;
+  const std::string path = folder.File("notes.txt");
+  WriteFileBytes(path, "a much longer old content");
+  ASSERT_TRUE(WriteFileAtomically(path, "new"));
+  EXPECT_EQ(ReadFileBytes(path), "new");
+  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+TEST(AtomicFile, FailedStepLeavesTheOldFileAndNoTemporary) {
+  const struct {
+    const char* label;
+    FailingCall::Which which;
+    int error;
+  } cases[] = {
+      {"disk full", FailingCall::kWrite, ENOSPC},
+      {"device error on flush", FailingCall::kFsync, EIO},
+      {"rename refused", FailingCall::kRename, EACCES},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string path = folder.File("notes.txt");
+    WriteFileBytes(path, "old content");
+    Status status = Success();
+    {
+      FailingCall failing(c.which, c.error);
+      status = WriteFileAtomically(path, "new content");
+    }
+    ASSERT_FALSE(status) << c.label;
+    EXPECT_EQ(status.GetError().kind, ErrorKind::WriteFailed);
+    EXPECT_EQ(status.GetError().system_error, c.error) << c.label;
+    EXPECT_NE(status.GetError().message.find(std::strerror(c.error)), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(path), "old content") << c.label;
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u) << c.label;
+  }
+}
+
+TEST(AtomicFile, FolderThatIsGoneIsAnError) {
+  TempFolder folder;
+  const Status status = WriteFileAtomically(folder.File("gone/notes.txt"), "x");
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.GetError().system_error, ENOENT);
+}
+
+TEST(AtomicFile, KeepsTheOldFilesPermissions) {
+  TempFolder folder;
+  const std::string path = folder.File("notes.txt");
+  WriteFileBytes(path, "old");
+  ::chmod(path.c_str(), 0640);
+  ASSERT_TRUE(WriteFileAtomically(path, "new"));
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(AtomicFile, NewFileGetsTheUsualPermissions) {
+  TempFolder folder;
+  const std::string path = folder.File("new.txt");
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(WriteFileAtomically(path, "x"));
+  ::umask(mask);
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST(AtomicFile, WritesThroughALinkAndKeepsTheLink) {
+  TempFolder folder;
+  const std::string real = folder.File("real.txt");
+  const std::string link = folder.File("link.txt");
+  WriteFileBytes(real, "old");
+  std::filesystem::create_symlink(real, link);
+  ASSERT_TRUE(WriteFileAtomically(link, "new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(real), "new");
+}
+
+// Only a regular file is replaced, or a new one made: a save to anything else would write
+// into a device or a pipe, or replace a link with a file while the file it names is never made.
+TEST(AtomicFile, RefusesEverythingButARegularFile) {
+  TempFolder folder;
+  const std::string fifo = folder.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", folder.File("to-device"));
+  std::filesystem::create_symlink(folder.File("nowhere/file"), folder.File("dangling"));
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(pipe_ends[1]),
+                                  folder.File("to-pipe"));
+  const struct {
+    std::string path;
+    const char* what;
+  } cases[] = {
+      {"/dev/null", "a device"},
+      {fifo, "a FIFO"},
+      {folder.File("to-device"), "a device"},
+      {folder.File("to-pipe"), "a FIFO"},
+      {folder.File("dangling"), "a link to a file that does not exist"},
+      {folder.Path(), "a folder"},
+  };
+  for (const auto& c : cases) {
+    const Status status = WriteFileAtomically(c.path, "new");
+    ASSERT_FALSE(status) << c.path;
+    EXPECT_EQ(status.GetError().kind, ErrorKind::NotRegularFile) << c.path;
+    EXPECT_NE(status.GetError().message.find(c.what), std::string::npos)
+        << status.GetError().message;
+  }
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("dangling")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere")));
+  EXPECT_EQ(EntriesIn(folder.Path()), 4u);
+}
+
+// The folder's permissions would let a rename replace the file; the file's own decide.
+TEST(AtomicFile, ReadOnlyFileIsRefused) {
+  TempFolder folder;
+  const std::string path = folder.File("notes.txt");
+  WriteFileBytes(path, "old");
+  ::chmod(path.c_str(), 0444);
+  const Status status = WriteFileAtomically(path, "new");
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.GetError().kind, ErrorKind::ReadOnly);
+  EXPECT_NE(status.GetError().message.find("is read-only"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+// Makes the nameless temporary unavailable, as on a file system that does not offer it.
+class WithoutNamelessFiles {
+ public:
+  WithoutNamelessFiles() : m_saved(SystemCalls()) {
+    SystemCalls().open_nameless = [](const char*) {
+      errno = EOPNOTSUPP;
+      return -1;
+    };
+  }
+  ~WithoutNamelessFiles() { SystemCalls() = m_saved; }
+
+ private:
+  FileSystemCalls m_saved;
+};
+
+// A save killed halfway: what it leaves beside the target, if anything, goes with the next
+// save, unless a save still running holds it.
+TEST(AtomicFile, NextSaveRemovesWhatAKilledSaveLeft) {
+  for (const bool nameless : {true, false}) {
+    TempFolder folder;
+    const std::string path = folder.File("notes.txt");
+    WriteFileBytes(path, "old");
+    std::optional<WithoutNamelessFiles> without;
+    if (!nameless) without.emplace();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      (void)WriteFileAtomically(path, [](const ContentWriter& write) {
+        write("half of it");
+        ::kill(::getpid(), SIGKILL);
+        return true;
+      });
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadFileBytes(path), "old");
+    EXPECT_EQ(EntriesIn(folder.Path()), nameless ? 1u : 2u) << "nameless " << nameless;
+
+    const std::string busy = folder.File(".notes.txt.Busy12");
+    WriteFileBytes(busy, "a save still running");
+    const int held = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    WriteFileBytes(folder.File(".notes.txt.old"), "not a temporary of ours");
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    ::close(held);
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    EXPECT_EQ(EntriesIn(folder.Path()), 3u) << "nameless " << nameless;
+    EXPECT_TRUE(std::filesystem::exists(busy));
+  }
+}
+
+TEST(AtomicFile, ContentHasNoNameUntilItIsComplete) {
+  TempFolder folder;
+  const std::string path = folder.File("notes.txt");
+  WriteFileBytes(path, "old");
+  const int probe = SystemCalls().open_nameless(folder.Path().c_str());
+  if (probe < 0) GTEST_SKIP() << "this file system offers no nameless files";
+  ::close(probe);
+  std::size_t entries_while_writing = 0;
+  ASSERT_TRUE(WriteFileAtomically(path, [&](const ContentWriter& write) {
+    write("new");
+    entries_while_writing = EntriesIn(folder.Path());
+    return true;
+  }));
+  EXPECT_EQ(entries_while_writing, 1u);
+  EXPECT_EQ(ReadFileBytes(path), "new");
+}
+
+TEST(AtomicFile, CopiesWholeOrNotAtAll) {
+  TempFolder folder;
+  const std::string from = folder.File("notes.txt");
+  const std::string to = folder.File("backup.txt");
+  WriteFileBytes(from, std::string(200000, 'n'));
+  ASSERT_TRUE(CopyFileAtomically(from, to));
+  EXPECT_EQ(ReadFileBytes(to), std::string(200000, 'n'));
+
+  WriteFileBytes(to, "older backup");
+  const Status missing = CopyFileAtomically(folder.File("gone.txt"), to);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.GetError().kind, ErrorKind::NotFound);
+  FailingCall failing(FailingCall::kWrite, ENOSPC);
+  EXPECT_FALSE(CopyFileAtomically(from, to));
+  EXPECT_EQ(ReadFileBytes(to), "older backup");
+}
+
+}  // namespace
+}  // namespace vellumkit
