@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "base/control_id.h"
+#include "support/screenshot.h"
 
 namespace vellumkit {
 
@@ -77,6 +78,15 @@ class ProgressWindowTest : public QObject {
     QSignalSpy cancelled(&progress, &ProgressWindow::cancelled);
     QTest::mouseClick(cancel, Qt::LeftButton);
     QCOMPARE(cancelled.count(), 1);
+  }
+
+  void picture() {
+    VELLUMKIT_SKIP_WITHOUT_SCREENSHOT_FOLDER();
+    QWidget main_window;
+    main_window.resize(510, 400);
+    ProgressWindow progress(&main_window);
+    progress.SetProgress(40);
+    testing::Screenshot(&progress, "progress-window");
   }
 
   void theTextFitsInAWideDesktopFont() {
