@@ -2,23 +2,41 @@
 
 #include <QUrl>
 
+#include "base/app_state.h"
 #include "base/desktop.h"
 #include "services/opener_rule.h"
 
 namespace vellumkit {
 
-void OpenOnDesktop(const QString& text, Desktop& desktop) {
-  switch (WhatToOpen(text.toStdString())) {
+namespace {
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void Refuse(const AppState& app, Refusal refusal) {
+  if (refusal == Refusal::kEmpty) return;
+  SetStatusText(app, FromUtf8(RefusalText(refusal)));
+  app.desktop->Beep();
+}
+
+}  // namespace
+
+void OpenOnDesktop(const AppState& app, const QString& text) {
+  const ToOpen open = WhatToOpen(text.toStdString());
+  switch (open.as) {
     case OpenAs::kAddress: {
       // Tolerant: the spaces and line breaks of a selection travel percent-encoded.
-      const QUrl address(text, QUrl::TolerantMode);
-      if (address.isValid()) desktop.OpenAddress(address);
+      const QUrl address(FromUtf8(open.target), QUrl::TolerantMode);
+      if (!address.isValid()) return Refuse(app, Refusal::kInvalidAddress);
+      app.desktop->OpenAddress(address);
+      if (open.fields_left_out) SetStatusText(app, FromUtf8(kFileFieldsLeftOut));
       return;
     }
     case OpenAs::kFile:
-      return desktop.OpenAddress(QUrl::fromLocalFile(text));
+      return app.desktop->OpenAddress(QUrl::fromLocalFile(FromUtf8(open.target)));
     case OpenAs::kNothing:
-      return;
+      return Refuse(app, open.refusal);
   }
 }
 

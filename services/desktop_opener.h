@@ -4,11 +4,12 @@
 
 namespace vellumkit {
 
-class Desktop;
+struct AppState;
 
-// Hands `text` to the desktop's opener as one address, when the opener's rule lets it
-// through: a web or mail address as it stands, an existing file by its full path. Anything
-// else (a relative name, a command line, another scheme) opens nothing.
-void OpenOnDesktop(const QString& text, Desktop& desktop);
+// Hands `text` to the desktop's opener as one address, when the opener's rule
+// (services/opener_rule.h) lets it through: a web or mail address, a file or folder by its
+// full path. Anything else opens nothing, and the status bar says why, with a beep; an empty
+// text just opens nothing.
+void OpenOnDesktop(const AppState& app, const QString& text);
 
 }  // namespace vellumkit

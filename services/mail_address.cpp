@@ -1,5 +1,6 @@
 #include "services/mail_address.h"
 
+#include <algorithm>
 #include <locale>
 #include <regex>
 
@@ -16,6 +17,49 @@ bool InLocalPart(char c) {
   return IsAsciiLetterOrDigit(c) || c == '.' || c == '_' || c == '/' || c == '+' || c == '-';
 }
 bool InDomainPart(char c) { return IsAsciiLetterOrDigit(c) || c == '.' || c == '-'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// `text` with each %XX written as its byte.
+std::string PercentDecoded(std::string_view text) {
+  std::string decoded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
+    const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+    if (text[i] == '%' && high >= 0 && low >= 0) {
+      decoded += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      decoded += text[i];
+    }
+  }
+  return decoded;
+}
+
+// Whether the header field `field` ("name=value") names a file, as a mail program reads its
+// name: decoded (again and again, should one decode twice), up to a NUL, without the blanks
+// around it, in any letter case.
+bool NamesAFile(std::string_view field) {
+  std::string name(field.substr(0, field.find('=')));
+  for (std::string decoded = PercentDecoded(name); decoded != name;
+       decoded = PercentDecoded(name)) {
+    name = decoded;
+  }
+  name.resize(std::min(name.size(), name.find('\0')));
+  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!name.empty() && blank(name.back())) name.pop_back();
+  const auto start = std::find_if_not(name.begin(), name.end(), blank);
+  name.erase(name.begin(), start);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name == "attach" || name == "attachment" || name == "insert";
+}
 
 const std::regex& AddressPattern() {
   static const std::regex pattern = [] {
@@ -50,5 +94,27 @@ std::optional<std::string> FindEmailAddress(std::string_view text) {
 }
 
 std::string MailtoAddress(std::string_view to) { return "mailto:" + std::string(to); }
+
+std::string WithoutFileFields(std::string_view mailto) {
+  // Mail programs take the fields from the first "?" on, split at each "&", and know no
+  // fragment: a "#" is one more character of a field to them.
+  const std::size_t fields_at = mailto.find('?');
+  std::string kept(mailto.substr(0, fields_at));
+  if (fields_at == std::string_view::npos) return kept;
+  std::string_view fields = mailto.substr(fields_at + 1);
+  char separator = '?';
+  for (bool more = true; more;) {
+    const std::size_t end = fields.find('&');
+    const std::string_view field = fields.substr(0, end);
+    if (!NamesAFile(field)) {
+      kept += separator;
+      kept += field;
+      separator = '&';
+    }
+    more = end != std::string_view::npos;
+    if (more) fields.remove_prefix(end + 1);
+  }
+  return kept;
+}
 
 }  // namespace vellumkit

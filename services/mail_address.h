@@ -16,4 +16,10 @@ std::optional<std::string> FindEmailAddress(std::string_view text);
 // The address the mail program opens a new message to.
 std::string MailtoAddress(std::string_view to);
 
+// A "mailto:" address without the header fields that name local files for the mail program
+// to attach or to insert into the message, where a mail thought harmless would carry them
+// away: "attach", "attachment" and "insert", in any letter case, however percent-encoded,
+// and wherever they stand after the first "?". Every other byte stays as it was.
+std::string WithoutFileFields(std::string_view mailto);
+
 }  // namespace vellumkit

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "services/update_network.h"
 #include "services/update_signature.h"
@@ -15,6 +17,7 @@ class QWidget;
 namespace vellumkit {
 
 struct AppState;
+class UpdateDownload;
 
 // Where the update check asks, whose signature it trusts and which program file it
 // replaces. The program takes the build's choices; a test its own server and publisher.
@@ -34,6 +37,10 @@ UpdateSource BuiltInUpdateSource();
 // "Online Update": asks the update server for a newer version, downloads and verifies it
 // with the progress window showing, and on the user's word hands over to the restart that
 // swaps it in. The main window owns it.
+//
+// While it waits for the server, the windows paint but take no input: only the progress
+// window's "Cancel", or Esc, which give the check up at once. A close asked for meanwhile is
+// carried out when the check is over; the main window's gives the check up as well.
 class OnlineUpdate final : public QObject {
   Q_OBJECT
 
@@ -55,16 +62,22 @@ class OnlineUpdate final : public QObject {
   void restartAccepted();
 
  private:
+  // How a download's response ended.
+  enum class Received { kResponse, kNoConnection, kGivenUp };
+
+  void Check(const std::string& running_version);
   // One request answered by its first block, as the version and size requests are. A
-  // failure goes to the run-time error report, and the answer is then empty.
-  std::string AskOnce(const std::string& request);
-  Result<std::string> Exchange(const std::string& request);
+  // failure goes to the run-time error report, and the answer is then empty; nothing when
+  // the user gave up.
+  std::optional<std::string> AskOnce(const std::string& request);
+  Result<std::string> Exchange(const std::string& request, const UpdateDeadline& deadline);
   // Downloads the new version as the download file; whether it arrived and checked out.
   // Tells the user what went wrong, or beeps when the server could not be reached.
-  bool Download(const UpdateNames& names, std::int64_t announced_size);
+  bool Download(const UpdateNames& names, std::int64_t announced_size,
+                const std::string& running_version);
   // The download's response into `download`, block by block, with the progress window
-  // showing; false when no connection could be made.
-  bool Receive(const UpdateNames& names, UpdateDownload& download);
+  // showing.
+  Received Receive(const UpdateNames& names, UpdateDownload& download);
   // A message box of the check, placed over the main window; the button chosen.
   int Tell(const QString& text, unsigned style);
 
@@ -72,6 +85,8 @@ class OnlineUpdate final : public QObject {
   QWidget* m_main_window;
   UpdateSource m_source;
   std::unique_ptr<UpdateNetwork> m_network;
+  // The windows whose close was asked for while the check waited.
+  std::vector<QPointer<QWidget>> m_closes_held_back;
 };
 
 }  // namespace vellumkit

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "base/control_id.h"
 #include "base/window_arithmetic.h"
@@ -11,10 +12,12 @@ namespace vellumkit {
 
 namespace {
 
+// 30 pixels taller than the bar alone needs, for the button below it.
 constexpr int kWidth = 170;
-constexpr int kHeight = 90;
+constexpr int kHeight = 120;
 constexpr int kTextId = 7000;
 constexpr int kBarId = 7001;
+constexpr int kCancelId = 7002;
 constexpr const char* kLine = "Downloading ... please wait !";
 
 // `font`, made smaller where the desktop's is too wide for `line` to fit into `width`.
@@ -31,7 +34,6 @@ ProgressWindow::ProgressWindow(QWidget* main_window)
     : QWidget(main_window, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       m_main_window(main_window) {
   setAttribute(Qt::WA_ShowWithoutActivating);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
   setFixedSize(kWidth, kHeight);
 
   auto* text = new QLabel(QString("\n") + kLine, this);
@@ -53,6 +55,14 @@ ProgressWindow::ProgressWindow(QWidget* main_window)
   m_bar->setRange(0, 100);
   m_bar->setTextVisible(false);
   m_bar->setGeometry(10, 50, 150, 20);
+
+  // Clicked without taking the focus, which stays where the user left it; Esc does the same
+  // while the check waits.
+  auto* cancel = new QPushButton("Cancel", this);
+  SetControlId(cancel, kCancelId);
+  cancel->setFocusPolicy(Qt::NoFocus);
+  cancel->setGeometry(45, 82, 80, 26);
+  connect(cancel, &QPushButton::clicked, this, &ProgressWindow::cancelled);
 }
 
 void ProgressWindow::Start() {

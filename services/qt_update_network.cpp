@@ -1,42 +1,17 @@
 #include "services/qt_update_network.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
-#include <QInputEvent>
 #include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 namespace vellumkit {
 
 namespace {
-
-// While it lives, no user input reaches any window of the program and no window closes.
-class InputHeldBack final : public QObject {
- public:
-  InputHeldBack() { QCoreApplication::instance()->installEventFilter(this); }
-  ~InputHeldBack() override { QCoreApplication::instance()->removeEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::Close:
-        event->ignore();  // a close asked for by the window manager is refused
-        return true;
-      case QEvent::Shortcut:
-      case QEvent::DragEnter:
-      case QEvent::DragMove:
-      case QEvent::Drop:
-        return true;
-      default:
-        // Keys, mouse, wheel, touch, tablet and context-menu requests.
-        return dynamic_cast<QInputEvent*>(event) != nullptr;
-    }
-  }
-};
 
 int SystemErrorOf(QAbstractSocket::SocketError error) {
   switch (error) {
@@ -71,15 +46,16 @@ class QtUpdateConnection final : public UpdateConnection {
   QtUpdateConnection(const QtUpdateConnection&) = delete;
   QtUpdateConnection& operator=(const QtUpdateConnection&) = delete;
 
-  Status Open();
-  Status Send(std::string_view bytes) override;
-  Result<std::string> Receive() override;
+  Status Open(const UpdateDeadline& deadline);
+  Status Send(std::string_view bytes, const UpdateDeadline& deadline) override;
+  Result<std::string> Receive(const UpdateDeadline& deadline) override;
 
  private:
-  // Runs the event loop until `done` holds or `limit` has passed; whether `done` holds.
-  bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+  // Runs the event loop until `done` holds, the step's `limit` or the deadline has passed, or
+  // the user gave up; the error that ended the wait early, if any.
+  std::optional<Error> WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                                 const UpdateDeadline& deadline, const std::string& what);
   Error Failure(const std::string& what) const;
-  Error TimedOut(const std::string& what, std::chrono::milliseconds limit) const;
   std::string Server() const;
 
   QTcpSocket m_socket;
@@ -106,29 +82,32 @@ QtUpdateConnection::QtUpdateConnection(const UpdateServer& server, const UpdateL
                    [this] { m_closed = true; });
 }
 
-Status QtUpdateConnection::Open() {
+Status QtUpdateConnection::Open(const UpdateDeadline& deadline) {
   const auto connected = [this] { return m_socket.state() == QAbstractSocket::ConnectedState; };
   m_socket.connectToHost(QString::fromStdString(m_server.host),
                          static_cast<quint16>(m_server.port));
-  WaitUntil([&] { return connected() || m_failed; }, m_limits.connect);
+  const auto ended = WaitUntil([&] { return connected() || m_failed; }, m_limits.connect, deadline,
+                               "No connection to");
   if (connected()) return Success();
   if (m_failed) return Failure("Cannot connect to");
-  return TimedOut("No connection to", m_limits.connect);
+  return *ended;
 }
 
-Status QtUpdateConnection::Send(std::string_view bytes) {
+Status QtUpdateConnection::Send(std::string_view bytes, const UpdateDeadline& deadline) {
   const auto size = static_cast<qint64>(bytes.size());
   if (m_socket.write(bytes.data(), size) != size) return Failure("Cannot send to");
   const auto sent = [this] { return m_socket.bytesToWrite() == 0; };
-  WaitUntil([&] { return sent() || m_failed || m_closed; }, m_limits.send);
+  const auto ended = WaitUntil([&] { return sent() || m_failed || m_closed; }, m_limits.send,
+                               deadline, "Cannot send to");
   if (sent()) return Success();
   if (m_failed || m_closed) return Failure("Cannot send to");
-  return TimedOut("Cannot send to", m_limits.send);
+  return *ended;
 }
 
-Result<std::string> QtUpdateConnection::Receive() {
-  WaitUntil([this] { return m_socket.bytesAvailable() > 0 || m_closed || m_failed; },
-            m_limits.receive);
+Result<std::string> QtUpdateConnection::Receive(const UpdateDeadline& deadline) {
+  const auto ended =
+      WaitUntil([this] { return m_socket.bytesAvailable() > 0 || m_closed || m_failed; },
+                m_limits.receive, deadline, "No answer from");
   if (m_socket.bytesAvailable() > 0) {
     std::string block(static_cast<std::size_t>(std::min<qint64>(
                           m_socket.bytesAvailable(), static_cast<qint64>(kUpdateReceiveBlock))),
@@ -139,29 +118,34 @@ Result<std::string> QtUpdateConnection::Receive() {
   }
   if (m_closed) return std::string();
   if (m_failed) return Failure("Cannot receive from");
-  return TimedOut("No answer from", m_limits.receive);
+  return *ended;
 }
 
-bool QtUpdateConnection::WaitUntil(const std::function<bool()>& done,
-                                   std::chrono::milliseconds limit) {
-  if (done()) return true;
-  QEventLoop loop;
+std::optional<Error> QtUpdateConnection::WaitUntil(const std::function<bool()>& done,
+                                                   std::chrono::milliseconds limit,
+                                                   const UpdateDeadline& deadline,
+                                                   const std::string& what) {
+  // Whichever limit comes first ends the wait, and the report names it.
+  const std::chrono::milliseconds left = deadline.Left();
+  const std::chrono::milliseconds wait = std::min(limit, left);
+  const std::string named = left < limit ? Duration(deadline.InAll()) + " in all" : Duration(limit);
+  bool out_of_time = false;
   QTimer timer;
   timer.setSingleShot(true);
   timer.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire late
-  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  const auto check = [&] {
-    if (done()) loop.quit();
-  };
-  QObject::connect(&m_socket, &QAbstractSocket::connected, &loop, check);
-  QObject::connect(&m_socket, &QAbstractSocket::disconnected, &loop, check);
-  QObject::connect(&m_socket, &QAbstractSocket::errorOccurred, &loop, check);
-  QObject::connect(&m_socket, &QIODevice::readyRead, &loop, check);
-  QObject::connect(&m_socket, &QIODevice::bytesWritten, &loop, check);
-  const InputHeldBack held_back;
-  timer.start(limit);
-  loop.exec();
-  return done();
+  QObject::connect(&timer, &QTimer::timeout, [&] { out_of_time = true; });
+  timer.start(wait);
+  // The loop looks again after every event: the user gives up by one (a click, a key, a
+  // close), and every socket signal and the timer arrive as one.
+  QEventLoop loop;
+  while (!done() && !out_of_time && !deadline.Cancelled()) {
+    loop.processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  if (done()) return std::nullopt;
+  if (deadline.Cancelled()) {
+    return Error{ErrorKind::ReadFailed, "Given up waiting for " + Server(), ECANCELED};
+  }
+  return Error{ErrorKind::ReadFailed, what + " " + Server() + " within " + named, ETIMEDOUT};
 }
 
 std::string QtUpdateConnection::Server() const {
@@ -174,17 +158,13 @@ Error QtUpdateConnection::Failure(const std::string& what) const {
                SystemErrorOf(m_socket.error())};
 }
 
-Error QtUpdateConnection::TimedOut(const std::string& what, std::chrono::milliseconds limit) const {
-  return Error{ErrorKind::ReadFailed, what + " " + Server() + " within " + Duration(limit),
-               ETIMEDOUT};
-}
-
 }  // namespace
 
 Result<std::unique_ptr<UpdateConnection>> QtUpdateNetwork::Connect(const UpdateServer& server,
-                                                                   const UpdateLimits& limits) {
+                                                                   const UpdateLimits& limits,
+                                                                   const UpdateDeadline& deadline) {
   auto connection = std::make_unique<QtUpdateConnection>(server, limits);
-  if (const Status opened = connection->Open(); !opened) return opened.GetError();
+  if (const Status opened = connection->Open(deadline); !opened) return opened.GetError();
   return std::unique_ptr<UpdateConnection>(std::move(connection));
 }
 

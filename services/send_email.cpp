@@ -23,7 +23,7 @@ void SendEmail(AppState& app, const NoteEditor& editor) {
     app.desktop->Beep();
     return;
   }
-  OpenOnDesktop(QString::fromStdString(MailtoAddress(*address)), *app.desktop);
+  OpenOnDesktop(app, QString::fromStdString(MailtoAddress(*address)));
 }
 
 }  // namespace vellumkit

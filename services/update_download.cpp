@@ -64,23 +64,32 @@ int UpdateDownload::Progress() const {
   return static_cast<int>(std::min<std::int64_t>(percent, 100));
 }
 
-DownloadResult UpdateDownload::Finish(const std::string& download_file,
-                                      const std::optional<PublisherKey>& publisher) {
+DownloadResult UpdateDownload::Finish(const std::string& download_file, const UpdateTrust& trust) {
   if (m_too_large) return {DownloadOutcome::kTooLarge, std::nullopt};
   if (m_response.empty()) return {DownloadOutcome::kNothingReceived, std::nullopt};
-  if (!publisher) return {DownloadOutcome::kNoPublisherKey, std::nullopt};
+  if (!IsSuccessfulAnswer(m_response)) return {DownloadOutcome::kNotAnAnswer, std::nullopt};
+  if (!trust.publisher) return {DownloadOutcome::kNoPublisherKey, std::nullopt};
 
-  const std::string_view body = ResponseBody(m_response);
-  switch (CheckSignature(body, *publisher)) {
+  const CheckedUpdate checked = CheckSignature(ResponseBody(m_response), *trust.publisher);
+  switch (checked.check) {
     case SignatureCheck::kTooShort:
       return {DownloadOutcome::kNotSigned, std::nullopt};
     case SignatureCheck::kWrong:
       return {DownloadOutcome::kBadSignature, std::nullopt};
+    case SignatureCheck::kNoStatement:
+      return {DownloadOutcome::kNoStatement, std::nullopt};
     case SignatureCheck::kValid:
       break;
   }
+  if (checked.update.name != trust.program_name) {
+    return {DownloadOutcome::kOtherProgram, std::nullopt};
+  }
+  // An older build keeps its signature: served as the new version, it is refused here.
+  if (!(ReadNumber(checked.update.version) > ReadNumber(trust.running_version))) {
+    return {DownloadOutcome::kNotNewer, std::nullopt};
+  }
 
-  const Status written = WriteFileAtomically(download_file, SignedProgram(body));
+  const Status written = WriteFileAtomically(download_file, checked.update.program);
   if (!written) return {DownloadOutcome::kWriteFailed, written.GetError()};
   const Status runnable = MakeRunnable(download_file);
   if (!runnable) {

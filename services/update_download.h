@@ -18,10 +18,22 @@ enum class DownloadOutcome {
   kInstalled,        // the program checked out and was written as the download file
   kNothingReceived,  // the response is empty
   kTooLarge,         // the response grew past the limit
+  kNotAnAnswer,      // the server did not answer with success (a redirection, an error page)
   kNotSigned,        // the body (after the first empty line) is shorter than a signature
   kBadSignature,     // not signed by the publisher, or changed since
+  kNoStatement,      // signed without the statement of name and version
+  kOtherProgram,     // signed for a program of another name
+  kNotNewer,         // signed as a version that is not newer than the running one
   kNoPublisherKey,   // this build names no publisher, so it trusts no download
   kWriteFailed,      // the checked program could not be written
+};
+
+// What a download must be to be installed: signed by the publisher, for this program, as a
+// version newer than the running one.
+struct UpdateTrust {
+  std::optional<PublisherKey> publisher;  // nothing: the build trusts no download
+  std::string program_name;               // as UpdateProgramName gives it
+  std::string running_version;
 };
 
 struct DownloadResult {
@@ -47,11 +59,10 @@ class UpdateDownload {
   // at most 100.
   int Progress() const;
 
-  // After the last block: takes the body, which follows the first empty line, and when it
-  // carries `publisher`'s signature writes the program in it as `download_file`, with the
-  // right to run. Any other download leaves `download_file` as it was.
-  DownloadResult Finish(const std::string& download_file,
-                        const std::optional<PublisherKey>& publisher);
+  // After the last block: takes the body of a successful answer, which follows the first
+  // empty line, and when `trust` holds for it writes the program in it as `download_file`,
+  // with the right to run. Any other download leaves `download_file` as it was.
+  DownloadResult Finish(const std::string& download_file, const UpdateTrust& trust);
 
  private:
   std::int64_t m_announced_size;

@@ -59,13 +59,17 @@ std::string Request(std::string_view method, const std::string& address, std::st
 
 }  // namespace
 
+std::string UpdateProgramName(const std::string& program_file) {
+  return LowerCase(std::filesystem::path(program_file).stem().string());
+}
+
 UpdateNames MakeUpdateNames(const std::string& program_file, const UpdateServer& server) {
-  const std::filesystem::path program(program_file);
-  const std::string name = program.stem().string();
+  const std::string name = UpdateProgramName(program_file);
   std::string files = "http://" + server.host;
   if (server.port != 80) files += ":" + std::to_string(server.port);
-  files += "/files/" + AddressSegment(LowerCase(name));
+  files += "/files/" + AddressSegment(name);
   return {
+      .program_name = name,
       .download_file = DownloadedVersionFile(program_file),
       .version_address = files + ".ver",
       .program_address = files + ".new",
@@ -82,6 +86,19 @@ std::string SizeRequest(const UpdateNames& names) {
 
 std::string DownloadRequest(const UpdateNames& names) {
   return Request("GET", names.program_address, "\r\n\r\n");
+}
+
+bool IsSuccessfulAnswer(std::string_view response) {
+  constexpr std::string_view kVersion = "HTTP/1.";
+  constexpr std::string_view kSuccess = " 200";
+  if (response.substr(0, kVersion.size()) != kVersion) return false;
+  response.remove_prefix(kVersion.size());
+  if (response.empty() || !IsDigit(response.front())) return false;
+  response.remove_prefix(1);
+  if (response.substr(0, kSuccess.size()) != kSuccess) return false;
+  response.remove_prefix(kSuccess.size());
+  // The code ends at the reason phrase or at the end of the line.
+  return response.substr(0, 1) == " " || response.substr(0, 2) == "\r\n";
 }
 
 std::string_view ResponseBody(std::string_view response) {
@@ -107,6 +124,7 @@ double ReadNumber(std::string_view text) {
 }
 
 double ReadServerVersion(std::string_view received) {
+  if (!IsSuccessfulAnswer(received)) return 0;
   std::string_view text = received.substr(0, kVersionTextLimit);
   text = text.substr(0, text.find('\0'));
   return ReadNumber(ResponseBody(text));
@@ -119,6 +137,7 @@ VersionVerdict CompareVersions(std::string_view received, std::string_view runni
 }
 
 std::int64_t ReadContentLength(std::string_view received) {
+  if (!IsSuccessfulAnswer(received)) return 0;
   const std::size_t field = received.find(kSizeField);
   if (field == std::string_view::npos) return 0;
   std::string_view value = received.substr(field + kSizeField.size());

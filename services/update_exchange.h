@@ -17,9 +17,15 @@ struct UpdateServer {
   int port = 80;
 };
 
+// The name of the program in `program_file` as the update knows it: the file's name without
+// folder and extension, in lower case. The server's files are named after it, and the
+// publisher signs each new version for it.
+std::string UpdateProgramName(const std::string& program_file);
+
 // The check's three names, made from the program file's name N: the download is written
 // beside the program as N + ".new" (N keeps its case); the addresses use N in lower case.
 struct UpdateNames {
+  std::string program_name;  // UpdateProgramName
   std::string download_file;
   std::string version_address;
   std::string program_address;
@@ -30,6 +36,11 @@ UpdateNames MakeUpdateNames(const std::string& program_file, const UpdateServer&
 std::string VersionRequest(const UpdateNames& names);
 std::string SizeRequest(const UpdateNames& names);
 std::string DownloadRequest(const UpdateNames& names);
+
+// Whether `response` begins with the status line of a successful answer ("HTTP/1.0 200 OK",
+// any HTTP/1.x): only such a response answers a request. A redirection, an error page or a
+// response without a status line is no answer, whatever its body holds.
+bool IsSuccessfulAnswer(std::string_view response);
 
 // What follows the first empty line (CR LF CR LF) of an answer: its body, after the header
 // lines; empty when there is no empty line.
@@ -42,7 +53,7 @@ double ReadNumber(std::string_view text);
 
 // The server's version in the answer to the version request (its single receive): the
 // number after the first empty line within the first 259 characters, ending at a NUL; 0
-// when there is none.
+// when there is none or the server did not answer with success.
 double ReadServerVersion(std::string_view received);
 
 enum class VersionVerdict {
@@ -55,7 +66,8 @@ VersionVerdict CompareVersions(std::string_view received, std::string_view runni
 
 // The size from the answer to the size request: the number after the first
 // "Content-Length:" (in exactly that case) up to the next CR LF, to the nearest whole
-// number (halves to the even one). 0 when the field is missing or holds no positive size.
+// number (halves to the even one). 0 when the field is missing or holds no positive size, or
+// the server did not answer with success.
 std::int64_t ReadContentLength(std::string_view received);
 
 }  // namespace vellumkit

@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "base/atomic_file.h"
+#include "services/update_exchange.h"
 #include "services/update_signature.h"
 
 namespace vellumkit {
@@ -31,11 +32,14 @@ Commands:
         for the build's VELLUMKIT_UPDATE_PUBLIC_KEY.
   public SECRET-KEY-FILE
         Prints the public key of a secret key, in hex.
-  sign SECRET-KEY-FILE PROGRAM SIGNED-FILE
-        Writes PROGRAM followed by its signature as SIGNED-FILE, the file to publish.
+  sign SECRET-KEY-FILE PROGRAM VERSION SIGNED-FILE
+        Writes SIGNED-FILE, the file to publish: PROGRAM as the version VERSION (such
+        as 1.3) of the program named after PROGRAM's file (its name without folder and
+        extension, in lower case), and the signature of all three. The program installs
+        it only under that name and only over an older version.
   verify PUBLIC-KEY SIGNED-FILE
         Checks SIGNED-FILE as the program checks a download, against a public key in
-        hex or base64.
+        hex or base64, and prints the name and version it was signed for.
 
 The secret key is never printed. Exit status: 0 on success, 1 when a file cannot be read
 or written or a signature is wrong, 2 for bad arguments.
@@ -150,23 +154,34 @@ std::optional<SignFailure> PrintPublicKey(const std::string& secret_file, std::o
 }
 
 std::optional<SignFailure> Sign(const std::string& secret_file, const std::string& program_file,
-                                const std::string& signed_file, std::ostream& out) {
+                                const std::string& version, const std::string& signed_file,
+                                std::ostream& out) {
+  const std::string name = UpdateProgramName(program_file);
+  if (!IsPublishableVersion(version)) {
+    return SignFailure{kSignBadArguments,
+                       "Not a version: \"" + version + "\" (digits with one point, such as 1.3)"};
+  }
+  if (!IsPublishableName(name)) {
+    return SignFailure{kSignBadArguments,
+                       "No program name can be made of \"" + program_file + "\""};
+  }
   SecretKey key;
   if (auto failure = ReadSecretKey(secret_file, key)) return failure;
   std::string program;
   if (auto failure = ReadWholeFile(program_file, program)) return failure;
+  const std::string content = SignedContent(name, version, program);
   std::array<unsigned char, kSignatureBytes> signature{};
   crypto_sign_detached(signature.data(), nullptr,
-                       reinterpret_cast<const unsigned char*>(program.data()), program.size(),
+                       reinterpret_cast<const unsigned char*>(content.data()), content.size(),
                        key.secret.data());
   const Status written = WriteFileAtomically(signed_file, [&](const ContentWriter& write) {
-    write(program);
+    write(content);
     write(std::string_view(reinterpret_cast<const char*>(signature.data()), signature.size()));
     return true;
   });
   if (!written) return SignFailure{kSignFailed, written.GetError().message};
-  out << "Signed " << program_file << " as " << signed_file << " ("
-      << program.size() + signature.size() << " bytes).\n";
+  out << "Signed " << program_file << " as " << name << " " << version << ": " << signed_file
+      << " (" << content.size() + signature.size() << " bytes).\n";
   return std::nullopt;
 }
 
@@ -176,13 +191,19 @@ std::optional<SignFailure> Verify(const std::string& public_key, const std::stri
   if (!key) return SignFailure{kSignBadArguments, "Not a public key: " + public_key};
   std::string content;
   if (auto failure = ReadWholeFile(signed_file, content)) return failure;
-  switch (CheckSignature(content, *key)) {
+  const CheckedUpdate checked = CheckSignature(content, *key);
+  switch (checked.check) {
     case SignatureCheck::kValid:
       out << "The signature checks out: " << signed_file << " holds "
-          << SignedProgram(content).size() << " bytes of program.\n";
+          << checked.update.program.size() << " bytes of program, signed as " << checked.update.name
+          << " " << checked.update.version << ".\n";
       return std::nullopt;
     case SignatureCheck::kTooShort:
       return SignFailure{kSignFailed, signed_file + " is too short to carry a signature"};
+    case SignatureCheck::kNoStatement:
+      return SignFailure{kSignFailed, signed_file +
+                                          " is signed with this key, but names no program and "
+                                          "version: sign it again"};
     case SignatureCheck::kWrong:
       break;
   }
@@ -196,7 +217,7 @@ std::optional<SignFailure> Run(const std::vector<std::string>& args, std::ostrea
   if (sodium_init() < 0) return SignFailure{kSignFailed, "The signing library cannot start"};
   if (command == "keygen" && arguments == 1) return Keygen(args[1], out);
   if (command == "public" && arguments == 1) return PrintPublicKey(args[1], out);
-  if (command == "sign" && arguments == 3) return Sign(args[1], args[2], args[3], out);
+  if (command == "sign" && arguments == 4) return Sign(args[1], args[2], args[3], args[4], out);
   if (command == "verify" && arguments == 2) return Verify(args[1], args[2], out);
   return SignFailure{kSignBadArguments, ""};
 }

@@ -54,13 +54,12 @@ void PrintSelection(AppState& app, const NoteEditor& editor, Printer& printer) {
 
 void OpenSelectionAsUrl(AppState& app, const QWidget* field) {
   EnterOperation(app, "OpenSelectionAsUrl");
-  OpenOnDesktop(SelectedText(field), *app.desktop);
+  OpenOnDesktop(app, SelectedText(field));
 }
 
 void SendSelectionAsEmail(AppState& app, const QWidget* field) {
   EnterOperation(app, "SendSelectionAsEmail");
-  OpenOnDesktop(QString::fromStdString(MailtoAddress(SelectedText(field).toStdString())),
-                *app.desktop);
+  OpenOnDesktop(app, QString::fromStdString(MailtoAddress(SelectedText(field).toStdString())));
 }
 
 }  // namespace vellumkit

@@ -47,5 +47,45 @@ TEST(MailtoAddress, HandsOnExactlyTheCharactersGiven) {
   EXPECT_EQ(MailtoAddress(""), "mailto:");
 }
 
+TEST(WithoutFileFields, DropsEveryFieldThatNamesALocalFile) {
+  const std::string to = "mailto:bob@example.org";
+  const std::pair<std::string, std::string> cases[] = {
+      {to + "?attach=/etc/shadow&body=hi", to + "?body=hi"},
+      {to + "?body=hi&attach=/etc/shadow", to + "?body=hi"},
+      {to + "?subject=a&attachment=file:///home/ann/.ssh/id_rsa&body=b", to + "?subject=a&body=b"},
+      {to + "?insert=/home/ann/.netrc", to},  // read into the message's text
+      {to + "?attach=/etc/shadow", to},
+      {to + "?attach=a&Attach=b&ATTACHMENT=c&InSeRt=d", to},
+      // Other spellings of the same names, as a mail program that decodes them reads them.
+      {to + "?%61ttach=/etc/shadow&body=hi", to + "?body=hi"},
+      {to + "?ATT%41CH=/etc/shadow", to},
+      {to + "?%2561ttach=/etc/shadow", to},  // decoded twice
+      {to + "?attach%00=/etc/shadow", to},
+      {to + "?attach%00junk=/etc/shadow", to},
+      {to + "?%20attach%09=/etc/shadow", to},
+      {to + "? attach =/etc/shadow", to},
+      {to + "?attach", to},  // no value
+      // A field after a "#": mail programs know no fragment.
+      {to + "?subject=x#&attach=/etc/shadow", to + "?subject=x#"},
+      {to + "#?attach=/etc/shadow", to + "#"},
+      // Every address of the message, and every field; only the first "?" begins them.
+      {"mailto:a@x,b@y?cc=c@z&attach=/etc/shadow&bcc=d@w", "mailto:a@x,b@y?cc=c@z&bcc=d@w"},
+      {"MAILTO:bob@example.org?ATTACH=/etc/shadow", "MAILTO:bob@example.org"},
+      // What only looks like one stays as written.
+      {to + "?body=attach=/etc/shadow", to + "?body=attach=/etc/shadow"},
+      {to + "?subject=a%26attach%3D/etc/shadow", to + "?subject=a%26attach%3D/etc/shadow"},
+      {to + "?attached=1&xattach=2&attach_=3&attachments=4",
+       to + "?attached=1&xattach=2&attach_=3&attachments=4"},
+      {to + "?body=x&&cc=y", to + "?body=x&&cc=y"},
+      {to + "?", to + "?"},
+      {to, to},
+      {"mailto:", "mailto:"},
+      {"mailto: ann lee\r\nnext", "mailto: ann lee\r\nnext"},
+  };
+  for (const auto& [mailto, sent] : cases) {
+    EXPECT_EQ(WithoutFileFields(mailto), sent) << mailto;
+  }
+}
+
 }  // namespace
 }  // namespace vellumkit

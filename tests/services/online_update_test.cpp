@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -12,6 +13,8 @@
 #include "base/message_box_style.h"
 #include "services/qt_update_network.h"
 #include "services/update_check.h"
+
+Q_DECLARE_METATYPE(vellumkit::UpdateLimits)
 
 namespace vellumkit {
 
@@ -72,9 +75,10 @@ bool IsRunnable(const std::string& path) {
 class DownloadServerGone final : public UpdateNetwork {
  public:
   Result<std::unique_ptr<UpdateConnection>> Connect(const UpdateServer& server,
-                                                    const UpdateLimits& limits) override {
-    if (++m_connections < 3) return m_network.Connect(server, limits);
-    return m_network.Connect({server.host, HttpTestServer::ClosedPort()}, limits);
+                                                    const UpdateLimits& limits,
+                                                    const UpdateDeadline& deadline) override {
+    if (++m_connections < 3) return m_network.Connect(server, limits, deadline);
+    return m_network.Connect({server.host, HttpTestServer::ClosedPort()}, limits, deadline);
   }
 
  private:
@@ -141,9 +145,16 @@ class OnlineUpdateTest : public QObject {
     QTest::newRow("version within 259 characters")
         << QByteArrayList{long_header + "1.3"} << kAvailable << 0x2021u;
     QTest::newRow("version cut at the 259th character: 1.")
-        << QByteArrayList{"xx" + long_header + "1.3"} << kLatest << 0x40u;
+        << QByteArrayList{QByteArray(long_header).insert(25, "xx") + "1.3"} << kLatest << 0x40u;
     QTest::newRow("header lines past 259 characters")
-        << QByteArrayList{"xxxxxxx" + long_header + "1.3"} << kNotAvailable << 0x30u;
+        << QByteArrayList{QByteArray(long_header).insert(25, "xxxxxxx") + "1.3"} << kNotAvailable
+        << 0x30u;
+    QTest::newRow("a redirection with a newer version")
+        << QByteArrayList{"HTTP/1.0 302 Found\r\nLocation: http://elsewhere/\r\n\r\n1.3"}
+        << kNotAvailable << 0x30u;
+    QTest::newRow("an error page with a number")
+        << QByteArrayList{"HTTP/1.0 503 Service Unavailable\r\n\r\n2 hours"} << kNotAvailable
+        << 0x30u;
     QTest::newRow("version in a second block")
         << QByteArrayList{header, "1.3"} << kNotAvailable << 0x30u;
   }
@@ -171,6 +182,10 @@ class OnlineUpdateTest : public QObject {
     QTest::newRow("Content-Length: 0")
         << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n");
     QTest::newRow("closed without a byte") << QByteArray();
+    QTest::newRow("a redirection with a Content-Length")
+        << QByteArray("HTTP/1.0 302 Found\r\nLocation: /x\r\nContent-Length: 5000\r\n\r\n");
+    QTest::newRow("an error page with a Content-Length")
+        << QByteArray("HTTP/1.0 404 Not Found\r\nContent-Length: 5000\r\n\r\n");
   }
   void sizeAnswers() {
     QFETCH(QByteArray, answer);
@@ -196,6 +211,12 @@ class OnlineUpdateTest : public QObject {
     QTest::newRow("shorter than a signature") << "tiny" << false;
     QTest::newRow("no empty line after the header lines") << "no empty line" << false;
     QTest::newRow("closed without a byte") << "nothing" << false;
+    QTest::newRow("a redirection with the signed program") << "redirection" << false;
+    QTest::newRow("an error page with the signed program") << "error page" << false;
+    QTest::newRow("an older build, signed as 1.1, served as 1.3") << "older" << false;
+    QTest::newRow("a build signed as the running version 1.2") << "running" << false;
+    QTest::newRow("a build signed for another program") << "other program" << false;
+    QTest::newRow("signed as the program alone") << "no statement" << false;
   }
   void downloads() {
     QFETCH(QString, response);
@@ -207,6 +228,13 @@ class OnlineUpdateTest : public QObject {
         {"unsigned", Header(m_program.size()) + m_program},
         {"tiny", Header(10) + "0123456789"},
         {"no empty line", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n" + body},
+        {"redirection", "HTTP/1.0 302 Found\r\nLocation: http://elsewhere/\r\n\r\n" + body},
+        {"error page", "HTTP/1.0 404 Not Found\r\n\r\n" + body},
+        {"older", Header(body.size()) + Check().publisher.Signed(m_program, "1.1")},
+        {"running", Header(body.size()) + Check().publisher.Signed(m_program, "1.2")},
+        {"other program",
+         Header(body.size()) + Check().publisher.Signed(m_program, "1.3", "vellumkit-cli")},
+        {"no statement", Header(body.size()) + Check().publisher.SignedAsIs(m_program)},
     };
     ScriptedAnswer answer{{}, AnswerEnd::kClose, 20ms};
     if (response == "signed in blocks") {
@@ -244,19 +272,22 @@ class OnlineUpdateTest : public QObject {
     QTest::newRow("version: nobody listens")
         << false << false << QStringList{"Error", kNotAvailable}
         << "Untrapped Error #111 (Cannot connect to 127.0.0.1:%1: Connection refused)";
+    // Each step may wait 5 seconds, but the whole request no more than 300 milliseconds.
     QTest::newRow("version: no answer")
         << true << true << QStringList{"Error", kNotAvailable}
-        << "Untrapped Error #110 (No answer from 127.0.0.1:%1 within 300 milliseconds)";
+        << "Untrapped Error #110 (No answer from 127.0.0.1:%1 within 300 milliseconds in all)";
     QTest::newRow("size: no answer")
         << true << false << QStringList{kAvailable, "Error", kNotFound}
-        << "Untrapped Error #110 (No answer from 127.0.0.1:%1 within 300 milliseconds)";
+        << "Untrapped Error #110 (No answer from 127.0.0.1:%1 within 300 milliseconds in all)";
   }
   void failedRequestsAreReportedThenTakenAsEmpty() {
     QFETCH(bool, serverThere);
     QFETCH(bool, versionStalls);
     QFETCH(QStringList, told);
     QFETCH(QString, report);
-    UpdateSource source = Check().Source({5s, 5s, 300ms});
+    UpdateLimits limits{5s, 5s, 5s};
+    limits.request = 300ms;
+    UpdateSource source = Check().Source(limits);
     if (!serverThere) source.server.port = HttpTestServer::ClosedPort();
     Check().app.window->onlineUpdate->UseSource(source);
     if (versionStalls) {
@@ -309,6 +340,114 @@ class OnlineUpdateTest : public QObject {
     QVERIFY2(took < 3000, qPrintable(QString::number(took) + " ms"));
     QCOMPARE(Check().Told(), (QStringList{kAvailable, kFailed}));
     QCOMPARE(FilesIn(Check().app.folder.Path()), before);  // no download, no temporary
+  }
+
+  void slowDownloadsAreGivenUpInTime_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<UpdateLimits>("limits");
+    // Every receive comes well within its own limit of 5 seconds.
+    UpdateLimits rate{5s, 5s, 5s};
+    rate.rate_grace = 300ms;
+    rate.least_rate = 64 * 1024;
+    UpdateLimits in_all{5s, 5s, 5s};
+    in_all.download = 600ms;
+    QTest::newRow("a byte every 100 ms: below the rate") << "drip" << rate;
+    QTest::newRow("the whole program, then a byte every 100 ms") << "drip after all" << rate;
+    QTest::newRow("4 KiB every 20 ms without end: past the time in all") << "steady" << in_all;
+  }
+  void slowDownloadsAreGivenUpInTime() {
+    QFETCH(QString, server);
+    QFETCH(UpdateLimits, limits);
+    Check().app.window->onlineUpdate->UseSource(Check().Source(limits));
+    const std::string whole = Header(Signed().size()) + Signed();
+    ScriptedAnswer answer{{whole.substr(0, 100)}, AnswerEnd::kClose, 100ms};
+    if (server == "drip after all") answer.blocks = {whole};
+    for (int i = 0; i < 1000; ++i) answer.blocks.push_back("x");
+    if (server == "steady") {
+      answer = ScriptedAnswer{{Header(Signed().size())}, AnswerEnd::kClose, 20ms};
+      for (int i = 0; i < 5000; ++i) answer.blocks.push_back(std::string(4096, 'x'));
+    }
+    Check().Offer(answer, Signed().size());
+    Desktop().AnswerNextMessage(mb::kIdOk);
+    Desktop().AnswerNextMessage(mb::kIdOk);
+    const qint64 took = Check().Run();
+    QVERIFY2(took < 3000, qPrintable(QString::number(took) + " ms"));
+    QCOMPARE(Check().Told(), (QStringList{kAvailable, kFailed}));
+    QVERIFY(!std::filesystem::exists(Check().download));
+    QCOMPARE(Check().server.Requests(3).size(), 3u);  // the download's connection was closed
+  }
+
+  void theUserGivesTheWaitUpAtOnceAndNothingIsWritten_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("waitingFor");
+    QTest::newRow("Cancel in the progress window") << "Cancel"
+                                                   << "download";
+    QTest::newRow("Esc during the download") << "Esc"
+                                             << "download";
+    QTest::newRow("closing the main window during the download") << "close"
+                                                                 << "download";
+    QTest::newRow("Esc during the version request") << "Esc"
+                                                    << "version";
+    QTest::newRow("closing the main window during the version request") << "close"
+                                                                        << "version";
+    QTest::newRow("closing the main window during the size request") << "close"
+                                                                     << "size";
+  }
+  void theUserGivesTheWaitUpAtOnceAndNothingIsWritten() {
+    QFETCH(QString, how);
+    QFETCH(QString, waitingFor);
+    MainWindow& window = *Check().app.window;
+    // The server sends part of the answer at most, then nothing for far longer than the test.
+    Check().app.window->onlineUpdate->UseSource(Check().Source({60s, 60s, 60s}));
+    const std::string partial = (Header(Signed().size()) + Signed()).substr(0, 5000);
+    if (waitingFor == "version") {
+      Check().server.Answer(ScriptedAnswer{{}, AnswerEnd::kStall});
+    } else if (waitingFor == "size") {
+      Check().server.Answer(Header(3) + "1.3");
+      Check().server.Answer(ScriptedAnswer{{}, AnswerEnd::kStall});
+      Desktop().AnswerNextMessage(mb::kIdOk);
+    } else {
+      Check().Offer(ScriptedAnswer{{partial}, AnswerEnd::kStall}, Signed().size());
+      Desktop().AnswerNextMessage(mb::kIdOk);
+    }
+
+    // While the check waits, and once the progress window shows when it is the download.
+    QElapsedTimer since_asked;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      QWidget* progress = ShownProgressWindow();
+      if (since_asked.isValid() || (waitingFor == "download" && !progress)) return;
+      since_asked.start();
+      if (how == "Cancel") {
+        auto* cancel = progress->findChild<QPushButton*>();
+        QCOMPARE(cancel->text(), QString("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+      } else if (how == "Esc") {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
+      } else {
+        QVERIFY(!window.close());  // not yet
+      }
+    });
+    user.start(200);
+    Check().Run();
+    const qint64 answered = since_asked.elapsed();
+    user.stop();
+
+    QVERIFY(since_asked.isValid());
+    QVERIFY2(answered < 1000, qPrintable(QString::number(answered) + " ms"));
+    QCOMPARE(Check().Told(), waitingFor == "version" ? QStringList() : QStringList{kAvailable});
+    QVERIFY(!ShownProgressWindow());
+    QVERIFY(!Check().app.state.RestartPending);
+    // Nothing written: before the download question the earlier download stays, after it
+    // the download file is gone and nothing took its place.
+    QCOMPARE(FilesIn(Check().app.folder.Path()).contains("Vellumkit.new"), waitingFor == "version");
+    if (how == "close") {
+      QTRY_VERIFY(!window.isVisible());  // carried out once the check is over
+    } else {
+      QTest::qWait(50);
+      QVERIFY(window.isVisible());
+    }
   }
 
   void aDownloadServerThatIsNotThereGivesOnlyABeep() {
@@ -387,6 +526,8 @@ class OnlineUpdateTest : public QObject {
     int ticks = 0;
     int main_paints = 0;
     int bar_paints = 0;
+    QWidget other_window;  // another window of the program, such as a view window
+    other_window.show();
     bool closed = false;
     QList<int> positions;
     struct PaintCounter : QObject {
@@ -417,7 +558,7 @@ class OnlineUpdateTest : public QObject {
       QToolButton* add = window.toolButtons.value(kCmdAddNote);
       QTest::mouseClick(add, Qt::LeftButton);
       QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
-      closed = closed || window.close();
+      closed = closed || other_window.close();
       if (progress) {
         positions << progress->findChild<QProgressBar*>()->value();
       }
@@ -433,8 +574,10 @@ class OnlineUpdateTest : public QObject {
     QVERIFY2(bar_paints > 5, qPrintable(QString::number(bar_paints)));
     QVERIFY(!closed);
     QVERIFY(window.isVisible());
-    QCOMPARE(Check().app.database().Notes.UpperBound(),
-             0u);  // neither the click nor Ctrl+N added a note
+    QVERIFY(other_window.isVisible());
+    QTRY_VERIFY(!other_window.isVisible());  // closed once the check is over
+    // Neither the click nor Ctrl+N added a note.
+    QCOMPARE(Check().app.database().Notes.UpperBound(), 0u);
     QVERIFY2(positions.size() > 5, qPrintable(QString::number(positions.size())));
     QVERIFY(std::is_sorted(positions.begin(), positions.end()));
     QVERIFY(positions.front() < 50);

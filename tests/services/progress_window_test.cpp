@@ -2,9 +2,12 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "base/control_id.h"
+#include "support/screenshot.h"
 
 namespace vellumkit {
 
@@ -27,10 +30,10 @@ class ProgressWindowTest : public QObject {
   void sitsInTheMiddleOfTheMainWindowsInside_data() {
     QTest::addColumn<QSize>("inside");
     QTest::addColumn<QPoint>("corner");  // from the inside's top-left corner
-    QTest::newRow("510 x 400") << QSize(510, 400) << QPoint(170, 155);
-    QTest::newRow("halves to the even number") << QSize(511, 401) << QPoint(170, 156);
+    QTest::newRow("510 x 400") << QSize(510, 400) << QPoint(170, 140);
+    QTest::newRow("halves to the even number") << QSize(511, 403) << QPoint(170, 142);
     QTest::newRow("an inside smaller than the progress window")
-        << QSize(150, 80) << QPoint(-10, -5);
+        << QSize(150, 80) << QPoint(-10, -20);
   }
   void sitsInTheMiddleOfTheMainWindowsInside() {
     QFETCH(QSize, inside);
@@ -42,16 +45,16 @@ class ProgressWindowTest : public QObject {
     progress.Start();
     QVERIFY(progress.isVisible());
     QVERIFY(progress.isWindow());
-    QCOMPARE(progress.geometry(), QRect(main_window.mapToGlobal(corner), QSize(170, 90)));
+    QCOMPARE(progress.geometry(), QRect(main_window.mapToGlobal(corner), QSize(170, 120)));
   }
 
-  void holdsTheBorderedTextAndTheBar() {
+  void holdsTheBorderedTextTheBarAndCancel() {
     QWidget main_window;
     ProgressWindow progress(&main_window);
     const auto* text = Control<QLabel>(progress, 7000);
     QVERIFY(text);
     QCOMPARE(text->text(), QString("\nDownloading ... please wait !"));
-    QCOMPARE(text->geometry(), QRect(0, 0, 170, 90));
+    QCOMPARE(text->geometry(), QRect(0, 0, 170, 120));
     QCOMPARE(text->frameShape(), QFrame::Box);
     QCOMPARE(text->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(text->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -64,6 +67,26 @@ class ProgressWindowTest : public QObject {
     QCOMPARE(bar->value(), 42);
     // The bar lies on top of the text, so that it shows.
     QCOMPARE(progress.childAt(80, 60), bar);
+
+    // Cancel, below the bar, gives the download up without taking the focus.
+    auto* cancel = Control<QPushButton>(progress, 7002);
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QString("Cancel"));
+    QVERIFY(cancel->geometry().top() >= 70 && cancel->geometry().bottom() < 120);
+    QCOMPARE(progress.childAt(cancel->geometry().center()), cancel);
+    QCOMPARE(cancel->focusPolicy(), Qt::NoFocus);
+    QSignalSpy cancelled(&progress, &ProgressWindow::cancelled);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(cancelled.count(), 1);
+  }
+
+  void picture() {
+    VELLUMKIT_SKIP_WITHOUT_SCREENSHOT_FOLDER();
+    QWidget main_window;
+    main_window.resize(510, 400);
+    ProgressWindow progress(&main_window);
+    progress.SetProgress(40);
+    testing::Screenshot(&progress, "progress-window");
   }
 
   void theTextFitsInAWideDesktopFont() {

@@ -21,13 +21,20 @@ class TestPublisher {
 
   const PublisherKey& Key() const { return m_public; }
 
-  // `program` followed by its signature, as the publisher puts it on the server.
-  std::string Signed(std::string_view program) const {
+  // `program` signed as the version `version` of the program `name`, as the publisher
+  // puts it on the server.
+  std::string Signed(std::string_view program, std::string_view version = "1.3",
+                     std::string_view name = "vellumkit") const {
+    return SignedAsIs(SignedContent(name, version, program));
+  }
+
+  // Any `content` followed by its signature.
+  std::string SignedAsIs(std::string_view content) const {
     std::array<unsigned char, crypto_sign_BYTES> signature{};
     crypto_sign_detached(signature.data(), nullptr,
-                         reinterpret_cast<const unsigned char*>(program.data()), program.size(),
+                         reinterpret_cast<const unsigned char*>(content.data()), content.size(),
                          m_secret.data());
-    return std::string(program) +
+    return std::string(content) +
            std::string(reinterpret_cast<const char*>(signature.data()), signature.size());
   }
 

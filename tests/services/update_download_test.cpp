@@ -42,6 +42,8 @@ class UpdateDownloadTest : public ::testing::Test {
   TempFolder folder;
   TestPublisher publisher;
   const std::string download_file = folder.File("Vellumkit.new");
+  // The running program is vellumkit 1.2.
+  const UpdateTrust trust{publisher.Key(), "vellumkit", "1.2"};
 };
 
 TEST_F(UpdateDownloadTest, SignedProgramIsWrittenRunnable) {
@@ -49,7 +51,7 @@ TEST_F(UpdateDownloadTest, SignedProgramIsWrittenRunnable) {
   const std::string signed_file = publisher.Signed(kProgram);
   UpdateDownload download(static_cast<std::int64_t>(signed_file.size()));
   ASSERT_TRUE(Feed(download, Response(signed_file)));
-  const DownloadResult result = download.Finish(download_file, publisher.Key());
+  const DownloadResult result = download.Finish(download_file, trust);
   EXPECT_EQ(result.outcome, DownloadOutcome::kInstalled);
   EXPECT_FALSE(result.write_error.has_value());
   EXPECT_EQ(ReadFileBytes(download_file), kProgram);
@@ -80,7 +82,24 @@ TEST_F(UpdateDownloadTest, RefusedDownloadWritesNothing) {
       {"cut short", Response(signed_file).substr(0, Response(signed_file).size() - 1),
        DownloadOutcome::kBadSignature},
       {"an error page", "HTTP/1.0 404 Not Found\r\n\r\n" + error_page,
-       DownloadOutcome::kBadSignature},
+       DownloadOutcome::kNotAnAnswer},
+      {"a redirection with the signed program",
+       "HTTP/1.0 302 Found\r\nLocation: http://elsewhere/\r\n\r\n" + signed_file,
+       DownloadOutcome::kNotAnAnswer},
+      {"the signed program without a status line", "\r\n\r\n" + signed_file,
+       DownloadOutcome::kNotAnAnswer},
+      {"an older build, signed as such", Response(publisher.Signed(kProgram, "1.1")),
+       DownloadOutcome::kNotNewer},
+      {"the running version", Response(publisher.Signed(kProgram, "1.2")),
+       DownloadOutcome::kNotNewer},
+      {"1.10, less than 1.2", Response(publisher.Signed(kProgram, "1.10")),
+       DownloadOutcome::kNotNewer},
+      {"signed for another program", Response(publisher.Signed(kProgram, "1.3", "vellumkit-cli")),
+       DownloadOutcome::kOtherProgram},
+      {"signed for the name in another case",
+       Response(publisher.Signed(kProgram, "1.3", "Vellumkit")), DownloadOutcome::kOtherProgram},
+      {"signed as the program alone, naming nothing", Response(publisher.SignedAsIs(kProgram)),
+       DownloadOutcome::kNoStatement},
       {"unsigned", Response(kProgram), DownloadOutcome::kBadSignature},
       {"shorter than a signature", Response("tiny"), DownloadOutcome::kNotSigned},
       {"header lines only", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n",
@@ -93,7 +112,7 @@ TEST_F(UpdateDownloadTest, RefusedDownloadWritesNothing) {
   for (const Case& c : cases) {
     UpdateDownload download(1000);
     Feed(download, c.response);
-    const DownloadResult result = download.Finish(download_file, publisher.Key());
+    const DownloadResult result = download.Finish(download_file, trust);
     EXPECT_EQ(result.outcome, c.outcome) << c.label;
     EXPECT_FALSE(std::filesystem::exists(download_file)) << c.label;
   }
@@ -102,7 +121,8 @@ TEST_F(UpdateDownloadTest, RefusedDownloadWritesNothing) {
 TEST_F(UpdateDownloadTest, BuildWithoutAPublisherKeyRefusesEveryDownload) {
   UpdateDownload download(1000);
   Feed(download, Response(publisher.Signed(kProgram)));
-  EXPECT_EQ(download.Finish(download_file, std::nullopt).outcome, DownloadOutcome::kNoPublisherKey);
+  EXPECT_EQ(download.Finish(download_file, {std::nullopt, "vellumkit", "1.2"}).outcome,
+            DownloadOutcome::kNoPublisherKey);
   EXPECT_FALSE(std::filesystem::exists(download_file));
 }
 
@@ -115,7 +135,7 @@ TEST_F(UpdateDownloadTest, ResponsePastTheLimitIsRefused) {
     if (!took_all) {
       EXPECT_FALSE(download.Receive("more")) << "no more once refused";
     }
-    const DownloadOutcome outcome = download.Finish(download_file, publisher.Key()).outcome;
+    const DownloadOutcome outcome = download.Finish(download_file, trust).outcome;
     EXPECT_EQ(outcome, took_all ? DownloadOutcome::kInstalled : DownloadOutcome::kTooLarge);
   }
 }
@@ -138,8 +158,7 @@ TEST_F(UpdateDownloadTest, ProgressCountsTheWholeResponseAgainstTheAnnouncedSize
 TEST_F(UpdateDownloadTest, FolderThatCannotBeWrittenIsAWriteFailure) {
   UpdateDownload download(1000);
   Feed(download, Response(publisher.Signed(kProgram)));
-  const DownloadResult result =
-      download.Finish(folder.File("missing/Vellumkit.new"), publisher.Key());
+  const DownloadResult result = download.Finish(folder.File("missing/Vellumkit.new"), trust);
   EXPECT_EQ(result.outcome, DownloadOutcome::kWriteFailed);
   ASSERT_TRUE(result.write_error.has_value());
   EXPECT_EQ(result.write_error->kind, ErrorKind::WriteFailed);

@@ -13,6 +13,7 @@ TEST(UpdateExchange, NamesComeFromTheProgramFile) {
   struct Case {
     const char* program_file;
     UpdateServer server;
+    const char* program_name;
     const char* download_file;
     const char* version_address;
     const char* program_address;
@@ -20,27 +21,32 @@ TEST(UpdateExchange, NamesComeFromTheProgramFile) {
   const Case cases[] = {
       {"/opt/Vellumkit/Vellumkit",
        {"updates.example.org", 80},
+       "vellumkit",
        "/opt/Vellumkit/Vellumkit.new",
        "http://updates.example.org/files/vellumkit.ver",
        "http://updates.example.org/files/vellumkit.new"},
       {"/home/ann/bin/Notes.bin",
        {"updates.example.org", 80},
+       "notes",
        "/home/ann/bin/Notes.new",
        "http://updates.example.org/files/notes.ver",
        "http://updates.example.org/files/notes.new"},
       {"/build/vellumkit",
        {"127.0.0.1", 8080},
+       "vellumkit",
        "/build/vellumkit.new",
        "http://127.0.0.1:8080/files/vellumkit.ver",
        "http://127.0.0.1:8080/files/vellumkit.new"},
       // A name that would break the request line is written the way addresses write it.
       {"/tmp/My Notes",
        {"h", 80},
+       "my notes",
        "/tmp/My Notes.new",
        "http://h/files/my%20notes.ver",
        "http://h/files/my%20notes.new"},
       {"/tmp/a\r\nHost: x",
        {"h", 80},
+       "a\r\nhost: x",
        "/tmp/a\r\nHost: x.new",
        "http://h/files/a%0D%0Ahost:%20x.ver",
        "http://h/files/a%0D%0Ahost:%20x.new"},
@@ -48,6 +54,8 @@ TEST(UpdateExchange, NamesComeFromTheProgramFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program_file);
     const UpdateNames names = MakeUpdateNames(c.program_file, c.server);
+    EXPECT_EQ(names.program_name, c.program_name);
+    EXPECT_EQ(UpdateProgramName(c.program_file), c.program_name);
     EXPECT_EQ(names.download_file, c.download_file);
     EXPECT_EQ(names.version_address, c.version_address);
     EXPECT_EQ(names.program_address, c.program_address);
@@ -102,6 +110,11 @@ TEST(UpdateExchange, ServerVersionAgainstTheRunningOne) {
       {"nothing received", "", VersionVerdict::kNotAvailable},
       {"an error page", "HTTP/1.0 404 Not Found\r\n\r\n<html>Not here</html>",
        VersionVerdict::kNotAvailable},
+      {"an error page that holds a number", "HTTP/1.0 500 Server Error\r\n\r\n2 errors",
+       VersionVerdict::kNotAvailable},
+      {"a redirection with a version", "HTTP/1.0 302 Found\r\nLocation: /x\r\n\r\n1.3",
+       VersionVerdict::kNotAvailable},
+      {"no status line", "\r\n\r\n1.3", VersionVerdict::kNotAvailable},
       {"a NUL before the empty line", "HTTP/1.0 200 OK\0\r\n\r\n1.3"s,
        VersionVerdict::kNotAvailable},
       {"a NUL inside the body",
@@ -118,24 +131,59 @@ TEST(UpdateExchange, ServerVersionAgainstTheRunningOne) {
 }
 
 TEST(UpdateExchange, SizeFromTheContentLengthField) {
+  const std::string ok = "HTTP/1.0 200 OK\r\n";
   const std::pair<std::string, std::int64_t> cases[] = {
-      {"HTTP/1.0 200 OK\r\nContent-Length: 123456\r\nServer: x\r\n\r\n", 123456},
-      {"HTTP/1.0 200 OK\r\nContent-Length:77", 77},  // up to the end when no CR LF follows
-      {"HTTP/1.0 200 OK\r\ncontent-length: 123456\r\n\r\n", 0},
-      {"HTTP/1.0 200 OK\r\nCONTENT-LENGTH: 123456\r\n\r\n", 0},
-      {"HTTP/1.0 200 OK\r\n\r\n", 0},
-      {"Content-Length: 10\r\nContent-Length: 20\r\n", 10},
-      {"Content-Length: \r\n20\r\n", 0},  // the number must stand before the line end
-      {"Content-Length: 12.5\r\n", 12},   // halves go to the even number
-      {"Content-Length: 13.5\r\n", 14},
-      {"Content-Length: 0.4\r\n", 0},
-      {"Content-Length: -5\r\n", 0},
-      {"Content-Length: many\r\n", 0},
-      {"Content-Length: 1e300\r\n", std::int64_t{1} << 53},
-      {"\xff\xfe garbage \0 Content-Length: 9"s, 9},
+      {ok + "Content-Length: 123456\r\nServer: x\r\n\r\n", 123456},
+      {ok + "Content-Length:77", 77},  // up to the end when no CR LF follows
+      {ok + "content-length: 123456\r\n\r\n", 0},
+      {ok + "CONTENT-LENGTH: 123456\r\n\r\n", 0},
+      {ok + "\r\n", 0},
+      {ok + "Content-Length: 10\r\nContent-Length: 20\r\n", 10},
+      {ok + "Content-Length: \r\n20\r\n", 0},  // the number must stand before the line end
+      {ok + "Content-Length: 12.5\r\n", 12},   // halves go to the even number
+      {ok + "Content-Length: 13.5\r\n", 14},
+      {ok + "Content-Length: 0.4\r\n", 0},
+      {ok + "Content-Length: -5\r\n", 0},
+      {ok + "Content-Length: many\r\n", 0},
+      {ok + "Content-Length: 1e300\r\n", std::int64_t{1} << 53},
+      {ok + "\xff\xfe garbage \0 Content-Length: 9"s, 9},
+      // Only a successful answer states the program's size.
+      {"HTTP/1.0 302 Found\r\nLocation: http://elsewhere/\r\nContent-Length: 9\r\n\r\n", 0},
+      {"HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\n", 0},
+      {"Content-Length: 9\r\n\r\n", 0},
   };
   for (const auto& [received, size] : cases) {
     EXPECT_EQ(ReadContentLength(received), size) << received;
+  }
+}
+
+TEST(UpdateExchange, OnlyTheStatus200IsAnAnswer) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"HTTP/1.0 200 OK\r\n\r\n1.3", true},
+      {"HTTP/1.1 200 OK\r\n", true},
+      {"HTTP/1.0 200\r\n\r\n", true},
+      {"HTTP/1.0 200 \r\n", true},
+      {"HTTP/1.0 301 Moved Permanently\r\n", false},
+      {"HTTP/1.0 302 Found\r\nLocation: http://evil.example/\r\n\r\n1.3", false},
+      {"HTTP/1.0 304 Not Modified\r\n", false},
+      {"HTTP/1.0 404 Not Found\r\n\r\n1.3", false},
+      {"HTTP/1.0 500 Internal Server Error\r\n", false},
+      {"HTTP/1.0 2000 OK\r\n", false},
+      {"HTTP/1.0 20 OK\r\n", false},
+      {"HTTP/1.0 200OK\r\n", false},
+      {"HTTP/1.0  200 OK\r\n", false},
+      {"HTTP/1.0 200", false},  // the line goes on in a block that never came
+      {"HTTP/2 200 OK\r\n", false},
+      {"HTTP/1.x 200 OK\r\n", false},
+      {"http/1.0 200 OK\r\n", false},
+      {" HTTP/1.0 200 OK\r\n", false},
+      {"ICY 200 OK\r\n", false},
+      {"\r\n\r\n1.3", false},
+      {"1.3", false},
+      {"", false},
+  };
+  for (const auto& [response, answer] : cases) {
+    EXPECT_EQ(IsSuccessfulAnswer(response), answer) << response;
   }
 }
 

@@ -90,7 +90,8 @@ Downloaded Download(int port, const UpdateNames& names, std::int64_t size,
        block = connection.Receive()) {
   }
   const int progress = download.Progress();
-  return {download.Finish(names.download_file, publisher), progress, connection.Error()};
+  return {download.Finish(names.download_file, {publisher, names.program_name, "1.2"}), progress,
+          connection.Error()};
 }
 
 std::string Header(std::size_t length) {

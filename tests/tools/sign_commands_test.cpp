@@ -68,7 +68,7 @@ TEST_F(SignCommandsTest, KeygenWritesTheSecretKeyForItsOwnerAloneAndNeverPrintsI
 
 TEST_F(SignCommandsTest, SignedFileChecksOutAsTheProgramChecksIt) {
   const std::string hex = KeyAfter(Sign({"keygen", secret_file}).out, "Public key (hex):");
-  const std::string program_file = folder.File("vellumkit");
+  const std::string program_file = folder.File("Vellumkit");
   const std::string signed_file = folder.File("vellumkit.new");
   const std::string program = std::string(
                                   "\x7f"
@@ -77,19 +77,34 @@ TEST_F(SignCommandsTest, SignedFileChecksOutAsTheProgramChecksIt) {
                               std::string(5000, 'p');
   WriteFileBytes(program_file, program);
 
-  ASSERT_EQ(Sign({"sign", secret_file, program_file, signed_file}).status, kSignOk);
+  const SignRun signed_run = Sign({"sign", secret_file, program_file, "1.3", signed_file});
+  ASSERT_EQ(signed_run.status, kSignOk) << signed_run.err;
+  EXPECT_NE(signed_run.out.find("as vellumkit 1.3"), std::string::npos) << signed_run.out;
   const std::string published = ReadFileBytes(signed_file);
-  EXPECT_EQ(SignedProgram(published), program);
-  EXPECT_EQ(CheckSignature(published, *ParsePublisherKey(hex)), SignatureCheck::kValid);
-  EXPECT_EQ(Sign({"verify", hex, signed_file}).status, kSignOk);
+  const CheckedUpdate checked = CheckSignature(published, *ParsePublisherKey(hex));
+  ASSERT_EQ(checked.check, SignatureCheck::kValid);
+  // Signed for the name the program's addresses use, as the version given.
+  EXPECT_EQ(checked.update.name, "vellumkit");
+  EXPECT_EQ(checked.update.version, "1.3");
+  EXPECT_EQ(checked.update.program, program);
+  const SignRun verified = Sign({"verify", hex, signed_file});
+  EXPECT_EQ(verified.status, kSignOk);
+  EXPECT_NE(verified.out.find("signed as vellumkit 1.3"), std::string::npos) << verified.out;
+
+  // Another version in the statement, as a server that passes an older build off as newer
+  // would need it, breaks the signature.
+  std::string relabelled = published;
+  relabelled.replace(relabelled.find("version 1.3"), 11, "version 1.4");
+  WriteFileBytes(signed_file, relabelled);
+  EXPECT_EQ(Sign({"verify", hex, signed_file}).status, kSignFailed);
 
   std::string changed = published;
-  changed[10] ^= 1;
+  changed[100] ^= 1;
   WriteFileBytes(signed_file, changed);
   EXPECT_EQ(Sign({"verify", hex, signed_file}).status, kSignFailed);
   const std::string other_key = folder.File("other.key");
   Sign({"keygen", other_key});
-  ASSERT_EQ(Sign({"sign", other_key, program_file, signed_file}).status, kSignOk);
+  ASSERT_EQ(Sign({"sign", other_key, program_file, "1.3", signed_file}).status, kSignOk);
   EXPECT_EQ(Sign({"verify", hex, signed_file}).status, kSignFailed);
 }
 
@@ -100,11 +115,16 @@ TEST_F(SignCommandsTest, BadArgumentsAndFilesAreRefused) {
       {{}, kSignBadArguments},
       {{"keygen"}, kSignBadArguments},
       {{"sign", secret_file, folder.File("program")}, kSignBadArguments},
+      {{"sign", secret_file, folder.File("program"), folder.File("out")}, kSignBadArguments},
+      {{"sign", secret_file, folder.File("program"), "1.3beta", folder.File("out")},
+       kSignBadArguments},
+      {{"sign", secret_file, folder.File("program"), "", folder.File("out")}, kSignBadArguments},
       {{"frobnicate", secret_file}, kSignBadArguments},
       {{"verify", "not-a-key", folder.File("program")}, kSignBadArguments},
       {{"public", folder.File("missing.key")}, kSignFailed},
       {{"public", folder.File("not.key")}, kSignFailed},
-      {{"sign", folder.File("not.key"), folder.File("program"), folder.File("out")}, kSignFailed},
+      {{"sign", folder.File("not.key"), folder.File("program"), "1.3", folder.File("out")},
+       kSignFailed},
       {{"keygen", folder.File("missing/publisher.key")}, kSignFailed},
   };
   for (const auto& [args, status] : cases) {

@@ -1,10 +1,14 @@
 #include "windows/editor_actions.h"
 
+#include <sys/stat.h>
+
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QUrlQuery>
 #include <QtTest>
+#include <filesystem>
 
 #include "base/commands.h"
 #include "base/message_box_style.h"
@@ -108,23 +112,42 @@ class EditorActionsTest : public QObject {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("opened");  // empty: nothing
+    QTest::addColumn<QString>("told");    // in the status bar, with a beep when nothing opened
+    const QString not_an_address =
+        "Not opened: the selection is no web or mail address and no full path";
     QTest::newRow("web address") << "see http://example.org/a b, then" << 4 << 26
-                                 << "http://example.org/a%20b";
-    QTest::newRow("mail address") << "mailto:ann@example.org" << 0 << 22
-                                  << "mailto:ann@example.org";
-    QTest::newRow("nothing selected") << "http://example.org" << 3 << 3 << "";
-    QTest::newRow("a relative name") << "notes.txt" << 0 << 9 << "";
-    QTest::newRow("a command line") << "/bin/sh -c 'touch /tmp/x'" << 0 << 25 << "";
+                                 << "http://example.org/a%20b"
+                                 << "";
+    QTest::newRow("a name that begins with www.")
+        << "see www.example.org/news today" << 4 << 24 << "http://www.example.org/news"
+        << "";
+    QTest::newRow("mail address") << "mailto:ann@example.org" << 0 << 22 << "mailto:ann@example.org"
+                                  << "";
+    QTest::newRow("mail address that names a file to attach")
+        << "mailto:bob@example.org?attach=/etc/shadow&body=hi" << 0 << 49
+        << "mailto:bob@example.org?body=hi"
+        << "The fields that name files to attach were left out of the mail";
+    QTest::newRow("nothing selected") << "http://example.org" << 3 << 3 << ""
+                                      << "";
+    QTest::newRow("a relative name") << "notes.txt" << 0 << 9 << "" << not_an_address;
+    QTest::newRow("a command line") << "sh -c 'touch /tmp/x'" << 0 << 20 << "" << not_an_address;
+    QTest::newRow("www. alone") << "www." << 0 << 4 << "" << not_an_address;
     QTest::newRow("an address with a line break in its host")
-        << "http://exam\r\nple.org" << 0 << 19 << "";
-    QTest::newRow("another scheme") << "javascript:alert(1)" << 0 << 19 << "";
+        << "http://exam\r\nple.org" << 0 << 19 << ""
+        << "Not opened: the address is not valid";
+    QTest::newRow("another scheme") << "javascript:alert(1)" << 0 << 19 << "" << not_an_address;
+    QTest::newRow("a file address") << "file:///usr/bin/env" << 0 << 19 << "" << not_an_address;
+    QTest::newRow("a program by its path") << "/usr/bin/env" << 0 << 12 << ""
+                                           << "Not opened: that file is a program";
   }
   void openSelectionAsUrlHandsOnlyAddressesAndFilesToTheOpener() {
     QFETCH(QString, text);
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QString, opened);
+    QFETCH(QString, told);
     ShowAndSelect(text, from + 10, to + 10);  // after "Links", "Web" and their line breaks
+    Window().ShowStatus("before");
     MenuItem(Window().menus.mnuEditor, kCmdOpenAsUrl)->trigger();
     if (opened.isEmpty()) {
       QVERIFY(Opened().empty());
@@ -132,16 +155,66 @@ class EditorActionsTest : public QObject {
       QCOMPARE(Opened().size(), 1u);
       QCOMPARE(QString::fromLatin1(Opened()[0].toEncoded()), opened);
     }
+    QCOMPARE(Window().StatusText(), told.isEmpty() ? QString("before") : told);
+    QCOMPARE(m_app->desktop.beeps(), opened.isEmpty() && !told.isEmpty() ? 1 : 0);
   }
 
-  void openSelectionAsUrlOpensAnExistingFileByItsFullPath() {
-    const std::string file = m_app->folder.File("plan.txt");
-    WriteFileBytes(file, "x");
-    const QString path = QString::fromStdString(file);
+  void openSelectionAsUrlOpensOnlyFilesThatRunNothing_data() {
+    QTest::addColumn<QString>("name");   // in the test's folder
+    QTest::addColumn<QString>("opens");  // the file opened; empty: refused
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a plain file") << "plan.txt"
+                                  << "plan.txt"
+                                  << "";
+    QTest::newRow("a folder") << "folder"
+                              << "folder"
+                              << "";
+    QTest::newRow("a link to a plain file, opened as that file") << "link to plan"
+                                                                 << "plan.txt"
+                                                                 << "";
+    QTest::newRow("a program") << "run.sh"
+                               << ""
+                               << "Not opened: that file is a program";
+    QTest::newRow("a link to a program") << "notes.pdf"
+                                         << ""
+                                         << "Not opened: that file is a program";
+    QTest::newRow("a desktop launcher") << "app.desktop"
+                                        << ""
+                                        << "Not opened: that file is a desktop launcher";
+    QTest::newRow("a link to a launcher") << "readme.txt"
+                                          << ""
+                                          << "Not opened: that file is a desktop launcher";
+    QTest::newRow("nothing there") << "missing.txt"
+                                   << ""
+                                   << "Not opened: there is no file or folder at that path";
+  }
+  void openSelectionAsUrlOpensOnlyFilesThatRunNothing() {
+    QFETCH(QString, name);
+    QFETCH(QString, opens);
+    QFETCH(QString, told);
+    const std::string base = std::filesystem::canonical(m_app->folder.Path()).string() + "/";
+    WriteFileBytes(base + "plan.txt", "x");
+    WriteFileBytes(base + "run.sh", "#!/bin/sh\n");
+    ::chmod((base + "run.sh").c_str(), 0755);
+    WriteFileBytes(base + "app.desktop", "[Desktop Entry]\nExec=xterm\n");
+    std::filesystem::create_directory(base + "folder");
+    std::filesystem::create_symlink(base + "plan.txt", base + "link to plan");
+    std::filesystem::create_symlink(base + "run.sh", base + "notes.pdf");
+    std::filesystem::create_symlink(base + "app.desktop", base + "readme.txt");
+    const QString path = QString::fromStdString(base) + name;
     ShowAndSelect(path, 10, 10 + int(path.size()));
+    Window().ShowStatus("before");
     m_app->Command(kCmdOpenAsUrl);
-    QCOMPARE(Opened().size(), 1u);
-    QCOMPARE(Opened()[0], QUrl::fromLocalFile(path));
+    if (opens.isEmpty()) {
+      QVERIFY(Opened().empty());
+      QCOMPARE(m_app->desktop.beeps(), 1);
+      QCOMPARE(Window().StatusText(), told);
+    } else {
+      QCOMPARE(Opened().size(), 1u);
+      QCOMPARE(Opened()[0], QUrl::fromLocalFile(QString::fromStdString(base) + opens));
+      QCOMPARE(m_app->desktop.beeps(), 0);
+      QCOMPARE(Window().StatusText(), QString("before"));
+    }
   }
 
   void sendSelectionAsEmailAddsMailtoToExactlyTheSelection() {
@@ -165,6 +238,54 @@ class EditorActionsTest : public QObject {
     MenuItem(Window().menus.mnuViewWindow, kCmdSendAsEmail)->trigger();
     QCOMPARE(Opened().size(), 2u);
     QCOMPARE(Opened()[1].toString(), QString("mailto:ann lee@example.org"));
+  }
+
+  void sendSelectionAsEmailLeavesOutTheFieldsThatNameFiles_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("sent");  // as the mail program gets it
+    QTest::newRow("attach") << "bob@example.org?attach=/etc/shadow&body=hi"
+                            << "mailto:bob@example.org?body=hi";
+    QTest::newRow("Attachment, after the body") << "bob@example.org?body=hi&Attachment=/etc/shadow"
+                                                << "mailto:bob@example.org?body=hi";
+    QTest::newRow("insert") << "bob@example.org?INSERT=/home/ann/.netrc"
+                            << "mailto:bob@example.org";
+    QTest::newRow("percent-encoded letters") << "bob@example.org?%61tt%61ch=/etc/shadow&body=hi"
+                                             << "mailto:bob@example.org?body=hi";
+    QTest::newRow("after a #") << "bob@example.org?subject=x#&attach=/etc/shadow"
+                               << "mailto:bob@example.org?subject=x#";
+    QTest::newRow("a space before the name") << "bob@example.org? attach=/etc/shadow"
+                                             << "mailto:bob@example.org";
+    QTest::newRow("several addresses")
+        << "a@example.org,b@example.org?cc=c@example.org&attach=/etc/shadow"
+        << "mailto:a@example.org,b@example.org?cc=c@example.org";
+  }
+  void sendSelectionAsEmailLeavesOutTheFieldsThatNameFiles() {
+    QFETCH(QString, selected);
+    QFETCH(QString, sent);
+    ShowAndSelect(selected, 10, 10 + int(selected.size()));
+    m_app->Command(kCmdSendAsEmail);
+    QCOMPARE(Opened().size(), 1u);
+    const QUrl address = Opened()[0];
+    QCOMPARE(QString::fromLatin1(address.toEncoded()), sent);
+    // Read as mail programs read the fields: split at "&" from the first "?" (a "#" is part
+    // of them), or decoded by QUrlQuery.
+    const QString encoded = QString::fromLatin1(address.toEncoded());
+    QStringList names;
+    const qsizetype fields = encoded.indexOf('?');
+    if (fields >= 0) {
+      for (const QString& field : encoded.mid(fields + 1).split('&')) {
+        names << QUrl::fromPercentEncoding(field.section('=', 0, 0).toLatin1()).trimmed().toLower();
+      }
+    }
+    for (const auto& [name, value] : QUrlQuery(address).queryItems(QUrl::FullyDecoded)) {
+      names << name.trimmed().toLower();
+    }
+    for (const char* file_field : {"attach", "attachment", "insert"}) {
+      QVERIFY2(!names.contains(file_field), qPrintable(names.join(", ")));
+    }
+    QCOMPARE(Window().StatusText(),
+             QString("The fields that name files to attach were left out of the mail"));
+    QCOMPARE(m_app->desktop.beeps(), 0);
   }
 };
 
