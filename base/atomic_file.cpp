@@ -237,6 +237,124 @@ Status CopyFileAtomically(const std::string& from, const std::string& to) {
   return written;
 }
 
+namespace {
+
+bool IsOneName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+Error FolderError(const std::string& path, const std::string& what, int error_number) {
+  return Error{ErrorKind::WriteFailed, "\"" + path + "\" " + what + ". Nothing was written.",
+               error_number};
+}
+
+}  // namespace
+
+FolderWriter::~FolderWriter() {
+  for (const auto& [name, fd] : m_folders) ::close(fd);
+}
+
+Status FolderWriter::AddFolder(const std::string& name) {
+  if (!IsOneName(name)) return WriteError(m_shown + "/" + name, EINVAL);
+  if (::mkdirat(m_root, name.c_str(), 0777) != 0) return WriteError(m_shown + "/" + name, errno);
+  return Success();
+}
+
+Result<int> FolderWriter::FolderDescriptor(const std::string& folder) {
+  if (folder.empty()) return m_root;
+  if (const auto known = m_folders.find(folder); known != m_folders.end()) return known->second;
+  if (!IsOneName(folder)) return WriteError(m_shown + "/" + folder, EINVAL);
+  const int fd = ::openat(m_root, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return WriteError(m_shown + "/" + folder, errno);
+  m_folders.emplace(folder, fd);
+  return fd;
+}
+
+Status FolderWriter::AddFile(const std::string& folder, const std::string& name,
+                             std::string_view content, std::optional<std::time_t> modified) {
+  const std::string shown = m_shown + "/" + (folder.empty() ? "" : folder + "/") + name;
+  if (!IsOneName(name)) return WriteError(shown, EINVAL);
+  auto parent = FolderDescriptor(folder);
+  if (!parent) return parent.GetError();
+  const int fd = ::openat(parent.Value(), name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return WriteError(shown, errno);
+  int error_number = WriteAll(fd, content) ? 0 : errno;
+  if (error_number == 0 && modified) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {*modified, 0}};
+    if (::futimens(fd, times) != 0) error_number = errno;
+  }
+  if (::close(fd) != 0 && error_number == 0) error_number = errno;
+  if (error_number != 0) return WriteError(shown, error_number);
+  m_files.emplace_back(folder, name);
+  return Success();
+}
+
+Status FolderWriter::Flush() {
+  // The first flush commits what the file system holds of all the files at once, so the
+  // flushes after it find their files on disk already and return at once.
+  for (const auto& [folder, name] : m_files) {
+    auto parent = FolderDescriptor(folder);
+    if (!parent) return parent.GetError();
+    const int fd = ::openat(parent.Value(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int error_number = fd < 0 || SystemCalls().fsync(fd) != 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    if (error_number != 0) return WriteError(m_shown + "/" + name, error_number);
+  }
+  for (const auto& [name, fd] : m_folders) {
+    if (SystemCalls().fsync(fd) != 0) return WriteError(m_shown + "/" + name, errno);
+  }
+  if (SystemCalls().fsync(m_root) != 0) return WriteError(m_shown, errno);
+  return Success();
+}
+
+Status WriteFolderAtomically(const std::string& path,
+                             const std::function<Status(FolderWriter& folder)>& fill) {
+  fs::path target;
+  mode_t mode = 0777 & ~CurrentUmask();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) return FolderError(path, "is no folder", ENOTDIR);
+    std::error_code error;
+    if (!fs::is_empty(path, error) || error) {
+      return FolderError(path, "is a folder that is not empty", ENOTEMPTY);
+    }
+    auto real = RealPath(path);
+    if (!real) return WriteError(path, errno);
+    target = *real;
+    mode = info.st_mode & 07777;
+  } else {
+    if (errno != ENOENT) return WriteError(path, errno);
+    auto resolved = ResolveSaveTarget(path);  // a new name in a folder that is there
+    if (!resolved) return resolved.GetError();
+    target = resolved.Value().path;
+  }
+
+  std::string temp =
+      (target.parent_path() / ("." + target.filename().string() + ".vellumkit-XXXXXX")).string();
+  if (!::mkdtemp(temp.data())) return WriteError(path, errno);
+  const int root = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Status done = root < 0 ? Status(WriteError(path, errno)) : Success();
+  if (done) {
+    FolderWriter writer(root, path);
+    done = fill(writer);
+    if (done) done = writer.Flush();
+  }
+  if (done && ::fchmod(root, mode) != 0) done = WriteError(path, errno);
+  if (done && SystemCalls().rename(temp.c_str(), target.c_str()) != 0) {
+    done = WriteError(path, errno);
+  }
+  if (root >= 0) ::close(root);
+  if (!done) {
+    std::error_code ignored;
+    fs::remove_all(temp, ignored);
+    return done;
+  }
+  SyncFolder(target.parent_path());
+  return Success();
+}
+
 Status WriteFileAtomically(const std::string& path, std::string_view content) {
   return WriteFileAtomically(path, [&](const ContentWriter& write) {
     write(content);

@@ -2,9 +2,13 @@
 
 #include <sys/types.h>
 
+#include <ctime>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 
@@ -31,6 +35,38 @@ Status CheckSaveTarget(const std::string& path);
 
 // Copies the file at `from` to `to` in the same way: a failed copy leaves `to` as it was.
 Status CopyFileAtomically(const std::string& from, const std::string& to);
+
+// The entries of a new folder that WriteFolderAtomically fills.
+class FolderWriter {
+ public:
+  FolderWriter(int root, std::string shown_path) : m_root(root), m_shown(std::move(shown_path)) {}
+  FolderWriter(const FolderWriter&) = delete;
+  FolderWriter& operator=(const FolderWriter&) = delete;
+  ~FolderWriter();
+
+  // A folder in the new folder; `name` is one name, neither "." nor "..", without "/".
+  Status AddFolder(const std::string& name);
+  // A file in the new folder (`folder` empty) or in one added by AddFolder, with its time of
+  // last change set to `modified` when given.
+  Status AddFile(const std::string& folder, const std::string& name, std::string_view content,
+                 std::optional<std::time_t> modified = std::nullopt);
+  // Flushes every file and folder added to disk.
+  Status Flush();
+
+ private:
+  Result<int> FolderDescriptor(const std::string& folder);
+  int m_root;
+  std::string m_shown;  // the folder's path in messages
+  std::map<std::string, int> m_folders;
+  std::vector<std::pair<std::string, std::string>> m_files;  // folder and name of each
+};
+
+// Makes a folder at `path` that is never seen half-filled: `fill` writes its entries into a
+// temporary folder beside it, which is flushed to disk and then renamed to `path`. `path`
+// must not exist or be an empty folder, which the new one replaces; a file or a folder that
+// holds anything is refused. On any failure nothing is left behind.
+Status WriteFolderAtomically(const std::string& path,
+                             const std::function<Status(FolderWriter& folder)>& fill);
 
 // The system calls that a save makes, so that a test can make one of them fail.
 struct FileSystemCalls {

@@ -21,22 +21,43 @@ Result<RegularFile> RegularFile::Open(const std::string& path) {
   // Something else may have taken the file's place since: the open must not wait for it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return ReadError(path, errno);
+  return Opened(fd, path);
+}
+
+Result<RegularFile> RegularFile::OpenIn(int folder, const std::string& name,
+                                        const std::string& path) {
+  struct stat info {};
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return ReadError(path, errno);
+  }
+  if (!S_ISREG(info.st_mode)) return NotRegularFileError(path, info.st_mode);
+  const int fd =
+      ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP) return NotRegularFileError(path, S_IFLNK);
+  if (fd < 0) return ReadError(path, errno);
+  return Opened(fd, path);
+}
+
+Result<RegularFile> RegularFile::Opened(int fd, const std::string& path) {
   RegularFile file(fd, 0);
+  struct stat info {};
   if (::fstat(fd, &info) != 0) return ReadError(path, errno);
   if (!S_ISREG(info.st_mode)) return NotRegularFileError(path, info.st_mode);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file.m_size = static_cast<std::uint64_t>(info.st_size);
+  file.m_info = info;
   return file;
 }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_info(other.m_info) {}
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
   if (this != &other) {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = std::exchange(other.m_fd, -1);
     m_size = other.m_size;
+    m_info = other.m_info;
   }
   return *this;
 }
@@ -48,15 +69,21 @@ RegularFile::~RegularFile() {
 Result<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
   auto file = RegularFile::Open(path);
   if (!file) return file.GetError();
+  return ReadSmallFile(file.Value(), path, limit);
+}
+
+Result<std::string> ReadSmallFile(const RegularFile& file, const std::string& path,
+                                  std::size_t limit) {
   const auto too_large = [&] {
     return Error{ErrorKind::TooLarge, "\"" + path + "\" is larger than " +
                                           std::to_string(limit >> 20) + " MB and was not read."};
   };
-  if (file.Value().Size() > limit) return too_large();
+  if (file.Size() > limit) return too_large();
   std::string content;
+  content.reserve(static_cast<std::size_t>(file.Size()));
   char piece[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(file.Value().Descriptor(), piece, sizeof piece);
+    const ssize_t n = ::read(file.Descriptor(), piece, sizeof piece);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ReadError(path, errno);
     if (n == 0) return content;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/utf8.h"
+
 namespace vellumkit {
 
 namespace {
@@ -18,30 +20,17 @@ char32_t CodePointOf(unsigned char byte) {
   return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : byte;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+}  // namespace
 
-char ByteOf(char32_t c) {
+std::optional<char> Windows1252Byte(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
   for (int i = 0; i < 32; ++i) {
     if (kHighControls[i] == c) return static_cast<char>(0x80 + i);
   }
-  return '?';
+  return std::nullopt;
 }
 
-}  // namespace
-
-bool Windows1252CanHold(char32_t c) { return c == '?' || ByteOf(c) != '?'; }
+bool Windows1252CanHold(char32_t c) { return Windows1252Byte(c).has_value(); }
 
 char LowerCase1252(char c) {
   const auto b = static_cast<unsigned char>(c);
@@ -78,26 +67,9 @@ std::string Utf8ToWindows1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-    if (length == 0 || i + length > text.size()) {
-      out += '?';  // a stray or cut-off byte of a broken sequence
-      ++i;
-      continue;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = valid && (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    out += valid ? ByteOf(c) : '?';
-    i += valid ? length : 1;
+    const auto c = DecodeUtf8At(text, i);
+    out += c ? Windows1252Byte(c->code_point).value_or('?') : '?';
+    i += c ? c->length : 1;  // a stray or cut-off byte of a broken sequence is one "?"
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,10 @@ namespace vellumkit {
 std::string Windows1252ToUtf8(std::string_view text);
 // Characters that Windows-1252 cannot hold become "?".
 std::string Utf8ToWindows1252(std::string_view text);
-// Whether the code point has a byte of its own in Windows-1252.
+// The byte of a code point in Windows-1252; nothing when it has none. The five bytes that
+// Windows-1252 leaves unassigned stand for the C1 controls of the same value, so every byte
+// is the byte of exactly one code point.
+std::optional<char> Windows1252Byte(char32_t c);
 bool Windows1252CanHold(char32_t c);
 
 // The lower-case letter of a Windows-1252 byte, as the system maps 8-bit text: A-Z, the

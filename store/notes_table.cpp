@@ -268,6 +268,33 @@ std::string CDate(const std::tm& t) {
   return text;
 }
 
+std::optional<std::tm> ParseCDate(std::string_view stamp) {
+  static constexpr std::string_view kShape = "0000-00-00 00:00:00";
+  if (stamp.size() != kShape.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
+    if (kShape[i] == '0' ? !digit : stamp[i] != kShape[i]) return std::nullopt;
+  }
+  const auto number = [&](std::size_t at, std::size_t digits) {
+    int value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) value = value * 10 + (stamp[i] - '0');
+    return value;
+  };
+  std::tm t{};
+  t.tm_year = number(0, 4) - 1900;
+  t.tm_mon = number(5, 2) - 1;
+  t.tm_mday = number(8, 2);
+  t.tm_hour = number(11, 2);
+  t.tm_min = number(14, 2);
+  t.tm_sec = number(17, 2);
+  t.tm_isdst = -1;
+  if (t.tm_mon > 11 || t.tm_mday < 1 || t.tm_mday > 31 || t.tm_hour > 23 || t.tm_min > 59 ||
+      t.tm_sec > 60) {
+    return std::nullopt;
+  }
+  return t;
+}
+
 std::string FormatSaveTime(const std::tm& t) {
   char text[80];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d  %02d:%02d:%02d", t.tm_mon + 1, t.tm_mday,

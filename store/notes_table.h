@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,8 @@ struct StoreState {
 // "2013-02-03 09:05:07": the date stamp of a note at a moment of local time, which the
 // program reads from its clock (Desktop::Now).
 std::string CDate(const std::tm& localTime);
+// The moment a date stamp of that form names; nothing for a text of any other form.
+std::optional<std::tm> ParseCDate(std::string_view stamp);
 // "12-21-2026  09:05:07": month-day-year, two spaces and the time, as a save reports it.
 std::string FormatSaveTime(const std::tm& localTime);
 

@@ -14,15 +14,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 // this much of a mapped file at a time; a save writes pieces of about this size.
 constexpr std::size_t kProgressStep = 16u << 20;
 
-// Text without its trailing spaces, CR and LF.
-std::string_view TrimTextEnd(std::string_view text) {
-  std::size_t end = TrimTrailingSpaces(text).size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n')) {
-    --end;
-  }
-  return text.substr(0, end);
-}
-
 // Adds the note of one chunk of the file to `table`, counting in `cut` the fields too long
 // for their width.
 void AddChunk(std::string_view chunk, NotesTable& table, std::size_t& cut) {
@@ -59,6 +50,14 @@ void AddChunk(std::string_view chunk, NotesTable& table, std::size_t& cut) {
 }
 
 }  // namespace
+
+std::string_view TrimTextEnd(std::string_view text) {
+  std::size_t end = TrimTrailingSpaces(text).size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n')) {
+    --end;
+  }
+  return text.substr(0, end);
+}
 
 std::size_t CountPlainRecords(std::string_view content,
                               const std::function<void(std::size_t)>& consumed) {
@@ -131,37 +130,41 @@ std::string FormatPlainDatabase(const NotesTable& table) {
   return content;
 }
 
-std::optional<PlainFormProblem> FindPlainFormProblem(const NotesTable& table) {
+std::optional<std::string> PlainFormProblemOf(const NotesTable& table, std::size_t index) {
   constexpr std::string_view kSeparatorLine = kRecordSeparator.substr(0, 6);
-  // The file's first bytes are the first record's name: the marker of an encrypted form there
-  // would make the next load take the file for an encrypted one.
-  const std::string_view first_name = table.Trimmed(0, NoteField::Name);
-  if (first_name.starts_with(kEncryptedMarker)) {
-    return PlainFormProblem{0, "its name starts with the byte that marks an encrypted file"};
-  }
-  if (first_name.starts_with(kStrongMagic)) {
-    return PlainFormProblem{0, "its name starts with the bytes that mark a strong file"};
-  }
-  const std::size_t last = table.UpperBound();
-  for (std::size_t i = 0; i <= last; ++i) {
-    const std::pair<const char*, std::string_view> lines[] = {
-        {"name", table.Trimmed(i, NoteField::Name)},
-        {"category", table.Trimmed(i, NoteField::Category)},
-        {"date stamp", table.Trimmed(i, NoteField::Date)},
-    };
-    for (const auto& [what, line] : lines) {
-      if (line.find(kLineEnd) != std::string_view::npos) {
-        return PlainFormProblem{i, std::string("its ") + what + " holds a line break"};
-      }
-      if (line.ends_with(kSeparatorLine)) {
-        return PlainFormProblem{i, std::string("its ") + what + " ends in \"++--;;\""};
-      }
+  if (index == 0) {
+    // The file's first bytes are the first record's name: the marker of an encrypted form
+    // there would make the next load take the file for an encrypted one.
+    const std::string_view first_name = table.Trimmed(0, NoteField::Name);
+    if (first_name.starts_with(kEncryptedMarker)) {
+      return "its name starts with the byte that marks an encrypted file";
     }
-    const std::string_view text = TrimTextEnd(table.Stored(i, NoteField::Text));
-    if (text.find(kRecordSeparator) != std::string_view::npos ||
-        (i != last && text.ends_with(kSeparatorLine))) {
-      return PlainFormProblem{i, "its text holds a line \"++--;;\""};
+    if (first_name.starts_with(kStrongMagic)) {
+      return "its name starts with the bytes that mark a strong file";
     }
+  }
+  const std::pair<const char*, std::string_view> lines[] = {
+      {"name", table.Trimmed(index, NoteField::Name)},
+      {"category", table.Trimmed(index, NoteField::Category)},
+      {"date stamp", table.Trimmed(index, NoteField::Date)},
+  };
+  for (const auto& [what, line] : lines) {
+    if (line.find(kLineEnd) != std::string_view::npos) {
+      return std::string("its ") + what + " holds a line break";
+    }
+    if (line.ends_with(kSeparatorLine)) return std::string("its ") + what + " ends in \"++--;;\"";
+  }
+  const std::string_view text = TrimTextEnd(table.Stored(index, NoteField::Text));
+  if (text.find(kRecordSeparator) != std::string_view::npos ||
+      (index != table.UpperBound() && text.ends_with(kSeparatorLine))) {
+    return "its text holds a line \"++--;;\"";
+  }
+  return std::nullopt;
+}
+
+std::optional<PlainFormProblem> FindPlainFormProblem(const NotesTable& table) {
+  for (std::size_t i = 0; i <= table.UpperBound(); ++i) {
+    if (auto reason = PlainFormProblemOf(table, i)) return PlainFormProblem{i, std::move(*reason)};
   }
   return std::nullopt;
 }

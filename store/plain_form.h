@@ -13,6 +13,9 @@ namespace vellumkit {
 // The line that stands between two records of the plain form.
 inline constexpr std::string_view kRecordSeparator = "++--;;\r\n";
 
+// A note's text as the plain form keeps it: without the spaces, CR and LF at its end.
+std::string_view TrimTextEnd(std::string_view text);
+
 // How many records a plain file holds: one more than its separators. `consumed` as below.
 std::size_t CountPlainRecords(std::string_view content,
                               const std::function<void(std::size_t)>& consumed = {});
@@ -43,5 +46,7 @@ struct PlainFormProblem {
   std::string reason;
 };
 std::optional<PlainFormProblem> FindPlainFormProblem(const NotesTable& table);
+// Why the next plain load would split or shift the note at `index`; nothing when it would not.
+std::optional<std::string> PlainFormProblemOf(const NotesTable& table, std::size_t index);
 
 }  // namespace vellumkit
