@@ -287,25 +287,13 @@ Status FolderWriter::AddFile(const std::string& folder, const std::string& name,
   }
   if (::close(fd) != 0 && error_number == 0) error_number = errno;
   if (error_number != 0) return WriteError(shown, error_number);
-  m_files.emplace_back(folder, name);
   return Success();
 }
 
 Status FolderWriter::Flush() {
-  // The first flush commits what the file system holds of all the files at once, so the
-  // flushes after it find their files on disk already and return at once.
-  for (const auto& [folder, name] : m_files) {
-    auto parent = FolderDescriptor(folder);
-    if (!parent) return parent.GetError();
-    const int fd = ::openat(parent.Value(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const int error_number = fd < 0 || SystemCalls().fsync(fd) != 0 ? errno : 0;
-    if (fd >= 0) ::close(fd);
-    if (error_number != 0) return WriteError(m_shown + "/" + name, error_number);
-  }
-  for (const auto& [name, fd] : m_folders) {
-    if (SystemCalls().fsync(fd) != 0) return WriteError(m_shown + "/" + name, errno);
-  }
-  if (SystemCalls().fsync(m_root) != 0) return WriteError(m_shown, errno);
+  // One flush of the file system that holds the folder writes all of its files at once,
+  // where a flush of each file would wait for the disk as often as there are files.
+  if (::syncfs(m_root) != 0 || SystemCalls().fsync(m_root) != 0) return WriteError(m_shown, errno);
   return Success();
 }
 

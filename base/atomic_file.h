@@ -58,7 +58,6 @@ class FolderWriter {
   int m_root;
   std::string m_shown;  // the folder's path in messages
   std::map<std::string, int> m_folders;
-  std::vector<std::pair<std::string, std::string>> m_files;  // folder and name of each
 };
 
 // Makes a folder at `path` that is never seen half-filled: `fill` writes its entries into a

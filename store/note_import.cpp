@@ -127,7 +127,9 @@ Result<OutsideNote> NoteOfJsonLine(std::string_view line) {
   auto members = ParseJsonObject(line);
   if (!members) return members.GetError();
   OutsideNote note;
-  for (auto& [key, value] : members.Value()) {
+  for (auto& member : members.Value()) {
+    const std::string& key = member.first;
+    JsonValue& value = member.second;
     const auto wrong = [&](const char* wanted) {
       return Error{ErrorKind::Damaged, "its " + key + " is not " + wanted};
     };
