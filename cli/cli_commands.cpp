@@ -8,11 +8,10 @@
 #include <ostream>
 #include <set>
 
-#include "base/guarded_buffer.h"
-#include "base/secret_text.h"
 #include "base/windows1252.h"
+#include "cli/cli_support.h"
 #include "cli/events_command.h"
-#include "cli/password_input.h"
+#include "cli/note_transfer.h"
 #include "cli/terminal_text.h"
 #include "search/search_engine.h"
 #include "store/database_file.h"
@@ -55,6 +54,28 @@ Commands:
                      name, event and date separated by TAB.
   events DB --all    Every event, one per line in note order: name, event, date and note
                      number, separated by TAB and escaped as list escapes its fields.
+  export DB --format jsonl|csv|markdown [OUT]
+                     Writes every note in table order for other tools, in UTF-8.
+                     jsonl: one JSON object per line and note, with number, name,
+                     category, date, in_view and text, each field exactly as the database
+                     holds it. csv: a header line, then one record per note with the same
+                     fields, as RFC 4180 describes CSV. OUT absent or "-" writes to standard
+                     output (csv on a terminal with its control characters escaped).
+                     markdown: OUT is a new or empty folder that gets a folder per category
+                     and in it a .md file per note, named after the note (made safe and
+                     unique), holding a front matter block (name, category, date) and the
+                     text; the file's time is the note's date stamp.
+  import IN DB [--format jsonl|folder] [--cut]
+                     Appends notes to DB, which keeps its form and password; a new DB is
+                     plain. IN is a JSON Lines file as export writes it ("-" reads standard
+                     input), or a folder: each .txt, .md or extensionless file below it
+                     becomes a note, with name, category and date from its front matter
+                     block, else from its file name, the first folder below IN that holds
+                     it and its time; the text in UTF-8 or Windows-1252, whichever it is.
+                     Hidden files and folders are left alone, and so are links to anything
+                     outside IN. A note that does not fit (a character Windows-1252 cannot
+                     hold, a field too long, a binary, unreadable or too large file) is
+                     reported with its file and why, and then nothing is written.
 
 Options (before or after the arguments):
   --password-file FILE      The password of an encrypted database: the first line of FILE
@@ -79,142 +100,17 @@ Options (before or after the arguments):
                             letters and the underscore).
   --today YYYY-MM-DD        For events: the day to report on instead of today.
   --all                     For events: every event, whatever its date.
+  --format FORMAT           For export: jsonl, csv or markdown. For import: jsonl or folder
+                            (without it, a folder IN is read as a folder, anything else as
+                            JSON Lines).
+  --cut                     For import: cut a field that is too long for the database (name
+                            and category 50 bytes, date 20, text 5000) instead of refusing
+                            its note; each cut is reported.
   --help                    This text.
 
 Exit status: 0 on success, 1 for a missing, damaged, unwritable or too large file (or a
 standard output that cannot be written), 2 for bad arguments, 3 for a wrong password.
 )";
-
-struct CliFailure {
-  int status;
-  std::string message;
-};
-
-struct Arguments {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> options;
-  std::set<std::string> switches;
-  bool help = false;
-  bool Has(const std::string& name) const { return switches.count(name) != 0; }
-};
-
-Arguments ParseArguments(const std::vector<std::string>& args) {
-  static const char* const kValued[] = {"--password-file", "--new-password-file", "--to",
-                                        "--mode",          "--word-chars",        "--today"};
-  static const char* const kSwitches[] = {"--open-anyway", "--whole-words", "--case-sensitive",
-                                          "--no-andor", "--all"};
-  Arguments parsed;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (arg == "--") {
-      parsed.positional.insert(parsed.positional.end(), args.begin() + i + 1, args.end());
-      break;
-    }
-    if (arg == "--help" || arg == "-h") {
-      parsed.help = true;
-    } else if (std::find(std::begin(kSwitches), std::end(kSwitches), arg) != std::end(kSwitches)) {
-      parsed.switches.insert(arg);
-    } else if (arg.starts_with("--")) {
-      std::string value;
-      const auto equals = arg.find('=');
-      bool has_value = equals != std::string::npos;
-      if (has_value) {
-        value = arg.substr(equals + 1);
-        arg.resize(equals);
-      }
-      bool known = false;
-      for (const char* name : kValued) known = known || arg == name;
-      if (!known) throw CliFailure{kCliBadArguments, "unknown option " + arg};
-      if (!has_value) {
-        if (i + 1 >= args.size()) throw CliFailure{kCliBadArguments, arg + " needs a value"};
-        value = args[++i];
-      }
-      parsed.options[arg] = value;
-    } else {
-      parsed.positional.push_back(arg);
-    }
-  }
-  return parsed;
-}
-
-// Reads passwords from files, standard input or the terminal; "-" may serve twice, giving
-// the first and then the second line of standard input.
-class PasswordSource {
- public:
-  explicit PasswordSource(CliIo& io) : m_io(io) {}
-
-  SecretText Get(const std::optional<std::string>& file, const std::string& prompt) {
-    std::optional<std::string> line;
-    if (file) {
-      auto read =
-          *file == "-" ? ReadPasswordLine(m_io.in, "standard input") : ReadPasswordFile(*file);
-      if (!read) {
-        throw CliFailure{kCliBadArguments,
-                         "cannot read a password from " + *file + ": " + read.GetError().message};
-      }
-      line = std::move(read.Value());
-    } else {
-      if (m_io.ask_password) line = m_io.ask_password(prompt);
-      if (!line) {
-        throw CliFailure{kCliBadArguments,
-                         "a password is needed: give --password-file (or run on a terminal)"};
-      }
-    }
-    std::string converted = Utf8ToWindows1252(*line);
-    WipeString(*line);
-    SecretText password(converted);
-    WipeString(converted);
-    if (password.Empty()) throw CliFailure{kCliBadArguments, "the password is empty"};
-    return password;
-  }
-
- private:
-  CliIo& m_io;
-};
-
-std::optional<std::string> Option(const Arguments& args, const std::string& name) {
-  const auto found = args.options.find(name);
-  if (found == args.options.end()) return std::nullopt;
-  return found->second;
-}
-
-int StatusOf(const Error& error) {
-  return error.kind == ErrorKind::WrongPassword ? kCliWrongPassword : kCliFailed;
-}
-
-struct OpenedDatabase {
-  NotesTable table;
-  DatabaseForm form;
-  SecretText password;
-};
-
-OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
-                            PasswordSource& passwords) {
-  auto info = ProbeDatabaseFile(path);
-  if (!info) throw CliFailure{StatusOf(info.GetError()), info.GetError().message};
-  if (info.Value().form == DatabaseForm::Plain) {
-    auto table = ReadPlainDatabase(path);
-    if (!table) throw CliFailure{StatusOf(table.GetError()), table.GetError().message};
-    return {std::move(table.Value()), DatabaseForm::Plain, SecretText()};
-  }
-  const DatabaseForm form = info.Value().form;
-  SecretText password = passwords.Get(Option(args, "--password-file"), "Password: ");
-  auto table = ReadDatabase(path, form, password.View(), args.Has("--open-anyway"));
-  if (!table) {
-    std::string message = table.GetError().message;
-    if (table.GetError().kind == ErrorKind::WrongPassword && form == DatabaseForm::Encrypted) {
-      message += " (--open-anyway opens it all the same)";
-    }
-    throw CliFailure{StatusOf(table.GetError()), message};
-  }
-  return {std::move(table.Value()), form, std::move(password)};
-}
-
-void Expect(const Arguments& args, std::size_t count, const char* usage) {
-  if (args.positional.size() != count) {
-    throw CliFailure{kCliBadArguments, std::string("usage: vellumkit-cli ") + usage};
-  }
-}
 
 int List(const Arguments& args, CliIo& io) {
   Expect(args, 2, "list DB");
@@ -345,6 +241,8 @@ int RunCommand(const Arguments& parsed, CliIo& io) {
   if (command == "convert") return Convert(parsed, io);
   if (command == "search") return Search(parsed, io);
   if (command == "events") return Events(parsed, io);
+  if (command == "export") return ExportNotes(parsed, io);
+  if (command == "import") return ImportNotes(parsed, io);
   throw CliFailure{kCliBadArguments, "unknown command " + command};
 }
 

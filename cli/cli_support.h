@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/code_page.h"
+#include "base/result.h"
+#include "base/secret_text.h"
+#include "cli/cli_commands.h"
+#include "store/database_form.h"
+#include "store/notes_table.h"
+
+namespace vellumkit {
+
+// What every command of vellumkit-cli shares: its arguments, its failures, the passwords it
+// reads and the databases it opens.
+
+// Ends a command with its exit status and a message for standard error.
+struct CliFailure {
+  int status;
+  std::string message;
+};
+
+struct Arguments {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;
+  std::set<std::string> switches;
+  bool help = false;
+  bool Has(const std::string& name) const { return switches.count(name) != 0; }
+};
+
+Arguments ParseArguments(const std::vector<std::string>& args);
+std::optional<std::string> Option(const Arguments& args, const std::string& name);
+// Throws the usage of the command when it was not given `count` arguments.
+void Expect(const Arguments& args, std::size_t count, const char* usage);
+// The exit status of a failed read or write.
+int StatusOf(const Error& error);
+
+// Reads passwords from files, standard input or the terminal; "-" may serve twice, giving
+// the first and then the second line of standard input.
+class PasswordSource {
+ public:
+  explicit PasswordSource(CliIo& io) : m_io(io) {}
+  SecretText Get(const std::optional<std::string>& file, const std::string& prompt);
+
+ private:
+  CliIo& m_io;
+};
+
+struct OpenedDatabase {
+  NotesTable table;
+  DatabaseForm form;
+  SecretText password;
+  CodePage code_page = CodePage::Windows1252;
+};
+
+// The database at `path`, asking for its password when it is enciphered.
+OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
+                            PasswordSource& passwords);
+
+}  // namespace vellumkit
