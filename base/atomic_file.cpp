@@ -51,14 +51,6 @@ Error ReadOnlyError(const std::string& path) {
                EACCES};
 }
 
-std::optional<fs::path> RealPath(const fs::path& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return std::nullopt;
-  fs::path resolved(real);
-  std::free(real);
-  return resolved;
-}
-
 struct SaveTarget {
   fs::path path;  // links followed
   std::optional<struct stat> existing;
@@ -75,7 +67,7 @@ Result<SaveTarget> ResolveSaveTarget(const std::string& path) {
     if (::access(real->c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0) {
       return ReadOnlyError(path);
     }
-    return SaveTarget{*real, info};
+    return SaveTarget{fs::path(*real), info};
   }
   if (errno != ENOENT) return WriteError(path, errno);
   struct stat link {};
@@ -84,9 +76,9 @@ Result<SaveTarget> ResolveSaveTarget(const std::string& path) {
   const fs::path given(path);
   const fs::path name = given.filename();
   if (name.empty() || name == "." || name == "..") return WriteError(path, EISDIR);
-  auto folder = RealPath(given.has_parent_path() ? given.parent_path() : fs::path("."));
+  auto folder = RealPath(given.has_parent_path() ? given.parent_path().string() : ".");
   if (!folder) return WriteError(path, errno);
-  return SaveTarget{*folder / name, std::nullopt};
+  return SaveTarget{fs::path(*folder) / name, std::nullopt};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -90,6 +91,14 @@ Result<std::string> ReadSmallFile(const RegularFile& file, const std::string& pa
     content.append(piece, static_cast<std::size_t>(n));
     if (content.size() > limit) return too_large();  // it grew while being read
   }
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
 }
 
 std::string_view DescribeFileType(mode_t mode) {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,10 @@ Result<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
 // The same for a file opened already, read from where it stands; `path` names it in messages.
 Result<std::string> ReadSmallFile(const RegularFile& file, const std::string& path,
                                   std::size_t limit);
+
+// The path with every link followed and every "." and ".." resolved; nothing, with errno
+// set, when some part of it is not there.
+std::optional<std::string> RealPath(const std::string& path);
 
 // "a folder", "a FIFO", "a device", ...: what stands at a path instead of a regular file.
 std::string_view DescribeFileType(mode_t mode);

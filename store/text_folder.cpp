@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -33,14 +32,6 @@ std::optional<std::string> StemOfNoteName(const std::string& name) {
 
 std::string CannotRead(const char* what, int error_number) {
   return std::string(what) + " cannot be read: " + std::strerror(error_number);
-}
-
-std::optional<std::string> RealPath(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return std::nullopt;
-  std::string resolved(real);
-  std::free(real);
-  return resolved;
 }
 
 class FolderWalk {
