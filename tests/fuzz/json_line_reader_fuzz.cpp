@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "imported_note.h"
 #include "store/note_export.h"
 #include "store/note_import.h"
 #include "support/notes.h"
@@ -16,18 +17,11 @@ namespace {
 
 using fuzzing::Require;
 
-// The table of the one note the line gives; nothing when it gives none or it does not fit.
+// The note the line gives, in a table; nothing when it gives none or it does not fit.
 std::optional<NotesTable> Imported(std::string_view line) {
   auto note = NoteOfJsonLine(line);
-  if (!note) {
-    Require(note.GetError().message.size() > 0, "a refused line says why");
-    return std::nullopt;
-  }
-  NotesTable table = NotesTable::Empty();
-  NoteImport import(table, {CodePage::Windows1252, false, "2020-01-01 00:00:00"});
-  import.Add("line", note.Value());
-  if (!import.Problems().empty()) return std::nullopt;
-  return table;
+  Require(note || !note.GetError().message.empty(), "a refused line says why");
+  return fuzzing::TableOfImported(note);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "imported_note.h"
 #include "store/note_export.h"
 #include "store/note_import.h"
 #include "store/plain_form.h"
@@ -17,14 +18,8 @@ namespace {
 using fuzzing::Require;
 
 std::optional<NotesTable> Imported(std::string content) {
-  auto note =
-      NoteOfTextFile(TextFile{"Category/note.md", "Category", "note", std::move(content), 0});
-  if (!note) return std::nullopt;
-  NotesTable table = NotesTable::Empty();
-  NoteImport import(table, {CodePage::Windows1252, false, "2020-01-01 00:00:00"});
-  import.Add("note.md", note.Value());
-  if (!import.Problems().empty()) return std::nullopt;
-  return table;
+  return fuzzing::TableOfImported(
+      NoteOfTextFile(TextFile{"Category/note.md", "Category", "note", std::move(content), 0}));
 }
 
 }  // namespace
