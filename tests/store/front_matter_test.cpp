@@ -5,6 +5,8 @@
 namespace vellumkit {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(FrontMatter, AwkwardFieldsComeBackFromTheBlock) {
   const std::string awkward[] = {
       "Plain",
@@ -12,7 +14,7 @@ TEST(FrontMatter, AwkwardFieldsComeBackFromTheBlock) {
       "quote \" and backslash \\ and colon: and # hash",
       "---",
       "'single' and \"double\"",
-      std::string("controls \t\r\n\x01\x1B\x7F nul \0 end", 29),
+      "controls \t\r\n\x01\x1B\x7F nul \0 end"s,
       "C1 \xC2\x81\xC2\x85\xC2\x9D, line separator \xE2\x80\xA8, mark \xEF\xBB\xBF",
       "caf\xC3\xA9 \xF0\x9F\x91\x8D",
       "",
@@ -22,7 +24,8 @@ TEST(FrontMatter, AwkwardFieldsComeBackFromTheBlock) {
     // Nothing but the line ends of the block itself breaks a line.
     EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 5) << block;
     EXPECT_EQ(block.find('\r'), std::string::npos);
-    auto split = SplitFrontMatter(block + "the text\n");
+    const std::string content = block + "the text\n";
+    auto split = SplitFrontMatter(content);
     ASSERT_TRUE(split) << split.GetError().message;
     EXPECT_EQ(split.Value().fields.name, field) << block;
     EXPECT_EQ(split.Value().fields.category, "Category " + field);

@@ -7,6 +7,8 @@
 namespace vellumkit {
 namespace {
 
+using namespace std::string_literals;
+
 std::string Json(std::string_view utf8) {
   std::string out;
   AppendJsonString(out, utf8);
@@ -25,7 +27,7 @@ TEST(JsonText, EscapesWhatWouldBreakALineOrDriveATerminal) {
 TEST(JsonText, EveryStringComesBackFromItsJson) {
   std::string every_character;
   for (char32_t c = 0; c < 0x800; ++c) AppendUtf8(every_character, c);
-  for (const std::string& text : {std::string(), every_character, std::string("\0nul\0", 5),
+  for (const std::string& text : {std::string(), every_character, "\0nul\0"s,
                                   std::string("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD \xE2\x80\xA8")}) {
     auto parsed = ParseJsonObject("{\"k\":" + Json(text) + "}");
     ASSERT_TRUE(parsed) << parsed.GetError().message;

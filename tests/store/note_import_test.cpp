@@ -16,6 +16,8 @@
 namespace vellumkit {
 namespace {
 
+using namespace std::string_literals;
+
 using testing::MakeNote;
 using testing::RecordBytes;
 using testing::TableOf;
@@ -55,7 +57,7 @@ NotesTable AwkwardNotes() {
 // leaves behind.
 NotesTable ExactNotes() {
   NotesTable table = AwkwardNotes();
-  table.Append(MakeNote("  padded name", " spaced", std::string("nul\0in text\r\n", 14), "", ""));
+  table.Append(MakeNote("  padded name", " spaced", "nul\0in text\r\n"s, "", ""));
   table.Append(MakeNote("text ends in blanks", "", "a  \r\n\r\n  "));
   return table;
 }

@@ -7,6 +7,8 @@
 namespace vellumkit {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(SafeFileName, EveryNameIsOneSafeEntryOfTheFolder) {
   const struct {
     std::string name;
@@ -20,7 +22,7 @@ TEST(SafeFileName, EveryNameIsOneSafeEntryOfTheFolder) {
       {"  spaced out  ", "spaced out.md"},
       {"ends with dots...", "ends with dots.md"},
       {"what?*<>|\":", "what_______.md"},
-      {std::string("tab\tnul\0esc\x1B", 12), "tab_nul_esc_.md"},
+      {"tab\tnul\0esc\x1B"s, "tab_nul_esc_.md"},
       {"c1 \xC2\x9B x", "c1 _ x.md"},
       {"caf\xC3\xA9 \xF0\x9F\x91\x8D", "caf\xC3\xA9 \xF0\x9F\x91\x8D.md"},
       {"bad \xFF byte", "bad _ byte.md"},
