@@ -85,11 +85,11 @@ int StatusOf(const Error& error) {
 }
 
 OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
-                            PasswordSource& passwords) {
+                            PasswordSource& passwords, PlainLoadReport* report) {
   auto info = ProbeDatabaseFile(path);
   if (!info) throw CliFailure{StatusOf(info.GetError()), info.GetError().message};
   if (info.Value().form == DatabaseForm::Plain) {
-    auto table = ReadPlainDatabase(path);
+    auto table = ReadPlainDatabase(path, report);
     if (!table) throw CliFailure{StatusOf(table.GetError()), table.GetError().message};
     return {std::move(table.Value()), DatabaseForm::Plain, SecretText()};
   }

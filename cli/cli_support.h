@@ -13,6 +13,7 @@
 #include "cli/cli_commands.h"
 #include "store/database_form.h"
 #include "store/notes_table.h"
+#include "store/plain_form.h"
 
 namespace vellumkit {
 
@@ -58,8 +59,9 @@ struct OpenedDatabase {
   CodePage code_page = CodePage::Windows1252;
 };
 
-// The database at `path`, asking for its password when it is enciphered.
+// The database at `path`, asking for its password when it is enciphered; `report`, when
+// given, says what a plain load had to cut.
 OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
-                            PasswordSource& passwords);
+                            PasswordSource& passwords, PlainLoadReport* report = nullptr);
 
 }  // namespace vellumkit

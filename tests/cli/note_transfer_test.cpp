@@ -162,6 +162,9 @@ TEST_F(NoteTransferTest, ArgumentsThatCannotWorkAreRefusedBeforeAnythingIsWritte
   ::chmod(read_only.c_str(), 0444);
   const std::string jsonl = folder.File("in.jsonl");
   WriteFileBytes(jsonl, "{\"name\":\"x\"}\n");
+  const std::string no_database = folder.File("readme.md");
+  const std::string readme = "# A readme\n\n" + std::string(80, 'a') + " longer than a name\n";
+  WriteFileBytes(no_database, readme);
   const struct {
     std::vector<std::string> args;
     int status;
@@ -193,6 +196,7 @@ TEST_F(NoteTransferTest, ArgumentsThatCannotWorkAreRefusedBeforeAnythingIsWritte
        "both the notes and the password"},
       {{"import", plain, plain}, kCliBadArguments, "IN is the database itself"},
       {{"import", jsonl, read_only}, kCliFailed, "is read-only"},
+      {{"import", jsonl, no_database}, kCliFailed, "is not laid out as a Vellumkit database"},
       {{"import", jsonl, folder.File("missing/db.txt")}, kCliFailed, "No such file or directory"},
       {{"import", folder.File("missing.jsonl"), plain}, kCliFailed, "does not exist"},
       {{"import", jsonl, plain, "--format", "folder"}, kCliFailed, "is no folder"},
@@ -206,6 +210,7 @@ TEST_F(NoteTransferTest, ArgumentsThatCannotWorkAreRefusedBeforeAnythingIsWritte
   }
   EXPECT_EQ(ReadFileBytes(plain), before);
   EXPECT_EQ(ReadFileBytes(read_only), before);
+  EXPECT_EQ(ReadFileBytes(no_database), readme);
 }
 
 TEST_F(NoteTransferTest, CsvOnATerminalShowsItsControlCharactersEscaped) {
