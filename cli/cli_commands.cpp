@@ -72,10 +72,11 @@ Commands:
                      becomes a note, with name, category and date from its front matter
                      block, else from its file name, the first folder below IN that holds
                      it and its time; the text in UTF-8 or Windows-1252, whichever it is.
-                     Hidden files and folders are left alone, and so are links to anything
-                     outside IN. A note that does not fit (a character Windows-1252 cannot
-                     hold, a field too long, a binary, unreadable or too large file) is
-                     reported with its file and why, and then nothing is written.
+                     Hidden files and folders are left alone; a link is followed only to a
+                     file inside IN. A note that does not fit (a character Windows-1252
+                     cannot hold, a field too long, a binary, unreadable or too large file,
+                     a link out of IN) is reported with its file and why, and then nothing
+                     is written.
 
 Options (before or after the arguments):
   --password-file FILE      The password of an encrypted database: the first line of FILE

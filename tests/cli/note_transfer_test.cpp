@@ -275,7 +275,7 @@ TEST_F(NoteTransferTest, HelpDescribesExportAndImport) {
   const CliRun run = Cli({"--help"});
   for (const char* words : {"export DB --format jsonl|csv|markdown [OUT]",
                             "import IN DB [--format jsonl|folder] [--cut]", "RFC 4180",
-                            "front matter", "--cut", "Windows-1252 cannot"}) {
+                            "front matter", "--cut", "a link out of IN"}) {
     EXPECT_NE(run.out.find(words), std::string::npos) << words;
   }
 }
