@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vellumkit {
 
-// The code page a database keeps its text in. Every conversion between a database's bytes and
-// the UTF-8 of the world outside it (the terminal, exported and imported files) goes through
-// this unit, given the database's code page.
-enum class CodePage { Windows1252 };
+// The code page a database keeps its text in, by the number that Windows gives it and that a
+// strong file's header stores. Every conversion between a database's bytes and the UTF-8 of
+// the world outside it (the terminal, exported and imported files) goes through this unit,
+// given the database's code page. Every database is Windows-1252 so far: UTF-8 is named so
+// that a file that names it is read for what it is, and the conversions do not know it yet.
+enum class CodePage : std::uint16_t { Windows1252 = 1252, Utf8 = 65001 };
 
 // "Windows-1252": the code page's name as messages give it.
 std::string_view CodePageName(CodePage code_page);

@@ -71,13 +71,20 @@ void StopProgram(pid_t program) {
   FinishProgram(program, -1);
 }
 
-long PeakResidentKb() {
+namespace {
+
+long StatusKb(const std::string& key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
   }
   return -1;
 }
+
+}  // namespace
+
+long PeakResidentKb() { return StatusKb("VmHWM:"); }
+long ResidentKb() { return StatusKb("VmRSS:"); }
 
 }  // namespace vellumkit

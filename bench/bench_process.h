@@ -27,7 +27,9 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, bool quiet = false);
 // Ends a program started in the background and waits for it.
 void StopProgram(pid_t program);
 
-// The peak of this process's resident memory so far, in KiB; -1 when the system does not say.
+// The peak of this process's resident memory so far, and that memory now, in KiB; -1 when the
+// system does not say.
 long PeakResidentKb();
+long ResidentKb();
 
 }  // namespace vellumkit

@@ -2,8 +2,9 @@
 // notes. Loads and saves are set against copying the table's bytes into memory already in
 // use (the fastest a table can be filled or read); saves with their flush to disk also
 // against cp plus fsync of a file of the same size. The peak memory of a load is set
-// against the memory of the table it makes. The strong form's key derivation, the same fixed cost
-// for any size, is timed on its own and left out.
+// against the memory of the table it makes. The strong form is also set against the plain
+// form, the two measured in turn: its file's size, its load and its save with the flush. Its
+// key derivation, the same fixed cost for any size, is timed on its own and left out.
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -15,7 +16,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "bench/bench_notes.h"
@@ -32,27 +36,47 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPassword = "bench password";
 
-// The growth of the peak resident memory while `work` runs, in bytes, measured in a child
-// process so that nothing else of this benchmark counts.
-double PeakGrowth(const std::function<void()>& work) {
+// What `work` made the resident memory grow by, in bytes, measured in a child process so that
+// nothing else of this benchmark counts: at its peak, and afterwards, with what `work` keeps
+// (a table it loaded) still in memory.
+struct MemoryGrowth {
+  double peak = -1;
+  double kept = -1;
+};
+
+MemoryGrowth GrowthOf(const std::function<void(std::optional<LoadedDatabase>& kept)>& work) {
   int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return -1;
+  if (::pipe(pipe_ends) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
     ::malloc_trim(0);  // memory freed earlier must not be reused unseen
     std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak from the current size
-    const long before = PeakResidentKb();
-    work();
-    const long growth = PeakResidentKb() - before;
-    (void)!::write(pipe_ends[1], &growth, sizeof growth);
+    const long peak_before = PeakResidentKb();
+    const long before = ResidentKb();
+    std::optional<LoadedDatabase> kept;
+    work(kept);
+    ::malloc_trim(0);  // what the work freed is no part of what it keeps
+    const long growth[2] = {PeakResidentKb() - peak_before, ResidentKb() - before};
+    (void)!::write(pipe_ends[1], growth, sizeof growth);
     ::_exit(0);
   }
-  long growth = -1;
-  (void)!::read(pipe_ends[0], &growth, sizeof growth);
+  long growth[2] = {-1, -1};
+  (void)!::read(pipe_ends[0], growth, sizeof growth);
   ::waitpid(child, nullptr, 0);
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
-  return growth * 1024.0;
+  return {growth[0] * 1024.0, growth[1] * 1024.0};
+}
+
+// Two pieces of work measured in turn, so that the machine's noise falls on both alike.
+std::pair<Timing, Timing> MeasureInTurn(int runs, const std::function<void()>& first,
+                                        const std::function<void()>& second) {
+  std::vector<double> first_seconds, second_seconds;
+  for (int i = 0; i < runs; ++i) {
+    first_seconds.push_back(Measure(1, first).median);
+    second_seconds.push_back(Measure(1, second).median);
+  }
+  return {TimingOf(first_seconds), TimingOf(second_seconds)};
 }
 
 // What a save with its flush is set against: the file copied by cp to a new file beside it,
@@ -98,25 +122,34 @@ void Bench(std::size_t notes, const fs::path& folder) {
   auto derived = StrongKey::ForNewSave(kPassword);
   if (!derived) std::abort();
   const StrongKey& key = derived.Value();
+  std::function<void()> plain_save, plain_load;
+  std::string plain_path;
   for (const DatabaseForm form :
        {DatabaseForm::Plain, DatabaseForm::Encrypted, DatabaseForm::Strong}) {
     const bool plain = form == DatabaseForm::Plain;
     const bool strong = form == DatabaseForm::Strong;
     const char* name = plain ? "plain" : strong ? "strong" : "encrypted";
     const std::string path = (folder / (std::string(name) + ".txt")).string();
-    const auto save_once = [&] {
+    const std::function<void()> save_once = [&, path, form, strong] {
       const Status saved = strong ? WriteStrongDatabase(path, table, key)
                                   : WriteDatabase(path, table, form, kPassword);
       if (!saved) std::abort();
     };
-    const auto load_once = [&] {
-      auto loaded =
-          strong ? ReadStrongDatabase(path, KnownKey(key)) : ReadDatabase(path, form, kPassword);
-      if (!loaded || loaded.Value().Count() != table.Count()) std::abort();
+    // Loads the file with the key at hand, or (`derive`) derives it from the password.
+    const auto load = [&, path, form, strong](std::optional<LoadedDatabase>& kept, bool derive) {
+      auto loaded = !strong  ? ReadDatabase(path, form, kPassword)
+                    : derive ? ReadStrongDatabase(path, kPassword)
+                             : ReadStrongDatabase(path, KnownKey(key));
+      if (!loaded || loaded.Value().notes.Count() != table.Count()) std::abort();
+      kept = std::move(loaded.Value());
+    };
+    const std::function<void()> load_once = [load] {
+      std::optional<LoadedDatabase> kept;
+      load(kept, false);
     };
     save_once();
-    const double peak = PeakGrowth(load_once);
-    const Timing load = Measure(runs, load_once);
+    const MemoryGrowth memory = GrowthOf([&](auto& kept) { load(kept, false); });
+    const Timing load_time = Measure(runs, load_once);
     const Timing save = Measure(runs, save_once);
     // The same save without waiting for the disk: the part of a save that is this program's.
     const auto real_fsync = SystemCalls().fsync;
@@ -127,13 +160,52 @@ void Bench(std::size_t notes, const fs::path& folder) {
     // The strong form's goal is set at 100,000 notes; the others' at every size.
     const double goal = plain ? 3.0 : !strong || notes >= 100000 ? 4.0 : 0;
     std::printf("  %-9s file %.1f MB: load %s; save without the flush %s\n", name,
-                fs::file_size(path) / 1e6, Ratio(load, copy, goal).c_str(),
+                fs::file_size(path) / 1e6, Ratio(load_time, copy, goal).c_str(),
                 Ratio(save_unflushed, copy, goal).c_str());
     std::printf(
         "            save with the flush, against cp + fsync %s: %s; load peak memory %.1f MB, "
         "%.2fx the table's %.1f MB goal 1.2x: %s\n",
-        InMilliseconds(cp).c_str(), Ratio(save, cp, goal).c_str(), peak / 1e6, peak / table_memory,
-        table_memory / 1e6, peak / table_memory <= 1.2 ? "met" : "MISSED");
+        InMilliseconds(cp).c_str(), Ratio(save, cp, goal).c_str(), memory.peak / 1e6,
+        memory.peak / table_memory, table_memory / 1e6,
+        memory.peak / table_memory <= 1.2 ? "met" : "MISSED");
+    if (plain) {
+      plain_save = save_once;
+      plain_load = load_once;
+      plain_path = path;
+      continue;
+    }
+    if (!strong) continue;
+
+    // Beyond the table it makes, a strong load holds a few chunks, and the key derivation's
+    // memory while it derives the key.
+    const MemoryGrowth derived_memory = GrowthOf([&](auto& kept) { load(kept, true); });
+    constexpr double kFewChunks = 10;
+    const double chunks = (memory.peak - memory.kept) / kStrongChunkSize;
+    const double derivation = static_cast<double>(kStrongSaveLimits.memory);
+    const double bound = derived_memory.kept + derivation + kFewChunks * kStrongChunkSize;
+    std::printf(
+        "            load peak memory beyond the %.1f MB that the table keeps: %.2f MB, %.1f "
+        "chunks goal %g: %s; with the key derived: %.1f MB, goal the table, the derivation's "
+        "%.0f MB and %g chunks (%.1f MB): %s\n",
+        memory.kept / 1e6, (memory.peak - memory.kept) / 1e6, chunks, kFewChunks,
+        chunks <= kFewChunks ? "met" : "MISSED", derived_memory.peak / 1e6, derivation / (1 << 20),
+        kFewChunks, bound / 1e6, derived_memory.peak <= bound ? "met" : "MISSED");
+    const auto [plain_load_time, strong_load_time] = MeasureInTurn(runs, plain_load, load_once);
+    const auto [plain_save_time, strong_save_time] = MeasureInTurn(runs, plain_save, save_once);
+    const double size_ratio = static_cast<double>(fs::file_size(path)) /
+                              static_cast<double>(fs::file_size(plain_path) + kStrongHeaderSize);
+    const bool goals = notes >= 100000;
+    std::printf(
+        "  strong against plain, in turn: file %.3fx the plain file and the header%s; load %s "
+        "against %s, %s; save with the flush %s against %s, %s\n",
+        size_ratio,
+        !goals               ? ""
+        : size_ratio <= 1.02 ? " goal 1.02x: met"
+                             : " goal 1.02x: MISSED",
+        InMilliseconds(strong_load_time).c_str(), InMilliseconds(plain_load_time).c_str(),
+        Ratio(strong_load_time, plain_load_time, goals ? 2.0 : 0).c_str(),
+        InMilliseconds(strong_save_time).c_str(), InMilliseconds(plain_save_time).c_str(),
+        Ratio(strong_save_time, plain_save_time, goals ? 2.0 : 0).c_str());
   }
 }
 

@@ -95,15 +95,15 @@ OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
   }
   const DatabaseForm form = info.Value().form;
   SecretText password = passwords.Get(Option(args, "--password-file"), "Password: ");
-  auto table = ReadDatabase(path, form, password.View(), args.Has("--open-anyway"));
-  if (!table) {
-    std::string message = table.GetError().message;
-    if (table.GetError().kind == ErrorKind::WrongPassword && form == DatabaseForm::Encrypted) {
+  auto loaded = ReadDatabase(path, form, password.View(), args.Has("--open-anyway"));
+  if (!loaded) {
+    std::string message = loaded.GetError().message;
+    if (loaded.GetError().kind == ErrorKind::WrongPassword && form == DatabaseForm::Encrypted) {
       message += " (--open-anyway opens it all the same)";
     }
-    throw CliFailure{StatusOf(table.GetError()), message};
+    throw CliFailure{StatusOf(loaded.GetError()), message};
   }
-  return {std::move(table.Value()), form, std::move(password)};
+  return {std::move(loaded.Value().notes), form, std::move(password), loaded.Value().code_page};
 }
 
 void Expect(const Arguments& args, std::size_t count, const char* usage) {

@@ -26,7 +26,7 @@ namespace {
 // A plain record can hold a little more than its fields, in its line ends and separator.
 constexpr std::uint64_t kMaxPlainFileSize = kMaxDatabaseRecords * (kRecordSize + 16);
 constexpr std::uint64_t kMaxEncryptedFileSize = 1 + kMaxDatabaseRecords * kRecordSize;
-constexpr std::uint64_t kMaxStrongFileSize = StrongFileSize(kMaxDatabaseRecords);
+constexpr std::uint64_t kMaxStrongFileSize = LargestStrongFileSize(kMaxDatabaseRecords);
 
 Error TooLargeError(const std::string& path) {
   return Error{ErrorKind::TooLarge, "\"" + path +
@@ -216,27 +216,29 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
   return table;
 }
 
-Result<NotesTable> ReadStrongDatabase(const std::string& path, std::string_view password,
-                                      std::uint64_t* content_hash) {
+Result<LoadedDatabase> ReadStrongDatabase(const std::string& path, std::string_view password,
+                                          std::uint64_t* content_hash) {
   return ReadStrongDatabase(path, KeyOfPassword(password), content_hash);
 }
 
-Result<NotesTable> ReadStrongDatabase(const std::string& path, const StrongKeySource& key,
-                                      std::uint64_t* content_hash) {
+Result<LoadedDatabase> ReadStrongDatabase(const std::string& path, const StrongKeySource& key,
+                                          std::uint64_t* content_hash) {
   auto file = RegularFile::Open(path);
   if (!file) return file.GetError();
   const std::uint64_t size = file.Value().Size();
   if (size > kMaxStrongFileSize) return TooLargeError(path);
   HashingReader reader(file.Value().Descriptor(), path, content_hash);
-  auto table = ReadStrongForm(
-      size, [&](char* into, std::size_t bytes) { return reader.Read(into, bytes); }, key,
-      "\"" + path + "\"");
-  if (!table && table.GetError().kind == ErrorKind::OutOfMemory) {
-    return OutOfMemoryError(path, StrongRecordCount(size).value_or(0));
+  const ByteSource read = [&](char* into, std::size_t bytes) { return reader.Read(into, bytes); };
+  const std::string name = "\"" + path + "\"";
+  auto header = ReadStrongHeader(size, read, name);
+  if (!header) return header.GetError();
+  auto loaded = ReadStrongNotes(header.Value(), read, key, name);
+  if (!loaded && loaded.GetError().kind == ErrorKind::OutOfMemory) {
+    return OutOfMemoryError(path, header.Value().notes);
   }
-  if (!table) return table;
+  if (!loaded) return loaded;
   if (Status rest = reader.Finish(); !rest) return rest.GetError();
-  return table;
+  return loaded;
 }
 
 std::optional<Error> DamageSeenWithoutPassword(const std::string& path, DatabaseForm form,
@@ -246,25 +248,27 @@ std::optional<Error> DamageSeenWithoutPassword(const std::string& path, Database
     return DamagedFileError("\"" + path + "\"");
   }
   if (form != DatabaseForm::Strong) return std::nullopt;
-  // The strong reader checks the header and the size before it asks for the key.
-  const Error asked{ErrorKind::WrongPassword, "the key was asked for"};
-  auto read =
-      ReadStrongDatabase(path, [&](const KdfParameters&) -> Result<StrongKey> { return asked; });
-  if (read || read.GetError().kind != ErrorKind::Damaged) return std::nullopt;
-  return read.GetError();
+  auto file = RegularFile::Open(path);
+  if (!file) return std::nullopt;
+  HashingReader reader(file.Value().Descriptor(), path, nullptr);
+  auto header = ReadStrongHeader(
+      file.Value().Size(), [&](char* into, std::size_t bytes) { return reader.Read(into, bytes); },
+      "\"" + path + "\"");
+  if (header || header.GetError().kind != ErrorKind::Damaged) return std::nullopt;
+  return header.GetError();
 }
 
-Result<NotesTable> ReadDatabase(const std::string& path, DatabaseForm form,
-                                std::string_view password, bool open_anyway,
-                                std::uint64_t* content_hash) {
-  switch (form) {
-    case DatabaseForm::Encrypted:
-      return ReadEncryptedDatabase(path, password, open_anyway, content_hash);
-    case DatabaseForm::Strong:
-      return ReadStrongDatabase(path, password, content_hash);
-    default:
-      return ReadPlainDatabase(path, nullptr, content_hash);
-  }
+Result<LoadedDatabase> ReadDatabase(const std::string& path, DatabaseForm form,
+                                    std::string_view password, bool open_anyway,
+                                    std::uint64_t* content_hash) {
+  if (form == DatabaseForm::Strong) return ReadStrongDatabase(path, password, content_hash);
+  auto table = form == DatabaseForm::Encrypted
+                   ? ReadEncryptedDatabase(path, password, open_anyway, content_hash)
+                   : ReadPlainDatabase(path, nullptr, content_hash);
+  if (!table) return table.GetError();
+  LoadedDatabase loaded;
+  loaded.notes = std::move(table.Value());
+  return loaded;
 }
 
 Status CanWriteDatabase(const NotesTable& table, DatabaseForm form, std::string_view password) {

@@ -8,15 +8,12 @@
 
 #include "base/result.h"
 #include "store/database_form.h"
+#include "store/loaded_database.h"
 #include "store/notes_table.h"
 #include "store/plain_form.h"
 #include "store/strong_form.h"
 
 namespace vellumkit {
-
-// Far above any real database: a file that would need more records than this is refused
-// before it is read, so that a file opened by mistake cannot exhaust memory.
-inline constexpr std::size_t kMaxDatabaseRecords = 1'000'000;
 
 struct DatabaseFileInfo {
   DatabaseForm form;
@@ -35,22 +32,22 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* r
                                      std::uint64_t* content_hash = nullptr);
 Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_view key,
                                          bool open_anyway, std::uint64_t* content_hash = nullptr);
-// The strong form, with the key derived from `password` or given by `key`.
-Result<NotesTable> ReadStrongDatabase(const std::string& path, std::string_view password,
-                                      std::uint64_t* content_hash = nullptr);
-Result<NotesTable> ReadStrongDatabase(const std::string& path, const StrongKeySource& key,
-                                      std::uint64_t* content_hash = nullptr);
-// A file of the given form; `open_anyway` is for the classic cipher only (the strong form
-// cannot be read with a wrong password at all).
+// The strong form, either version, with the key derived from `password` or given by `key`.
+Result<LoadedDatabase> ReadStrongDatabase(const std::string& path, std::string_view password,
+                                          std::uint64_t* content_hash = nullptr);
+Result<LoadedDatabase> ReadStrongDatabase(const std::string& path, const StrongKeySource& key,
+                                          std::uint64_t* content_hash = nullptr);
 // The damage an enciphered file shows before any password is tried (too short, a size no
 // save gives, a changed header), so that nobody is asked for the password of a file that
 // cannot be opened whatever it is; nothing when only the password can tell more.
 std::optional<Error> DamageSeenWithoutPassword(const std::string& path, DatabaseForm form,
                                                std::uint64_t size);
 
-Result<NotesTable> ReadDatabase(const std::string& path, DatabaseForm form,
-                                std::string_view password, bool open_anyway = false,
-                                std::uint64_t* content_hash = nullptr);
+// A file of the given form; `open_anyway` is for the classic cipher only (the strong form
+// cannot be read with a wrong password at all).
+Result<LoadedDatabase> ReadDatabase(const std::string& path, DatabaseForm form,
+                                    std::string_view password, bool open_anyway = false,
+                                    std::uint64_t* content_hash = nullptr);
 
 // Whether the table can be written in the chosen form: both enciphered forms need a
 // password, and the plain form refuses a table holding a note that its next load would split
@@ -66,7 +63,7 @@ Status FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_vi
 // Writes the whole table in the chosen form, atomically, when CanWriteDatabase allows it.
 Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
                      std::string_view password, std::uint64_t* content_hash = nullptr);
-// The strong form under a key derived already.
+// The strong form, in the version saves write, under a key derived already.
 Status WriteStrongDatabase(const std::string& path, const NotesTable& table, const StrongKey& key,
                            std::uint64_t* content_hash = nullptr);
 

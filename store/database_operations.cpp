@@ -67,6 +67,9 @@ bool TryAgain(const AppState& app, DatabaseForm form, bool& open_anyway) {
   return answer != mb::kIdCancel;
 }
 
+// The version of its form that a save writes.
+int VersionWritten(DatabaseForm form) { return form == DatabaseForm::Strong ? kStrongVersion : 1; }
+
 }  // namespace
 
 Database::Database(AppState& app) : m_app(app) {}
@@ -77,11 +80,12 @@ bool Database::CancelledPassword() {
   return true;
 }
 
-void Database::TakeNotesFrom(const std::string& path, const FileStamp& stamp, NotesTable table,
+void Database::TakeNotesFrom(const std::string& path, const FileStamp& stamp, LoadedDatabase loaded,
                              DatabaseForm form) {
-  ReplaceNotes(std::move(table));
+  ReplaceNotes(std::move(loaded.notes));
   Store.OriginPath = path;
   Store.OriginForm = form;
+  Store.OriginVersion = loaded.version;
   Store.OriginStamp = stamp;
 }
 
@@ -97,12 +101,12 @@ bool Database::LoadEncryptedData(const std::string& path, DatabaseForm form, std
     if (!open_anyway && GetPsw(m_app, "Open File", Store.Password) == 0) {
       return CancelledPassword();
     }
-    auto table = ReadDatabase(path, form, Store.Password.View(), open_anyway, &stamp.hash);
-    if (table) {
-      TakeNotesFrom(path, stamp, std::move(table.Value()), form);
+    auto loaded = ReadDatabase(path, form, Store.Password.View(), open_anyway, &stamp.hash);
+    if (loaded) {
+      TakeNotesFrom(path, stamp, std::move(loaded.Value()), form);
       return true;
     }
-    const Error& error = table.GetError();
+    const Error& error = loaded.GetError();
     if (error.kind == ErrorKind::WrongPassword) {
       if (!TryAgain(m_app, form, open_anyway)) return CancelledPassword();
       continue;
@@ -133,7 +137,7 @@ bool Database::LoadData() {
   PlainLoadReport report;
   auto table = ReadPlainDatabase(path, &report, &stamp.hash);
   if (!table) return Refused(m_app, table.GetError());
-  TakeNotesFrom(path, stamp, std::move(table.Value()), form);
+  TakeNotesFrom(path, stamp, {std::move(table.Value())}, form);
   if (report.cut_fields > 0) {
     // A text file that is no database (or one edited by hand past its fields): a save would
     // not give it back, so it is not replaced without a question.
@@ -155,9 +159,16 @@ DatabaseForm Database::SaveForm() const {
   return m_app.Settings.StrongEncryption != 0 ? DatabaseForm::Strong : DatabaseForm::Encrypted;
 }
 
-QString Database::CipherChangeNote() const {
+QString Database::FormChangeNote() const {
   const QString name = QString::fromStdString(
       Store.CurrentFilePath.substr(Store.CurrentFilePath.find_last_of('/') + 1));
+  if (Store.SaveChangedForm == FormChange::Version) {
+    return name + QString(
+                      " now uses version %1 of strong encryption; versions of Vellumkit that "
+                      "know only version %2 cannot open it.")
+                      .arg(kStrongVersion)
+                      .arg(kStrongVersion - 1);
+  }
   if (Store.OriginForm == DatabaseForm::Strong) {
     return name + " now uses strong encryption; versions of Vellumkit without it cannot open it.";
   }
@@ -171,15 +182,22 @@ bool Database::SaveDataToFile() {
   const Status saved =
       WriteDatabase(Store.CurrentFilePath, Notes, form, Store.Password.View(), &written_hash);
   if (!saved) return Refused(m_app, saved.GetError());
-  // Only a change between the two ciphers goes unseen: the Encrypt button shows the rest.
-  Store.SaveChangedCipher = Store.OriginPath == Store.CurrentFilePath &&
-                            IsEncrypted(Store.OriginForm) && IsEncrypted(form) &&
-                            Store.OriginForm != form;
+  // Only a change between the enciphered forms goes unseen: the Encrypt button shows the rest.
+  Store.SaveChangedForm = FormChange::None;
+  if (Store.OriginPath == Store.CurrentFilePath && IsEncrypted(Store.OriginForm) &&
+      IsEncrypted(form)) {
+    if (Store.OriginForm != form) {
+      Store.SaveChangedForm = FormChange::Cipher;
+    } else if (Store.OriginVersion != VersionWritten(form)) {
+      Store.SaveChangedForm = FormChange::Version;
+    }
+  }
   Store.OriginPath = Store.CurrentFilePath;
   Store.OriginForm = form;
+  Store.OriginVersion = VersionWritten(form);
   Store.OriginStamp = StatFile(Store.CurrentFilePath);
   Store.OriginStamp.hash = written_hash;
-  if (Store.SaveChangedCipher) SetStatusText(m_app, CipherChangeNote());
+  if (Store.SaveChangedForm != FormChange::None) SetStatusText(m_app, FormChangeNote());
   // The menu shows the history afresh each time it drops down.
   MoveToFront(m_app.Settings.FileMRU, Store.CurrentFilePath);
   Store.IsDirty = false;
@@ -194,6 +212,7 @@ void Database::CreateEmptyDatabase() {
   SetCurrentFilePath(m_app.ProgramFolder + "NoName.txt");
   Store.OriginPath.clear();
   Store.OriginForm = DatabaseForm::Plain;
+  Store.OriginVersion = 1;
   Store.OriginStamp = {};
   Store.IsDirty = false;
   SetDirty();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/database_form.h"
+#include "store/loaded_database.h"
 #include "store/notes_table.h"
 
 namespace vellumkit {
@@ -36,10 +37,11 @@ class Database {
   // Writes the notes to the current file in the form SaveForm chooses; the caller has asked
   // for the password first and settled whether the file may be replaced. False, with the user
   // told why, when nothing was written. A save that turns the file from one cipher to the
-  // other says so in the status bar (CipherChangeNote) and sets Store.SaveChangedCipher.
+  // other, or from an older version of the strong form to the current one, says so in the
+  // status bar (FormChangeNote) and sets Store.SaveChangedForm.
   bool SaveDataToFile();
   // "notes.txt now uses strong encryption; ...": what the last save changed.
-  QString CipherChangeNote() const;
+  QString FormChangeNote() const;
 
   // An empty database named "NoName.txt" in the program's folder; nothing is written.
   void CreateEmptyDatabase();
@@ -62,7 +64,7 @@ class Database {
   bool LoadEncryptedData(const std::string& path, DatabaseForm form, std::uint64_t size);
   bool CancelledPassword();
   // `stamp` was taken before the file was read: a change made while it was read shows later.
-  void TakeNotesFrom(const std::string& path, const FileStamp& stamp, NotesTable table,
+  void TakeNotesFrom(const std::string& path, const FileStamp& stamp, LoadedDatabase loaded,
                      DatabaseForm form);
 
   AppState& m_app;

@@ -190,7 +190,9 @@ void FileCommands::SaveDatabase() {
   if (!SaveCurrentFile()) return;
   QString said =
       "Database saved ... " + QString::fromStdString(FormatSaveTime(m_app.desktop->Now()));
-  if (m_database.Store.SaveChangedCipher) said += ". " + m_database.CipherChangeNote();
+  if (m_database.Store.SaveChangedForm != FormChange::None) {
+    said += ". " + m_database.FormChangeNote();
+  }
   SetStatusText(m_app, said);
 }
 

@@ -126,9 +126,11 @@ struct StoreState {
   // cancelled password). Only that file, as it was, is replaced without asking.
   std::string OriginPath;
   DatabaseForm OriginForm = DatabaseForm::Plain;
+  // The version of that form (LoadedDatabase::version).
+  int OriginVersion = 1;
   FileStamp OriginStamp;
-  // The last save turned its file from one enciphered form into the other.
-  bool SaveChangedCipher = false;
+  // What the last save changed of its file's form, which the status bar then says.
+  FormChange SaveChangedForm = FormChange::None;
 };
 
 // "2013-02-03 09:05:07": the date stamp of a note at a moment of local time, which the

@@ -164,7 +164,9 @@ TEST_F(CliTest, ConvertToStrongAndEveryCommandReadsIt) {
   const CliRun to_stdout =
       Cli({"convert", classic, "-", "--to", "strong", "--password-file", password_file});
   EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
-  EXPECT_TRUE(DecodeStrongDatabase(to_stdout.out, KeyOfPassword("new one")));
+  auto converted = DecodeStrongDatabase(to_stdout.out, KeyOfPassword("new one"));
+  ASSERT_TRUE(converted) << converted.GetError().message;
+  EXPECT_EQ(converted.Value().version, kStrongVersion);
 }
 
 // Nothing of a strong file reads with a wrong password, so --open-anyway cannot help; a

@@ -101,10 +101,10 @@ TEST_F(NoteTransferTest, ImportAppendsInTheFormAndUnderThePasswordTheDatabaseHas
     EXPECT_EQ(ProbeDatabaseFile(db).Value().form, form);
     auto loaded = ReadDatabase(db, form, "s\xE9same");
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(loaded.Value().UpperBound(), 4u);
-    EXPECT_EQ(loaded.Value().Trimmed(1, NoteField::Name), "Kept");
+    ASSERT_EQ(loaded.Value().notes.UpperBound(), 4u);
+    EXPECT_EQ(loaded.Value().notes.Trimmed(1, NoteField::Name), "Kept");
     // What the plain form left after each text but the last comes along unchanged.
-    EXPECT_EQ(loaded.Value().Stored(3, NoteField::Text),
+    EXPECT_EQ(loaded.Value().notes.Stored(3, NoteField::Text),
               std::string(table.Stored(2, NoteField::Text)) + "\r\n");
   }
 }

@@ -10,6 +10,7 @@
 #include "store/file_stamp.h"
 #include "store/plain_form.h"
 #include "support/notes.h"
+#include "support/strong_file.h"
 #include "support/temp_folder.h"
 
 namespace vellumkit {
@@ -88,8 +89,9 @@ TEST(DatabaseFile, TableThatDoesNotFitIntoMemoryIsAnError) {
   ASSERT_TRUE(WriteDatabase(encrypted, table, DatabaseForm::Encrypted, "k"));
   ASSERT_TRUE(WriteDatabase(strong, table, DatabaseForm::Strong, "k"));
   MemoryLimit limit([](std::size_t bytes) { return bytes < 1'000'000; });
-  for (auto loaded : {ReadPlainDatabase(plain), ReadEncryptedDatabase(encrypted, "k", false),
-                      ReadStrongDatabase(strong, "k")}) {
+  for (auto loaded : {ReadDatabase(plain, DatabaseForm::Plain, ""),
+                      ReadDatabase(encrypted, DatabaseForm::Encrypted, "k"),
+                      ReadDatabase(strong, DatabaseForm::Strong, "k")}) {
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.GetError().kind, ErrorKind::OutOfMemory);
     EXPECT_NE(loaded.GetError().message.find("not enough memory to open"), std::string::npos);
@@ -110,10 +112,35 @@ TEST(DatabaseFile, StrongFormRoundTripsThroughTheDisk) {
   EXPECT_EQ(ProbeDatabaseFile(path).Value().form, DatabaseForm::Strong);
   auto loaded = ReadDatabase(path, DatabaseForm::Strong, "s\xE9same");
   ASSERT_TRUE(loaded) << loaded.GetError().message;
-  ASSERT_EQ(loaded.Value().Count(), table.Count());
+  EXPECT_EQ(loaded.Value().version, kStrongVersion);
+  ASSERT_EQ(loaded.Value().notes.Count(), table.Count());
   for (std::size_t i = 0; i < table.Count(); ++i) {
-    EXPECT_EQ(RecordBytes(loaded.Value(), i), RecordBytes(table, i));
+    EXPECT_EQ(RecordBytes(loaded.Value().notes, i), RecordBytes(table, i));
   }
+}
+
+// A file of the first version opens through the same checks as one of the second, and says
+// which it was: its next save writes the second.
+TEST(DatabaseFile, StrongFileOfVersion1OpensFromTheDisk) {
+  TempFolder folder;
+  const std::string path = folder.File("strong.txt");
+  auto key = StrongKey::Derive("old", {kStrongLeastLimits, {9}});
+  ASSERT_TRUE(key);
+  const std::string file = testing::Version1File(SampleTable(), key.Value());
+  WriteFileBytes(path, file);
+  EXPECT_EQ(ProbeDatabaseFile(path).Value().form, DatabaseForm::Strong);
+  EXPECT_FALSE(DamageSeenWithoutPassword(path, DatabaseForm::Strong, file.size()));
+  std::uint64_t hash = 0;
+  auto loaded = ReadDatabase(path, DatabaseForm::Strong, "old", false, &hash);
+  ASSERT_TRUE(loaded) << loaded.GetError().message;
+  EXPECT_EQ(loaded.Value().version, 1);
+  EXPECT_EQ(loaded.Value().code_page, CodePage::Windows1252);
+  EXPECT_EQ(testing::ImageOf(loaded.Value().notes), testing::ImageOf(SampleTable()));
+  EXPECT_EQ(hash, StampFile(path).hash);
+  EXPECT_EQ(ReadDatabase(path, DatabaseForm::Strong, "Old").GetError().kind,
+            ErrorKind::WrongPassword);
+  WriteFileBytes(path, file.substr(0, file.size() - 1));
+  ASSERT_TRUE(DamageSeenWithoutPassword(path, DatabaseForm::Strong, file.size() - 1));
 }
 
 TEST(DatabaseFile, BothFormsRoundTripThroughTheDisk) {

@@ -262,7 +262,7 @@ class DatabaseOperationsTest : public QObject {
     QCOMPARE(int(m_app->database().Store.OriginForm), written);
     auto loaded = ReadDatabase(m_path, form, "pw");
     QVERIFY(loaded);
-    QCOMPARE(loaded.Value().Trimmed(1, NoteField::Name), std::string_view("Alpha"));
+    QCOMPARE(loaded.Value().notes.Trimmed(1, NoteField::Name), std::string_view("Alpha"));
   }
 
   void strongFileAsksForThePasswordAndOpens() {

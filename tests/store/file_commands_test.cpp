@@ -19,6 +19,7 @@
 #include "store/file_history.h"
 #include "support/app_fixture.h"
 #include "support/notes.h"
+#include "support/strong_file.h"
 #include "views/category_tree_model.h"
 #include "views/note_views.h"
 
@@ -297,31 +298,47 @@ class FileCommandsTest : public QObject {
   }
 
   // A file turned from one cipher to the other by a save (a classic file saved while the
-  // switch is on, the usual road) says so once in the status bar; saves that keep its form,
-  // or that only switch Encrypt on or off, do not.
+  // switch is on, the usual road), or from the first version of the strong form to the
+  // current one, says so once in the status bar; saves that keep its form, or that only
+  // switch Encrypt on or off, do not.
   void theFirstSaveThatChangesTheCipherSaysSo_data() {
     QTest::addColumn<int>("opened");
+    QTest::addColumn<int>("version");
     QTest::addColumn<int>("strong");
     QTest::addColumn<QString>("note");
     const QString saved = "Database saved ... 02-03-2013  09:05:07";
-    QTest::newRow("classic to strong")
-        << int(DatabaseForm::Encrypted) << 1
+    const QString to_strong =
+        saved +
+        ". secret.txt now uses strong encryption; versions of Vellumkit without it cannot open it.";
+    const QString to_classic =
+        saved + ". secret.txt now uses the classic cipher, which protects it only weakly.";
+    QTest::newRow("classic to strong") << int(DatabaseForm::Encrypted) << 1 << 1 << to_strong;
+    QTest::newRow("strong to classic") << int(DatabaseForm::Strong) << 2 << 0 << to_classic;
+    QTest::newRow("strong kept") << int(DatabaseForm::Strong) << 2 << 1 << saved;
+    QTest::newRow("plain to strong") << int(DatabaseForm::Plain) << 1 << 1 << saved;
+    QTest::newRow("strong of version 1 to version 2")
+        << int(DatabaseForm::Strong) << 1 << 1
         << saved +
-               ". secret.txt now uses strong encryption; versions of Vellumkit without it "
-               "cannot open it.";
-    QTest::newRow("strong to classic")
-        << int(DatabaseForm::Strong) << 0
-        << saved + ". secret.txt now uses the classic cipher, which protects it only weakly.";
-    QTest::newRow("strong kept") << int(DatabaseForm::Strong) << 1 << saved;
-    QTest::newRow("plain to strong") << int(DatabaseForm::Plain) << 1 << saved;
+               ". secret.txt now uses version 2 of strong encryption; versions of Vellumkit that "
+               "know only version 1 cannot open it.";
+    QTest::newRow("strong of version 1 to classic")
+        << int(DatabaseForm::Strong) << 1 << 0 << to_classic;
   }
   void theFirstSaveThatChangesTheCipherSaysSo() {
     QFETCH(int, opened);
+    QFETCH(int, version);
     QFETCH(int, strong);
     QFETCH(QString, note);
     const std::string secret = m_app->folder.File("secret.txt");
     const auto form = static_cast<DatabaseForm>(opened);
-    QVERIFY(WriteDatabase(secret, TableOf({MakeNote("S", "", "")}), form, "k"));
+    const NotesTable table = TableOf({MakeNote("S", "", "")});
+    if (form == DatabaseForm::Strong && version == 1) {
+      auto key = StrongKey::Derive("k", {kStrongLeastLimits, {1}});
+      QVERIFY(key);
+      WriteFileBytes(secret, testing::Version1File(table, key.Value()));
+    } else {
+      QVERIFY(WriteDatabase(secret, table, form, "k"));
+    }
     m_app->state.Settings.StrongEncryption = strong;
     m_app->desktop.AnswerNextFile(QString::fromStdString(secret));
     if (IsEncrypted(form)) m_app->desktop.AnswerNextPassword("k");
@@ -332,6 +349,7 @@ class FileCommandsTest : public QObject {
     QCOMPARE(m_app->window->StatusText(), note);
     QCOMPARE(ProbeDatabaseFile(secret).Value().form,
              strong ? DatabaseForm::Strong : DatabaseForm::Encrypted);
+    if (strong) QCOMPARE(ReadStrongDatabase(secret, "k").Value().version, kStrongVersion);
     m_app->desktop.AnswerNextPassword("k");
     m_app->Command(kCmdSave);
     QCOMPARE(m_app->window->StatusText(), QString("Database saved ... 02-03-2013  09:05:07"));

@@ -15,6 +15,7 @@
 #include "store/strong_form.h"
 #include "store/text_cipher.h"
 #include "support/notes.h"
+#include "support/strong_file.h"
 
 // The compact table against the fixed-width records it stands for: the test keeps the
 // records itself, edits both alike and asks that every field, record and file agrees.
@@ -392,10 +393,13 @@ TEST(NotesTable, OnlyALoadAsksForMemory) {
 // Every form writes the compact table as it would the records, and reads it back so.
 TEST(NotesTable, FileFormsHoldTheNotesAsTheRecordsDo) {
   TwinTables twins(kSeed);
-  // Past four chunks of the strong form, so that records and pieces cross chunk ends.
+  // Past three chunks of the strong form and its first segment, so that records, notes and
+  // pieces cross their ends.
   for (int i = 0; i < 90; ++i) twins.AppendNote(i % 3 != 0);
   for (int step = 0; step < 60; ++step) twins.Edit();
   ASSERT_TRUE(twins.Same()) << "seed " << kSeed;
+  ASSERT_GT(StrongContentSize(twins.Table()), kStrongSegmentSize + kStrongChunkSize)
+      << "seed " << kSeed;
   const std::vector<NoteRecord>& records = twins.Records();
 
   // Keys whose stream repeats every 256, every 1792 and every 1,048,832 positions (too
@@ -413,12 +417,15 @@ TEST(NotesTable, FileFormsHoldTheNotesAsTheRecordsDo) {
         << "encrypted form, seed " << kSeed << ", a key of " << password.size();
   }
 
+  // The strong form as the current version writes it and as the first did.
   const StrongKey key = StrongKey::FromMaterial({kStrongSaveLimits, {}}, std::string(64, 'k'));
-  const std::string strong = FormatStrongDatabase(twins.Table(), key);
-  EXPECT_EQ(strong.size(), StrongFileSize(records.size()));
-  const auto from_strong = DecodeStrongDatabase(strong, KnownKey(key));
-  ASSERT_TRUE(from_strong) << from_strong.GetError().message;
-  EXPECT_TRUE(SameNotes(from_strong.Value(), records)) << "strong form, seed " << kSeed;
+  for (const std::string& strong :
+       {FormatStrongDatabase(twins.Table(), key), testing::Version1File(twins.Table(), key)}) {
+    const auto from_strong = DecodeStrongDatabase(strong, KnownKey(key));
+    ASSERT_TRUE(from_strong) << from_strong.GetError().message;
+    EXPECT_TRUE(SameNotes(from_strong.Value().notes, records))
+        << "strong form, version " << from_strong.Value().version << ", seed " << kSeed;
+  }
 
   // The plain form holds the notes it can: the placeholder becomes dashes, the rest go.
   while (auto problem = FindPlainFormProblem(twins.Table())) {

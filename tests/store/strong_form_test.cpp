@@ -1,19 +1,28 @@
 #include "store/strong_form.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
+#include "store/plain_form.h"
 #include "support/notes.h"
+#include "support/strong_file.h"
+#include "support/temp_folder.h"
 
 namespace vellumkit {
 namespace {
 
 using testing::ImageOf;
 using testing::MakeNote;
+using testing::OpenVersion2;
+using testing::PutLittleEndian;
+using testing::Resealed;
+using testing::SealVersion2;
 using testing::TableOf;
+using testing::Version1File;
+using testing::Version2Content;
 
 // Records holding every byte value, NUL, CR, LF and 0x07 included, differently in each.
 NotesTable AwkwardTable(std::size_t notes) {
@@ -22,6 +31,19 @@ NotesTable AwkwardTable(std::size_t notes) {
     NoteRecord record;
     auto* bytes = reinterpret_cast<unsigned char*>(&record);
     for (std::size_t b = 0; b < kRecordSize; ++b) bytes[b] = static_cast<unsigned char>(b * 7 + i);
+    table.Append(record);
+  }
+  return table;
+}
+
+// Notes that take 4096 bytes each in version 2: 16 fill a chunk, 32 a segment.
+NotesTable NotesOf4096Bytes(std::size_t count) {
+  NotesTable table;
+  for (std::size_t i = 0; i < count; ++i) {
+    NoteRecord record;
+    std::memset(&record, 'a' + static_cast<int>(i % 26), sizeof record);
+    AssignField(record.Text, std::string(4096 - kStrongNoteLeadSize - 135, 'x'));
+    AssignField(record.InView, "1");
     table.Append(record);
   }
   return table;
@@ -48,16 +70,27 @@ struct CountingKey {
   }
 };
 
-// The byte at which chunk `k` (from 0) starts.
-std::size_t ChunkStart(std::size_t k) {
-  return kStrongHeaderSize + k * (kStrongChunkSize + kStrongChunkOverhead);
+constexpr int kVersions[] = {1, 2};
+
+// The table in a file of either version under `key`.
+std::string FileOf(int version, const NotesTable& table, const StrongKey& key = TestKey()) {
+  return version == 1 ? Version1File(table, key) : FormatStrongDatabase(table, key);
 }
 
-// The checksum made again over a header changed on purpose.
-std::string Resealed(std::string file) {
-  auto* bytes = reinterpret_cast<unsigned char*>(file.data());
-  crypto_generichash(bytes + kStrongHeaderSize - 16, 16, bytes, kStrongHeaderSize - 16, nullptr, 0);
-  return file;
+std::size_t HeaderSize(int version) {
+  return version == 1 ? kStrongV1Layout.size : kStrongV2Layout.size;
+}
+
+// The byte at which chunk `k` (from 0) starts; in version 2 a segment's secretstream header
+// stands before its first chunk.
+std::size_t ChunkStart(int version, std::size_t k) {
+  const std::size_t before = k * (kStrongChunkSize + kStrongChunkOverhead);
+  if (version == 1) return HeaderSize(1) + before;
+  return HeaderSize(2) + (k / kStrongSegmentChunks + 1) * kStrongStreamHeaderSize + before;
+}
+
+std::string Label(int version, const std::string& what) {
+  return "version " + std::to_string(version) + ", " + what;
 }
 
 void ExpectDamaged(const std::string& file, const std::string& label) {
@@ -67,17 +100,69 @@ void ExpectDamaged(const std::string& file, const std::string& label) {
       << label << ": " << loaded.GetError().message;
 }
 
-// One record, part of a chunk, just over a chunk, and 321 chunks exactly full.
+// One record, part of a chunk, just over a chunk, and many chunks and segments.
 TEST(StrongForm, EveryRecordComesBackByteForByte) {
-  for (std::size_t notes : {0, 1, 12, 4095}) {
-    const NotesTable table = AwkwardTable(notes);
+  for (int version : kVersions) {
+    for (std::size_t notes : {0, 1, 12, 4095}) {
+      const NotesTable table = AwkwardTable(notes);
+      const std::string file = FileOf(version, table);
+      const std::string label = Label(version, std::to_string(notes) + " notes");
+      EXPECT_TRUE(file.starts_with(kStrongMagic));
+      if (version == 1) {
+        EXPECT_EQ(file.size(), StrongV1FileSize(table.Count())) << label;
+        EXPECT_EQ(StrongV1RecordCount(file.size()), table.Count()) << label;
+      } else {
+        EXPECT_EQ(file.size(), StrongFileSize(StrongContentSize(table))) << label;
+      }
+      auto loaded = DecodeStrongDatabase(file, KnownKey(TestKey()));
+      ASSERT_TRUE(loaded) << label << ": " << loaded.GetError().message;
+      EXPECT_EQ(ImageOf(loaded.Value().notes), ImageOf(table)) << label;
+      EXPECT_EQ(loaded.Value().version, version) << label;
+      EXPECT_EQ(loaded.Value().code_page, CodePage::Windows1252) << label;
+    }
+  }
+}
+
+// The content pinned down byte for byte: what files of version 2 hold for as long as they are
+// kept.
+TEST(StrongForm, TheNotesAreEncipheredAsTheTableKeepsThem) {
+  const NotesTable table = TableOf({MakeNote("Alpha", "Work", "two\r\nlines  "),
+                                    MakeNote(" Beta", "", "", "2013-02-03 09:05:07", "")});
+  const std::string content = std::string("\x01\x01\x01\x01\x01\x00-", 7) + "-----" +
+                              std::string("\x05\x04\x13\x01\x0a\x00", 6) + "1" + "Alpha" + "Work" +
+                              "2012-01-10 10:29:00" + "-" + "two\r\nlines" +
+                              std::string("\x05\x00\x13\x01\x00\x00", 6) + " " + " Beta" +
+                              "2013-02-03 09:05:07" + "-";
+  EXPECT_EQ(Version2Content(table), content);
+  EXPECT_EQ(StrongContentSize(table), content.size());
+
+  const std::string file = FormatStrongDatabase(table, TestKey());
+  EXPECT_EQ(file.size(),
+            kStrongV2Layout.size + kStrongStreamHeaderSize + content.size() + kStrongChunkOverhead);
+  EXPECT_EQ(file[9], 2);                                        // version
+  EXPECT_EQ(file.substr(39, 2), "\xE4\x04");                    // Windows-1252
+  EXPECT_EQ(file.substr(41, 4), std::string("\x03\0\0\0", 4));  // notes
+  std::string size;
+  PutLittleEndian(size, content.size(), 8);
+  EXPECT_EQ(file.substr(45, 8), size);
+  EXPECT_EQ(OpenVersion2(file, TestKey(), content.size()), content);
+
+  // And what a writer of its own makes of that content reads back as the same notes.
+  auto loaded = DecodeStrongDatabase(SealVersion2(TestKey(), content, 3), KnownKey(TestKey()));
+  ASSERT_TRUE(loaded) << loaded.GetError().message;
+  EXPECT_EQ(ImageOf(loaded.Value().notes), ImageOf(table));
+}
+
+// Notes that end exactly where a chunk or a segment ends, or just after.
+TEST(StrongForm, NotesEndingAtAChunkOrSegmentEndComeBack) {
+  for (std::size_t notes : {16, 17, 32, 33, 64}) {
+    const NotesTable table = NotesOf4096Bytes(notes);
+    ASSERT_EQ(StrongContentSize(table), notes * 4096);
     const std::string file = FormatStrongDatabase(table, TestKey());
-    EXPECT_TRUE(file.starts_with(kStrongMagic));
-    EXPECT_EQ(file.size(), StrongFileSize(table.Count()));
-    EXPECT_EQ(StrongRecordCount(file.size()), table.Count());
+    EXPECT_EQ(file.size(), StrongFileSize(notes * 4096)) << notes;
     auto loaded = DecodeStrongDatabase(file, KnownKey(TestKey()));
     ASSERT_TRUE(loaded) << notes << " notes: " << loaded.GetError().message;
-    EXPECT_EQ(ImageOf(loaded.Value()), ImageOf(table)) << notes << " notes";
+    EXPECT_EQ(ImageOf(loaded.Value().notes), ImageOf(table)) << notes << " notes";
   }
 }
 
@@ -90,7 +175,7 @@ TEST(StrongForm, EverySaveHasItsOwnSaltAndTheHeaderNamesTheLimits) {
   const std::string file = FormatStrongDatabase(table, first.Value());
   const std::string again = FormatStrongDatabase(table, second.Value());
   EXPECT_EQ(file.substr(0, 23), again.substr(0, 23));
-  EXPECT_EQ(file.substr(9, 14), std::string("\x01\x02\x03\0\0\0\0\0\0\x08\0\0\0\0", 14));
+  EXPECT_EQ(file.substr(9, 14), std::string("\x02\x02\x03\0\0\0\0\0\0\x08\0\0\0\0", 14));
   const auto& salt = first.Value().Parameters().salt;
   EXPECT_EQ(file.substr(23, 16), std::string(salt.begin(), salt.end()));
   EXPECT_EQ(file.find("pass phrase"), std::string::npos);
@@ -98,82 +183,176 @@ TEST(StrongForm, EverySaveHasItsOwnSaltAndTheHeaderNamesTheLimits) {
 
   auto loaded = DecodeStrongDatabase(file, KeyOfPassword("pass phrase"));
   ASSERT_TRUE(loaded) << loaded.GetError().message;
-  EXPECT_EQ(ImageOf(loaded.Value()), ImageOf(table));
+  EXPECT_EQ(ImageOf(loaded.Value().notes), ImageOf(table));
 }
 
-// A changed header is found before any key is derived; a changed record needs the key, and
+// A changed header is found before any key is derived; a changed note needs the key, and
 // fails its chunk. Never is either taken for a wrong password.
 TEST(StrongForm, EveryChangedByteIsDamage) {
-  const std::string file =
-      FormatStrongDatabase(TableOf({MakeNote("Alpha", "Work", "text")}), TestKey());
-  CountingKey key;
-  for (std::size_t at = 0; at < file.size(); ++at) {
-    for (const unsigned char flip : {0x01, 0x80, 0xFF}) {
-      std::string changed = file;
-      changed[at] = static_cast<char>(changed[at] ^ flip);
-      key.asked = 0;
-      auto loaded = DecodeStrongDatabase(changed, key.Source());
-      ASSERT_FALSE(loaded) << "byte " << at;
-      ASSERT_EQ(loaded.GetError().kind, ErrorKind::Damaged)
-          << "byte " << at << ": " << loaded.GetError().message;
-      ASSERT_EQ(key.asked, at < kStrongHeaderSize ? 0 : 1) << "byte " << at;
+  const NotesTable table = TableOf({MakeNote("Alpha", "Work", "text")});
+  for (int version : kVersions) {
+    const std::string file = FileOf(version, table);
+    CountingKey key;
+    for (std::size_t at = 0; at < file.size(); ++at) {
+      for (const unsigned char flip : {0x01, 0x80, 0xFF}) {
+        std::string changed = file;
+        changed[at] = static_cast<char>(changed[at] ^ flip);
+        key.asked = 0;
+        auto loaded = DecodeStrongDatabase(changed, key.Source());
+        const std::string label = Label(version, "byte " + std::to_string(at));
+        ASSERT_FALSE(loaded) << label;
+        ASSERT_EQ(loaded.GetError().kind, ErrorKind::Damaged)
+            << label << ": " << loaded.GetError().message;
+        ASSERT_EQ(key.asked, at < HeaderSize(version) ? 0 : 1) << label;
+      }
     }
   }
 }
 
 TEST(StrongForm, CutOrAddedBytesAreDamage) {
-  const std::string file = FormatStrongDatabase(AwkwardTable(29), TestKey());
-  ASSERT_GT(file.size(), ChunkStart(2));  // three chunks
-  for (std::size_t length = 0; length <= ChunkStart(0) + kStrongChunkOverhead + 1; ++length) {
-    ExpectDamaged(file.substr(0, length), "cut to " + std::to_string(length));
-  }
-  for (std::size_t k = 1; k <= 2; ++k) {
-    for (std::size_t length : {ChunkStart(k) - 1, ChunkStart(k), ChunkStart(k) + 1}) {
-      ExpectDamaged(file.substr(0, length), "cut to " + std::to_string(length));
+  for (int version : kVersions) {
+    const std::string file = FileOf(version, AwkwardTable(29));
+    ASSERT_GT(file.size(), ChunkStart(version, 2));  // three chunks; in version 2, two segments
+    const auto cut_to = [&](std::size_t length) {
+      ExpectDamaged(file.substr(0, length), Label(version, "cut to " + std::to_string(length)));
+    };
+    for (std::size_t length = 0; length <= ChunkStart(version, 0) + kStrongChunkOverhead + 1;
+         ++length) {
+      cut_to(length);
     }
+    for (std::size_t k = 1; k <= 2; ++k) {
+      for (std::size_t at :
+           {ChunkStart(version, k) - 1, ChunkStart(version, k), ChunkStart(version, k) + 1}) {
+        cut_to(at);
+      }
+    }
+    cut_to(file.size() - 1);
+    const std::string last_chunk = file.substr(ChunkStart(version, 2));
+    for (const std::string& added : {std::string(1, '\0'), std::string(kStrongChunkOverhead, 'x'),
+                                     std::string(kRecordSize, ' '), last_chunk}) {
+      ExpectDamaged(file + added, Label(version, std::to_string(added.size()) + " bytes added"));
+    }
+    // The two full chunks: of the one stream, or of the first segment.
+    const std::size_t first = ChunkStart(version, 0), second = ChunkStart(version, 1);
+    const std::size_t third = version == 1 ? ChunkStart(1, 2) : second + (second - first);
+    const std::string swapped = file.substr(0, first) + file.substr(second, third - second) +
+                                file.substr(first, second - first) + file.substr(third);
+    ASSERT_EQ(swapped.size(), file.size());
+    ExpectDamaged(swapped, Label(version, "chunks swapped"));
+    ExpectDamaged(file.substr(0, second) + file.substr(third), Label(version, "a chunk left out"));
   }
-  ExpectDamaged(file.substr(0, file.size() - 1), "the last byte cut");
-  const std::string last_chunk = file.substr(ChunkStart(2));
-  for (const std::string& added : {std::string(1, '\0'), std::string(kStrongChunkOverhead, 'x'),
-                                   std::string(kRecordSize, ' '), last_chunk}) {
-    ExpectDamaged(file + added, std::to_string(added.size()) + " bytes added");
+}
+
+// Two segments that each end where a note ends would read as notes in either order: only its
+// number keeps each in its place.
+TEST(StrongForm, SegmentsOutOfTheirPlaceAreDamage) {
+  const std::string file = FormatStrongDatabase(NotesOf4096Bytes(64), TestKey());
+  const std::size_t segment = kStrongStreamHeaderSize + StrongStreamSize(kStrongSegmentSize);
+  ASSERT_EQ(file.size(), kStrongV2Layout.size + 2 * segment);
+  const std::string header = file.substr(0, kStrongV2Layout.size);
+  const std::string first = file.substr(kStrongV2Layout.size, segment);
+  const std::string second = file.substr(kStrongV2Layout.size + segment);
+  ExpectDamaged(header + second + first, "segments swapped");
+  ExpectDamaged(header + first + first, "a segment twice");
+}
+
+// A file cut where a chunk or a segment ends has a size that no header of version 2 names with
+// it, so the key is never asked for. In version 1 the size alone cannot tell.
+TEST(StrongForm, CutAtAChunkOrSegmentEndIsFoundBeforeTheKey) {
+  const std::string file = FormatStrongDatabase(AwkwardTable(29), TestKey());
+  for (std::size_t at :
+       {ChunkStart(2, 1), ChunkStart(2, 2) - kStrongStreamHeaderSize, ChunkStart(2, 2)}) {
+    CountingKey key;
+    auto loaded = DecodeStrongDatabase(file.substr(0, at), key.Source());
+    ASSERT_FALSE(loaded) << at;
+    EXPECT_EQ(loaded.GetError().kind, ErrorKind::Damaged) << at;
+    EXPECT_EQ(key.asked, 0) << at;
   }
-  const std::string first = file.substr(ChunkStart(0), ChunkStart(1) - ChunkStart(0));
-  const std::string second = file.substr(ChunkStart(1), ChunkStart(2) - ChunkStart(1));
-  ExpectDamaged(file.substr(0, ChunkStart(0)) + second + first + last_chunk, "chunks swapped");
-  ExpectDamaged(file.substr(0, ChunkStart(1)) + last_chunk, "a chunk left out");
 }
 
 // A cut after chunk 321 leaves exactly 4096 records, a size some save could give: only the
 // missing final tag tells.
-TEST(StrongForm, CutThatLeavesWholeRecordsIsCaughtByTheFinalTag) {
-  const std::string file = FormatStrongDatabase(AwkwardTable(4100), TestKey());
-  const std::string cut = file.substr(0, ChunkStart(321));
-  ASSERT_EQ(StrongRecordCount(cut.size()), 4096u);
+TEST(StrongForm, CutOfVersion1ThatLeavesWholeRecordsIsCaughtByTheFinalTag) {
+  const std::string file = Version1File(AwkwardTable(4100), TestKey());
+  const std::string cut = file.substr(0, ChunkStart(1, 321));
+  ASSERT_EQ(StrongV1RecordCount(cut.size()), 4096u);
   auto loaded = DecodeStrongDatabase(cut, KnownKey(TestKey()));
   ASSERT_FALSE(loaded);
   EXPECT_EQ(loaded.GetError().kind, ErrorKind::Damaged);
   EXPECT_NE(loaded.GetError().message.find("cut short"), std::string::npos);
 }
 
-TEST(StrongForm, RecordCountFollowsFromTheSize) {
+TEST(StrongForm, RecordCountOfVersion1FollowsFromTheSize) {
+  const std::size_t header = kStrongV1Layout.size;
   const struct {
     std::uint64_t size;
     std::optional<std::size_t> records;
   } cases[] = {
       {0, std::nullopt},
-      {kStrongHeaderSize, std::nullopt},
-      {kStrongHeaderSize + kStrongChunkOverhead, std::nullopt},
-      {kStrongHeaderSize + kStrongChunkOverhead + 1, std::nullopt},  // one byte of records
-      {StrongFileSize(1), 1},
-      {StrongFileSize(1) + 1, std::nullopt},
-      {StrongFileSize(1) - 1, std::nullopt},
-      {StrongFileSize(13), 13},
-      {StrongFileSize(4096), 4096},  // the last chunk full
-      {StrongFileSize(4097), 4097},
-      {StrongFileSize(4096) + kStrongChunkOverhead, std::nullopt},  // an empty chunk
+      {header, std::nullopt},
+      {header + kStrongChunkOverhead, std::nullopt},
+      {header + kStrongChunkOverhead + 1, std::nullopt},  // one byte of records
+      {StrongV1FileSize(1), 1},
+      {StrongV1FileSize(1) + 1, std::nullopt},
+      {StrongV1FileSize(1) - 1, std::nullopt},
+      {StrongV1FileSize(13), 13},
+      {StrongV1FileSize(4096), 4096},  // the last chunk full
+      {StrongV1FileSize(4097), 4097},
+      {StrongV1FileSize(4096) + kStrongChunkOverhead, std::nullopt},  // an empty chunk
   };
-  for (const auto& c : cases) EXPECT_EQ(StrongRecordCount(c.size), c.records) << c.size;
+  for (const auto& c : cases) EXPECT_EQ(StrongV1RecordCount(c.size), c.records) << c.size;
+}
+
+// What a header of version 2 says of its notes is checked against what notes can be before
+// the key is asked for: a header made up, checksum and all, costs no derivation.
+TEST(StrongForm, HeaderThatNoNotesFitAreRefusedBeforeTheKey) {
+  const NotesTable table = TableOf({MakeNote("Alpha", "Work", "text")});
+  const std::string file = FormatStrongDatabase(table, TestKey());
+  const std::uint64_t content = StrongContentSize(table);
+  const auto set = [](std::string& changed, std::size_t at, std::uint64_t value,
+                      std::size_t bytes) {
+    std::string number;
+    PutLittleEndian(number, value, bytes);
+    changed.replace(at, bytes, number);
+  };
+  const auto with = [&](std::size_t at, std::uint64_t value, std::size_t bytes) {
+    std::string changed = file;
+    set(changed, at, value, bytes);
+    return Resealed(changed);
+  };
+  // A million notes and one, with bytes for them in a file of the size those bytes give.
+  constexpr std::uint64_t kTooMany = kMaxDatabaseRecords + 1;
+  std::string too_many = file;
+  set(too_many, 41, kTooMany, 4);
+  set(too_many, 45, kTooMany * kStrongNoteLeadSize, 8);
+  too_many = Resealed(too_many);
+  too_many.resize(StrongFileSize(kTooMany * kStrongNoteLeadSize), '\0');
+  const struct {
+    const char* label;
+    std::string file;
+    ErrorKind kind;
+    const char* said;
+  } cases[] = {
+      {"no notes", with(41, 0, 4), ErrorKind::Damaged, "a size they cannot have"},
+      {"fewer bytes than the notes' lengths", with(41, content / kStrongNoteLeadSize + 1, 4),
+       ErrorKind::Damaged, "a size they cannot have"},
+      {"more bytes than full notes", with(45, 2 * kStrongNoteMostSize + 1, 8), ErrorKind::Damaged,
+       "a size they cannot have"},
+      {"other bytes than the file holds", with(45, content + 1, 8), ErrorKind::Damaged,
+       "cut short, or bytes were added"},
+      {"code page 1253", with(39, 1253, 2), ErrorKind::Damaged, "code page"},
+      {"code page 0", with(39, 0, 2), ErrorKind::Damaged, "code page"},
+      {"more notes than a database may have", too_many, ErrorKind::TooLarge, "more notes than"},
+  };
+  for (const auto& c : cases) {
+    CountingKey key;
+    auto loaded = DecodeStrongDatabase(c.file, key.Source());
+    ASSERT_FALSE(loaded) << c.label;
+    EXPECT_EQ(loaded.GetError().kind, c.kind) << c.label << ": " << loaded.GetError().message;
+    EXPECT_NE(loaded.GetError().message.find(c.said), std::string::npos)
+        << c.label << ": " << loaded.GetError().message;
+    EXPECT_EQ(key.asked, 0) << c.label;
+  }
 }
 
 // Typed with a slip of the finger, or not at all: refused, and told apart from damage. The
@@ -200,6 +379,40 @@ TEST(StrongForm, WrongPasswordsAreRefused) {
   EXPECT_TRUE(DecodeStrongDatabase(file, KeyOfPassword(password)));
 }
 
+// A file that an earlier version of the program saved, with the password "version one":
+// the placeholder and two notes read from this plain text.
+TEST(StrongForm, AFileThatAnEarlierVersionSavedOpensAndSavesInTheCurrentVersion) {
+  const std::string file =
+      testing::ReadFileBytes(std::string(VELLUMKIT_STORE_TEST_DATA) + "/strong-version-1.bin");
+  const NotesTable expected = ParsePlainDatabase(
+      "-\r\n-\r\n-\r\n-\r\n-\r\n++--;;\r\nAlpha\r\nWork\r\n2012-01-10 10:29:00\r\n1\r\nfirst "
+      "line\r\nsecond line\r\n++--;;\r\nB\xE9ta\r\nHome\r\n2013-02-03 09:05:07\r\n-\r\nEvent: "
+      "2013-02-04 dentist");
+  ASSERT_EQ(file.size(), StrongV1FileSize(3));
+  for (const char* typo : {"Version one", "version one ", ""}) {
+    auto loaded = DecodeStrongDatabase(file, KeyOfPassword(typo));
+    ASSERT_FALSE(loaded) << typo;
+    EXPECT_EQ(loaded.GetError().kind, ErrorKind::WrongPassword) << typo;
+  }
+  std::string changed = file;
+  changed[file.size() / 2] ^= 0x10;
+  auto damaged = DecodeStrongDatabase(changed, KeyOfPassword("version one"));
+  ASSERT_FALSE(damaged);
+  EXPECT_EQ(damaged.GetError().kind, ErrorKind::Damaged);
+
+  auto loaded = DecodeStrongDatabase(file, KeyOfPassword("version one"));
+  ASSERT_TRUE(loaded) << loaded.GetError().message;
+  EXPECT_EQ(loaded.Value().version, 1);
+  EXPECT_EQ(loaded.Value().code_page, CodePage::Windows1252);
+  EXPECT_EQ(ImageOf(loaded.Value().notes), ImageOf(expected));
+  const std::string saved = FormatStrongDatabase(loaded.Value().notes, TestKey());
+  EXPECT_EQ(saved[9], kStrongVersion);
+  EXPECT_LT(saved.size(), file.size() / 20);
+  auto again = DecodeStrongDatabase(saved, KnownKey(TestKey()));
+  ASSERT_TRUE(again) << again.GetError().message;
+  EXPECT_EQ(ImageOf(again.Value().notes), ImageOf(expected));
+}
+
 // A header may ask for any limits; obeying absurd ones would take all the memory and time
 // there is before the password could even be checked.
 TEST(StrongForm, LimitsOutsideTheAcceptedRangeAreRefusedUnobeyed) {
@@ -222,60 +435,124 @@ TEST(StrongForm, LimitsOutsideTheAcceptedRangeAreRefusedUnobeyed) {
        false},
   };
   const NotesTable table = TableOf({MakeNote("Alpha", "Work", "text")});
-  for (const auto& c : cases) {
-    const StrongKey key = StrongKey::FromMaterial(Parameters(c.limits), std::string(64, 'k'));
-    int asked = 0;
-    const StrongKeySource source = [&](const KdfParameters& parameters) {
-      ++asked;
-      return KnownKey(key)(parameters);
-    };
-    auto loaded = DecodeStrongDatabase(FormatStrongDatabase(table, key), source);
-    const std::string label = std::to_string(c.limits.passes) + " passes over " +
-                              std::to_string(c.limits.memory) + " bytes";
-    EXPECT_EQ(loaded.Ok(), c.accepted) << label;
-    EXPECT_EQ(asked, c.accepted ? 1 : 0) << label;
-    if (!c.accepted) {
-      EXPECT_EQ(loaded.GetError().kind, ErrorKind::Damaged) << label;
-      EXPECT_NE(loaded.GetError().message.find("asks for a key derivation"), std::string::npos);
+  for (int version : kVersions) {
+    for (const auto& c : cases) {
+      const StrongKey key = StrongKey::FromMaterial(Parameters(c.limits), std::string(64, 'k'));
+      int asked = 0;
+      const StrongKeySource source = [&](const KdfParameters& parameters) {
+        ++asked;
+        return KnownKey(key)(parameters);
+      };
+      auto loaded = DecodeStrongDatabase(FileOf(version, table, key), source);
+      const std::string label = Label(version, std::to_string(c.limits.passes) + " passes over " +
+                                                   std::to_string(c.limits.memory) + " bytes");
+      EXPECT_EQ(loaded.Ok(), c.accepted) << label;
+      EXPECT_EQ(asked, c.accepted ? 1 : 0) << label;
+      if (!c.accepted) {
+        EXPECT_EQ(loaded.GetError().kind, ErrorKind::Damaged) << label;
+        EXPECT_NE(loaded.GetError().message.find("asks for a key derivation"), std::string::npos);
+      }
     }
   }
 }
 
-// What the checksum cannot tell: a header rewritten on purpose. A version or a derivation
-// this program does not know is refused; other fields make a key that does not fit, as if
-// the password were another.
+// What the checksum cannot tell: a header rewritten on purpose. A version, a derivation or a
+// code page this program does not know is refused; other fields make a key that does not
+// fit, as if the password were another.
 TEST(StrongForm, HeaderRewrittenOnPurposeNeverOpens) {
-  const std::string file =
-      FormatStrongDatabase(TableOf({MakeNote("Alpha", "Work", "text")}), TestKey());
+  const NotesTable table = TableOf({MakeNote("Alpha", "Work", "text")});
   const struct {
+    int version;
     std::size_t at;
     ErrorKind kind;
     const char* said;
   } cases[] = {
-      {9, ErrorKind::Damaged, "newer version"},          {10, ErrorKind::Damaged, "does not know"},
-      {23, ErrorKind::WrongPassword, "Wrong password?"},  // the salt
-      {39, ErrorKind::WrongPassword, "Wrong password?"},  // the secretstream header
-      {63, ErrorKind::WrongPassword, "Wrong password?"},  // the key check
+      {2, 9, ErrorKind::Damaged, "newer version"},
+      {2, 10, ErrorKind::Damaged, "does not know"},
+      {2, 23, ErrorKind::WrongPassword, "Wrong password?"},  // the salt
+      {2, 39, ErrorKind::Damaged, "code page"},
+      {2, 41, ErrorKind::WrongPassword, "Wrong password?"},  // one note more
+      {2, 53, ErrorKind::WrongPassword, "Wrong password?"},  // the key check
+      {1, 9, ErrorKind::Damaged, "is damaged"},              // read as a header of version 2
+      {1, 10, ErrorKind::Damaged, "does not know"},
+      {1, 23, ErrorKind::WrongPassword, "Wrong password?"},
+      {1, 39, ErrorKind::WrongPassword, "Wrong password?"},  // the secretstream header
+      {1, 63, ErrorKind::WrongPassword, "Wrong password?"},  // the key check
   };
   for (const auto& c : cases) {
-    std::string changed = file;
+    std::string changed = FileOf(c.version, table);
     changed[c.at] = static_cast<char>(changed[c.at] + 1);
     auto loaded = DecodeStrongDatabase(Resealed(changed), KnownKey(TestKey()));
-    ASSERT_FALSE(loaded) << c.at;
-    EXPECT_EQ(loaded.GetError().kind, c.kind) << c.at;
+    const std::string label = Label(c.version, "byte " + std::to_string(c.at));
+    ASSERT_FALSE(loaded) << label;
+    EXPECT_EQ(loaded.GetError().kind, c.kind) << label;
     EXPECT_NE(loaded.GetError().message.find(c.said), std::string::npos)
-        << c.at << ": " << loaded.GetError().message;
+        << label << ": " << loaded.GetError().message;
+  }
+  std::string newer = FormatStrongDatabase(table, TestKey());
+  newer[9] = 3;
+  EXPECT_NE(
+      DecodeStrongDatabase(newer, KnownKey(TestKey())).GetError().message.find("newer version"),
+      std::string::npos);
+}
+
+// Every database so far is Windows-1252; a file that names UTF-8 opens, and says so.
+TEST(StrongForm, TheCodePageOfTheHeaderComesWithTheNotes) {
+  const NotesTable table = TableOf({MakeNote("Caf\xC3\xA9", "Work", "text")});
+  for (const auto& [number, code_page] :
+       {std::pair{1252, CodePage::Windows1252}, std::pair{65001, CodePage::Utf8}}) {
+    auto loaded =
+        DecodeStrongDatabase(SealVersion2(TestKey(), Version2Content(table), table.Count(),
+                                          static_cast<std::uint16_t>(number)),
+                             KnownKey(TestKey()));
+    ASSERT_TRUE(loaded) << number << ": " << loaded.GetError().message;
+    EXPECT_EQ(loaded.Value().code_page, code_page) << number;
+    EXPECT_EQ(ImageOf(loaded.Value().notes), ImageOf(table)) << number;
+  }
+}
+
+// Notes that authenticate but do not read right: what no save writes, as a writer with a fault
+// or a file made up with the key would give.
+TEST(StrongForm, NotesThatDoNotReadRightAreDamage) {
+  const std::string dash(std::string("\x01\x01\x01\x01\x01\x00-", 7) + "-----");
+  const std::string long_name =
+      std::string("\x33\x00\x00\x00\x00\x00\x31", 7) + std::string(51, 'n');
+  const std::string long_text =
+      std::string("\x00\x00\x00\x00\x89\x13\x31", 7) + std::string(5001, 't');
+  const struct {
+    const char* label;
+    std::string content;
+    std::size_t notes;
+    const char* said;
+  } cases[] = {
+      {"a name longer than its field", dash + long_name, 2, "longer than a note's"},
+      {"a text longer than its field", dash + long_text, 2, "longer than a note's"},
+      {"fewer notes than the header says", dash + dash, 3, "do not end where"},
+      {"more notes than the header says", dash + dash + dash, 2, "more notes than"},
+      {"bytes after the last note", dash + dash + "\x01\x01\x01", 2, "do not end where"},
+      {"the last note cut short", dash + dash.substr(0, 10), 2, "do not end where"},
+  };
+  for (const auto& c : cases) {
+    CountingKey key;
+    auto loaded = DecodeStrongDatabase(SealVersion2(TestKey(), c.content, c.notes), key.Source());
+    ASSERT_FALSE(loaded) << c.label;
+    EXPECT_EQ(loaded.GetError().kind, ErrorKind::Damaged) << c.label;
+    EXPECT_NE(loaded.GetError().message.find(c.said), std::string::npos)
+        << c.label << ": " << loaded.GetError().message;
+    EXPECT_EQ(key.asked, 1) << c.label;
   }
 }
 
 TEST(StrongForm, TableThatDoesNotFitIntoMemoryIsAnError) {
-  const std::string file = FormatStrongDatabase(AwkwardTable(300), TestKey());
-  const MemoryCheck saved = TableMemoryCheck();
-  TableMemoryCheck() = [](std::size_t bytes) { return bytes < 1'000'000; };
-  auto loaded = DecodeStrongDatabase(file, KnownKey(TestKey()));
-  TableMemoryCheck() = saved;
-  ASSERT_FALSE(loaded);
-  EXPECT_EQ(loaded.GetError().kind, ErrorKind::OutOfMemory);
+  for (int version : kVersions) {
+    const std::string file = FileOf(version, AwkwardTable(300));
+    const MemoryCheck saved = TableMemoryCheck();
+    TableMemoryCheck() = [](std::size_t bytes) { return bytes < 1'000'000; };
+    auto loaded = DecodeStrongDatabase(file, KnownKey(TestKey()));
+    TableMemoryCheck() = saved;
+    ASSERT_FALSE(loaded) << version;
+    EXPECT_EQ(loaded.GetError().kind, ErrorKind::OutOfMemory) << version;
+  }
 }
 
 }  // namespace
