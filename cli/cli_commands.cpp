@@ -37,9 +37,12 @@ Commands:
   convert IN OUT --to plain|encrypted|strong
                      Writes the database IN to OUT in the chosen form. strong enciphers and
                      authenticates the notes under a key derived from the password
-                     (Argon2id, XChaCha20-Poly1305); encrypted is the classic cipher, which
-                     versions of Vellumkit without the strong form can read but which
-                     protects only weakly. OUT "-" writes to standard output (never to a
+                     (Argon2id, XChaCha20-Poly1305), in version 2 of the strong form, which
+                     keeps the file about the size of its notes: such a file opens only in
+                     versions of Vellumkit that know version 2 (a file of version 1 opens
+                     here as well). encrypted is the classic cipher, which versions of
+                     Vellumkit without the strong form can read but which protects only
+                     weakly. OUT "-" writes to standard output (never to a
                      terminal). OUT must be a regular file that may be written, or a new
                      file. A note that the plain form cannot hold is refused (save it
                      encrypted instead).

@@ -54,7 +54,7 @@ StreamState::StreamState() : m_memory(sizeof(State)) {}
 std::span<const unsigned char> DecipheredPiece::After(std::span<const unsigned char> carry,
                                                       std::size_t size) {
   unsigned char* start = Content() - carry.size();
-  std::memmove(start, carry.data(), carry.size());
+  if (!carry.empty()) std::memmove(start, carry.data(), carry.size());
   return {start, carry.size() + size};
 }
 

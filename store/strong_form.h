@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -100,8 +101,8 @@ struct StrongHeader {
   std::size_t notes = 0;
   // The bytes of its notes (of its records, in version 1), which the chunks encipher.
   std::uint64_t content_size = 0;
-  // As read; a header of version 1 fills only its first bytes.
-  std::array<unsigned char, kStrongHeaderSize> bytes{};
+  // As read: the header of either version, whose size its layout gives.
+  std::array<unsigned char, std::max(kStrongV1Layout.size, kStrongV2Layout.size)> bytes{};
 };
 
 // Reads the header of a strong file of `file_size` bytes from `read`. `name` says which file

@@ -13,6 +13,7 @@
 #include "store/strong_form.h"
 #include "support/cli_run.h"
 #include "support/notes.h"
+#include "support/strong_file.h"
 #include "support/temp_folder.h"
 
 namespace vellumkit {
@@ -169,6 +170,25 @@ TEST_F(CliTest, ConvertToStrongAndEveryCommandReadsIt) {
   EXPECT_EQ(converted.Value().version, kStrongVersion);
 }
 
+// A strong file of the first version reads as any other, and converts to the current one.
+TEST_F(CliTest, StrongFileOfVersion1ConvertsToTheCurrentVersion) {
+  const std::string old = folder.File("old.txt");
+  auto key = StrongKey::Derive("new one", {kStrongLeastLimits, {7}});
+  ASSERT_TRUE(key);
+  WriteFileBytes(old, testing::Version1File(ReadPlainDatabase(plain).Value(), key.Value()));
+  const std::string password_file = PasswordFile("new one");
+  const CliRun listed = Cli({"list", old, "--password-file", password_file});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, Cli({"list", plain}).out);
+  const std::string out = folder.File("new.txt");
+  ASSERT_EQ(Cli({"convert", old, out, "--to", "strong", "--password-file", password_file}).status,
+            0);
+  auto converted = ReadStrongDatabase(out, "new one");
+  ASSERT_TRUE(converted) << converted.GetError().message;
+  EXPECT_EQ(converted.Value().version, kStrongVersion);
+  EXPECT_LT(ReadFileBytes(out).size(), ReadFileBytes(old).size());
+}
+
 // Nothing of a strong file reads with a wrong password, so --open-anyway cannot help; a
 // damaged one fails like any other file that cannot be read.
 TEST_F(CliTest, StrongFileTellsAWrongPasswordFromDamage) {
@@ -266,7 +286,7 @@ TEST_F(CliTest, HelpExplainsEveryCommand) {
   for (const char* word :
        {"list DB", "show DB NUMBER", "convert IN OUT", "search DB TERM", "\"..all\"", "--mode",
         "--whole-words", "--no-andor", "--word-chars", "--password-file", "--new-password-file",
-        "--open-anyway", "plain|encrypted|strong", "Argon2id", "Exit status"}) {
+        "--open-anyway", "plain|encrypted|strong", "Argon2id", "know version 2", "Exit status"}) {
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   }
 }

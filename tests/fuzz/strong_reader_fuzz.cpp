@@ -1,16 +1,19 @@
-// Any bytes as a strong database. The key comes from a stand-in for Argon2id, which would
-// make every input take a quarter of a second; the reader still checks the limits of each
-// header as it does for a real file, and is never to ask for a key outside them. The first
-// byte says how the rest is used:
+// Any bytes as a strong database, of either version. The key comes from a stand-in for
+// Argon2id, which would make every input take a quarter of a second; the reader still checks
+// the limits of each header as it does for a real file, and is never to ask for a key outside
+// them. The first byte says how the rest is used:
 //   bit 0 clear: the rest is a file; with bit 1 set, its header's key check and checksum are
 //                made anew first, so that the reader goes on to the limits, the size and the
 //                chunks. Whatever it accepts comes back whole from a save.
-//   bit 0 set:   the rest makes a table (the next byte its size, the bytes after it the
-//                records), which is saved and then changed at one place: a changed byte, a
-//                cut or added bytes. Only the file left as it was may open; any change is
-//                damage, never a wrong password.
-#include <sodium.h>
-
+//   bit 0 set, bit 2 clear: the rest makes a table (the next byte its size, the bytes after it
+//                the records), which is saved (in version 1 when bit 1 is set, else in the
+//                current version) and then changed at one place: a changed byte, a cut or
+//                added bytes. Only the file left as it was may open; any change is damage,
+//                never a wrong password.
+//   bit 0 set, bit 2 set: after two bytes that give the number of notes, the rest is sealed as
+//                the notes of a file of version 2, as a writer with a fault or a file made up
+//                with the key would give them. The reader takes them or calls them damage;
+//                what it takes comes back whole from a save.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,14 +23,13 @@
 #include "fuzz_check.h"
 #include "store/strong_form.h"
 #include "support/notes.h"
+#include "support/strong_file.h"
 
 namespace vellumkit {
 namespace {
 
 using fuzzing::Require;
-
-constexpr std::size_t kKeyCheckAt = 63;
-constexpr std::size_t kChecksumAt = 79;
+using testing::ImageOf;
 
 const StrongKey& FuzzKey() {
   static const StrongKey key =
@@ -46,32 +48,37 @@ Result<StrongKey> StandInKey(const KdfParameters& parameters) {
   return FuzzKey().Copy();
 }
 
-using testing::ImageOf;
-
-void Reseal(std::string& file) {
-  if (file.size() < kStrongHeaderSize) return;
-  auto* bytes = reinterpret_cast<unsigned char*>(file.data());
-  crypto_generichash(bytes + kKeyCheckAt, 16, bytes, kKeyCheckAt, FuzzKey().CheckKey(), 32);
-  crypto_generichash(bytes + kChecksumAt, 16, bytes, kChecksumAt, nullptr, 0);
+// What the reader takes saves whole in the current version, and reads back so.
+void RequireSavesWhole(const LoadedDatabase& loaded) {
+  auto again = DecodeStrongDatabase(FormatStrongDatabase(loaded.notes, FuzzKey()), StandInKey);
+  Require(again.Ok() && ImageOf(again.Value().notes) == ImageOf(loaded.notes) &&
+              again.Value().version == kStrongVersion,
+          "an accepted table saves whole");
 }
 
 void ReadAsAFile(std::string file, bool reseal) {
-  if (reseal) Reseal(file);
+  if (reseal) file = testing::Resealed(file, &FuzzKey());
   auto loaded = DecodeStrongDatabase(file, StandInKey);
   if (!loaded) {
     const ErrorKind kind = loaded.GetError().kind;
     Require(kind == ErrorKind::Damaged || kind == ErrorKind::OutOfMemory ||
-                (!reseal && kind == ErrorKind::WrongPassword),
+                kind == ErrorKind::TooLarge || (!reseal && kind == ErrorKind::WrongPassword),
             "a file is refused as damaged, too large or, unsealed, for its password");
     return;
   }
-  const NotesTable& table = loaded.Value();
-  Require(StrongRecordCount(file.size()) == table.Count(), "the size tells the records");
-  auto again = DecodeStrongDatabase(FormatStrongDatabase(table, FuzzKey()), StandInKey);
-  Require(again.Ok() && ImageOf(again.Value()) == ImageOf(table), "an accepted table saves whole");
+  const LoadedDatabase& database = loaded.Value();
+  if (database.version == 1) {
+    Require(StrongV1RecordCount(file.size()) == database.notes.Count(),
+            "the size tells the records");
+  } else {
+    std::uint64_t notes = 0;
+    for (std::size_t i = 4; i-- > 0;) notes = notes << 8 | static_cast<unsigned char>(file[41 + i]);
+    Require(notes == database.notes.Count(), "the header tells the notes");
+  }
+  RequireSavesWhole(database);
 }
 
-void ChangeASavedFile(std::string_view input) {
+void ChangeASavedFile(std::string_view input, int version) {
   if (input.size() < 6) return;
   const std::size_t notes = static_cast<unsigned char>(input[0]) % 32;
   const auto kind = static_cast<unsigned char>(input[1]) % 4;
@@ -92,7 +99,8 @@ void ChangeASavedFile(std::string_view input) {
     }
     table.Append(record);
   }
-  std::string file = FormatStrongDatabase(table, FuzzKey());
+  std::string file = version == 1 ? testing::Version1File(table, FuzzKey())
+                                  : FormatStrongDatabase(table, FuzzKey());
   switch (kind) {
     case 1:
       file[where % file.size()] ^= what;
@@ -108,10 +116,27 @@ void ChangeASavedFile(std::string_view input) {
   }
   auto loaded = DecodeStrongDatabase(file, StandInKey);
   if (kind == 0) {
-    Require(loaded.Ok() && ImageOf(loaded.Value()) == ImageOf(table), "a saved file opens whole");
+    Require(loaded.Ok() && ImageOf(loaded.Value().notes) == ImageOf(table) &&
+                loaded.Value().version == version,
+            "a saved file opens whole");
   } else {
     Require(!loaded.Ok() && loaded.GetError().kind == ErrorKind::Damaged, "a change is damage");
   }
+}
+
+void SealAsNotes(std::string_view input) {
+  if (input.size() < 2) return;
+  const std::size_t notes =
+      static_cast<unsigned char>(input[0]) | static_cast<std::size_t>(input[1] & 0x3F) << 8;
+  const std::string_view content = input.substr(2);
+  auto loaded = DecodeStrongDatabase(testing::SealVersion2(FuzzKey(), content, notes), StandInKey);
+  if (!loaded) {
+    Require(loaded.GetError().kind == ErrorKind::Damaged,
+            "notes that do not read right are damage");
+    return;
+  }
+  Require(loaded.Value().notes.Count() == notes, "the header tells the notes");
+  RequireSavesWhole(loaded.Value());
 }
 
 }  // namespace
@@ -121,10 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vellumkit;
   if (size < 1) return 0;
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] & 1) {
-    ChangeASavedFile(rest);
-  } else {
+  if ((data[0] & 1) == 0) {
     ReadAsAFile(std::string(rest), (data[0] & 2) != 0);
+  } else if ((data[0] & 4) == 0) {
+    ChangeASavedFile(rest, (data[0] & 2) != 0 ? 1 : kStrongVersion);
+  } else {
+    SealAsNotes(rest);
   }
   return 0;
 }
