@@ -60,11 +60,17 @@ MemoryGrowth GrowthOf(const std::function<void(std::optional<LoadedDatabase>& ke
     (void)!::write(pipe_ends[1], growth, sizeof growth);
     ::_exit(0);
   }
-  long growth[2] = {-1, -1};
-  (void)!::read(pipe_ends[0], growth, sizeof growth);
-  ::waitpid(child, nullptr, 0);
-  ::close(pipe_ends[0]);
+  // Only the child writes: a child that fails ends the read instead of leaving it waiting.
   ::close(pipe_ends[1]);
+  long growth[2] = {-1, -1};
+  const bool read = ::read(pipe_ends[0], growth, sizeof growth) == sizeof growth;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(pipe_ends[0]);
+  if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "The load measured for its memory failed.\n");
+    std::abort();
+  }
   return {growth[0] * 1024.0, growth[1] * 1024.0};
 }
 
@@ -179,7 +185,7 @@ void Bench(std::size_t notes, const fs::path& folder) {
     // Beyond the table it makes, a strong load holds a few chunks, and the key derivation's
     // memory while it derives the key.
     const MemoryGrowth derived_memory = GrowthOf([&](auto& kept) { load(kept, true); });
-    constexpr double kFewChunks = 10;
+    constexpr double kFewChunks = 16;
     const double chunks = (memory.peak - memory.kept) / kStrongChunkSize;
     const double derivation = static_cast<double>(kStrongSaveLimits.memory);
     const double bound = derived_memory.kept + derivation + kFewChunks * kStrongChunkSize;

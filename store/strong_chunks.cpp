@@ -13,8 +13,10 @@ namespace {
 
 using State = crypto_secretstream_xchacha20poly1305_state;
 
-// Threads that decipher segments beside the caller: enough to keep up with it.
-constexpr std::size_t kMostThreads = 3;
+// Threads that decipher segments beside the caller: two keep up with it, which takes what one
+// segment holds in about half the time that one thread takes to decipher it.
+constexpr std::size_t kMostThreads = 2;
+constexpr std::uint64_t kSegmentsWithoutThreads = 8;
 
 static_assert(crypto_secretstream_xchacha20poly1305_ABYTES == kStrongChunkOverhead);
 static_assert(crypto_secretstream_xchacha20poly1305_HEADERBYTES == kStrongStreamHeaderSize);
@@ -108,10 +110,12 @@ SegmentReader::SegmentReader(const unsigned char* key, std::uint64_t content_siz
       m_read(read),
       m_name(name),
       m_segments((content_size + kStrongSegmentSize - 1) / kStrongSegmentSize) {
-  // One segment is deciphered as fast by the caller as by a thread it would wait for.
-  const auto threads = static_cast<std::size_t>(
-      m_segments > 1 ? std::min<std::uint64_t>(kMostThreads, m_segments) : 0);
-  const auto slots = static_cast<std::size_t>(std::min<std::uint64_t>(m_segments, threads + 2));
+  // A few segments are deciphered sooner by the caller than threads would be started.
+  const std::size_t threads = m_segments > kSegmentsWithoutThreads ? kMostThreads : 0;
+  // One for each thread and one for the segment the caller takes notes from; without threads,
+  // one more for the segment read next, while the one before holds what the caller carries.
+  const auto slots = static_cast<std::size_t>(
+      std::min<std::uint64_t>(m_segments, std::max<std::size_t>(threads + 1, 2)));
   m_slots.reserve(slots);
   for (std::size_t i = 0; i < slots; ++i) {
     Slot& slot = m_slots.emplace_back(carry_room);

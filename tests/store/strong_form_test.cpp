@@ -254,6 +254,25 @@ TEST(StrongForm, SegmentsOutOfTheirPlaceAreDamage) {
   const std::string second = file.substr(kStrongV2Layout.size + segment);
   ExpectDamaged(header + second + first, "segments swapped");
   ExpectDamaged(header + first + first, "a segment twice");
+
+  // Enough segments for threads to decipher them: the damage they find is told as well.
+  const std::string many = FormatStrongDatabase(NotesOf4096Bytes(32 * 12), TestKey());
+  ASSERT_EQ(many.size(), kStrongV2Layout.size + 12 * segment);
+  const auto at = [&](std::size_t k) { return kStrongV2Layout.size + k * segment; };
+  ExpectDamaged(many.substr(0, at(5)) + many.substr(at(6), segment) + many.substr(at(5), segment) +
+                    many.substr(at(7)),
+                "segments 5 and 6 swapped");
+  for (std::size_t k : {0, 10, 11}) {
+    std::string changed = many;
+    const std::size_t chunk = at(k) + kStrongStreamHeaderSize;  // the segment's first
+    changed[chunk + 100] ^= 0x20;
+    auto loaded = DecodeStrongDatabase(changed, KnownKey(TestKey()));
+    ASSERT_FALSE(loaded) << "segment " << k;
+    EXPECT_EQ(loaded.GetError().kind, ErrorKind::Damaged) << "segment " << k;
+    EXPECT_NE(loaded.GetError().message.find("bytes from " + std::to_string(chunk) + " on"),
+              std::string::npos)
+        << loaded.GetError().message;
+  }
 }
 
 // A file cut where a chunk or a segment ends has a size that no header of version 2 names with
