@@ -17,7 +17,9 @@ void AddOnce(std::u32string& characters, char32_t c) {
 
 }  // namespace
 
-std::string_view CodePageName(CodePage) { return "Windows-1252"; }
+std::string_view CodePageName(CodePage code_page) {
+  return code_page == CodePage::Utf8 ? "UTF-8" : "Windows-1252";
+}
 
 std::string DatabaseTextToUtf8(std::string_view bytes, CodePage) {
   return Windows1252ToUtf8(bytes);
