@@ -193,8 +193,8 @@ void SegmentReader::DecipherClaimed(StreamState& state) {
 std::optional<Error> SegmentReader::Decipher(std::uint64_t segment, Slot& slot,
                                              StreamState& state) const {
   const std::size_t size = SegmentSize(segment);
-  const std::uint64_t at = m_offset + kStrongStreamHeaderSize * segment +
-                           StrongStreamSize(std::uint64_t{segment} * kStrongSegmentSize);
+  const std::uint64_t at =
+      m_offset + kStrongStreamHeaderSize * segment + StrongStreamSize(segment * kStrongSegmentSize);
   const std::array<unsigned char, 8> number = SegmentNumber(segment);
   const unsigned char* cipher = slot.cipher.data() + kStrongStreamHeaderSize;
   unsigned char* plain = slot.plain.Content();

@@ -266,13 +266,6 @@ Result<LoadedDatabase> ReadStrongNotes(const StrongHeader& header, const ByteSou
   return loaded;
 }
 
-Result<LoadedDatabase> ReadStrongForm(std::uint64_t file_size, const ByteSource& read,
-                                      const StrongKeySource& key, std::string_view name) {
-  auto header = ReadStrongHeader(file_size, read, name);
-  if (!header) return header.GetError();
-  return ReadStrongNotes(header.Value(), read, key, name);
-}
-
 Result<LoadedDatabase> DecodeStrongDatabase(std::string_view file, const StrongKeySource& key) {
   std::size_t offset = 0;
   const ByteSource read = [&](char* into, std::size_t size) -> Status {
@@ -280,7 +273,9 @@ Result<LoadedDatabase> DecodeStrongDatabase(std::string_view file, const StrongK
     offset += size;
     return Success();
   };
-  return ReadStrongForm(file.size(), read, key, "The file");
+  auto header = ReadStrongHeader(file.size(), read, "The file");
+  if (!header) return header.GetError();
+  return ReadStrongNotes(header.Value(), read, key, "The file");
 }
 
 void FormatStrongDatabase(const NotesTable& table, const StrongKey& key,

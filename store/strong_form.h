@@ -116,14 +116,11 @@ Result<StrongHeader> ReadStrongHeader(std::uint64_t file_size, const ByteSource&
 // key does not fit; OutOfMemory when the table does not fit.
 Result<LoadedDatabase> ReadStrongNotes(const StrongHeader& header, const ByteSource& read,
                                        const StrongKeySource& key, std::string_view name);
-// Both, one after the other: the whole strong file.
-Result<LoadedDatabase> ReadStrongForm(std::uint64_t file_size, const ByteSource& read,
-                                      const StrongKeySource& key, std::string_view name);
-
-// The whole load of a strong file in memory.
+// The whole load of a strong file in memory: its header, then its notes.
 Result<LoadedDatabase> DecodeStrongDatabase(std::string_view file, const StrongKeySource& key);
 
-// Writes the table in the current version, header first and then chunk by chunk, to `write`.
+// Writes the table in the current version, header first and then segment by segment, to
+// `write`.
 // A table holds at least its placeholder.
 void FormatStrongDatabase(const NotesTable& table, const StrongKey& key,
                           const std::function<void(std::string_view)>& write);
