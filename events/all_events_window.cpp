@@ -75,8 +75,8 @@ bool AllEventsWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AllEventsWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) return event->accept();
-  // Enter on a row does what a double click does, for those who use the keyboard.
+  // Enter on a row does what a double click does, for those who use the keyboard; Esc is the
+  // close box (the dialog's own handling).
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->accept();
     emit noteChosen(SelectedNote());

@@ -33,9 +33,11 @@
 #include "shell/accelerators.h"
 #include "shell/dispatch.h"
 #include "shell/main_window.h"
+#include "shell/menu_key.h"
 #include "shell/settings.h"
 #include "shell/single_instance.h"
 #include "shell/toolbar.h"
+#include "shell/toolbar_keys.h"
 #include "store/database_operations.h"
 #include "store/file_commands.h"
 #include "views/category_tree.h"
@@ -64,7 +66,7 @@ CommandSink SinkOf(MainWindow& window) {
 }
 
 void CreateLabel(MainWindow& window) {
-  auto* label = new QLabel("Search Terms:", &window);
+  auto* label = new QLabel("Search &Terms:", &window);
   SetControlId(label, kSearchLabel);
   label->setGeometry(10, 60, 90, 25);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);  // its clicks reach the window
@@ -87,6 +89,7 @@ void CreateSearchTermBox(MainWindow& window) {
   SearchTermBox& box = *window.searchTermBox;
   window.controls.searchBox = box.Box();
   window.controls.searchButton = box.Button();
+  window.controls.label->setBuddy(box.Box());
   QObject::connect(&box, &SearchTermBox::picked, &window,
                    [&window] { window.Command(kCmdSearchBoxPicked); });
   QObject::connect(&box, &SearchTermBox::searchClicked, &window,
@@ -199,6 +202,7 @@ void CreateMainWindow(MainWindow& window) {
   const Toolbar toolbar = BuildToolbar(&window, window.icons, SinkOf(window));
   window.controls.toolbar = toolbar.bar;
   window.toolButtons = toolbar.buttons;
+  new ToolbarKeys(toolbar.bar, &window);
   CreateStatusBar(window);
   window.SetCloseSteps([&window] { return CloseDecision(window); },
                        [&window] { DestroyMainWindow(window); });
@@ -218,6 +222,7 @@ void InitialiseMainWindow(MainWindow& window) {
   CreateViews(window);
   SetControlFonts(window);
   BuildAccelerators(app, &window, SinkOf(window));
+  BuildMenuKey(&window);
   CreateCommands(window);
   // A file that cannot be read is not taken as the database: a save must not replace it.
   if (!window.database.LoadData()) window.database.CreateEmptyDatabase();

@@ -104,10 +104,10 @@ class MainWindowTest : public QObject {
     for (int id = 500; id <= 507; ++id)
       QVERIFY2(Window().Control(id), qPrintable(QString::number(id)));
     QCOMPARE(Geometry(kSearchLabel), QRect(10, 60, 90, 25));
-    QCOMPARE(Controls().label->text(), QString("Search Terms:"));
+    QCOMPARE(Controls().label->text().remove('&'), QString("Search Terms:"));
     QCOMPARE(Geometry(kSearchBox).topLeft(), QPoint(100, 60));
     QCOMPARE(Geometry(kCategoryTree).topLeft(), QPoint(10, 90));
-    QCOMPARE(Controls().searchButton->text(), QString("Search"));
+    QCOMPARE(Controls().searchButton->text().remove('&'), QString("Search"));
     QCOMPARE(Controls().searchBox->currentText(), QString("Tamsel"));
     QCOMPARE(Controls().searchBox->count(), 3);
     QCOMPARE(Controls().searchButton->font(), Window().controlFont);
@@ -154,7 +154,7 @@ class MainWindowTest : public QObject {
     QStringList texts;
     for (QAction* action : Controls().toolbar->actions()) {
       auto* button = qobject_cast<QToolButton*>(Controls().toolbar->widgetForAction(action));
-      texts << (action->isSeparator() ? QString("|") : button->text());
+      texts << (action->isSeparator() ? QString("|") : button->text().remove('&'));
     }
     QCOMPARE(texts,
              QStringList({"File",     "|",       "New", "Delete",  "View",     "|",     "Collapse",
