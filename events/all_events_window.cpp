@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/control_id.h"
+#include "base/item_controls.h"
 #include "events/all_events_model.h"
 
 namespace vellumkit {
@@ -30,8 +31,9 @@ AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, EventSort& sort,
   move(main_window->mapToGlobal(QPoint(0, 0)) + QPoint(150, 150));
   const std::size_t count = rows.size();
 
-  m_list = new QTableView(this);
+  m_list = new ListControl(this);
   SetControlId(m_list, kEventList);
+  m_list->setAccessibleName("Events");
   m_list->setGeometry(0, 0, 350, 250);
   m_list->setFont(note_font);
   m_list->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

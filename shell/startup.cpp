@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <cstdlib>
 
+#include "base/accessibility.h"
 #include "base/app_state.h"
 #include "base/commands.h"
 #include "base/control_id.h"
@@ -77,8 +78,8 @@ void CreateStatusBar(MainWindow& window) {
   auto* bar = new QStatusBar(&window);
   SetControlId(bar, kStatusBar);
   bar->setSizeGripEnabled(false);
-  auto* text = new QLabel(bar);
-  text->setTextFormat(Qt::PlainText);  // names and texts of notes show as they are written
+  bar->setAccessibleName("Status");
+  auto* text = new StatusMessage(bar);
   bar->addWidget(text, 1);
   window.controls.statusBar = bar;
   window.controls.statusText = text;

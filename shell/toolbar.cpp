@@ -143,6 +143,7 @@ QString EncryptTooltip(bool strong) {
 Toolbar BuildToolbar(QWidget* parent, IconCache& icons, const CommandSink& send) {
   Toolbar made;
   auto* toolbar = new QToolBar(parent);
+  toolbar->setAccessibleName("Toolbar");
   made.bar = toolbar;
   SetControlId(toolbar, kToolbar);
   toolbar->setIconSize(QSize(24, 24));

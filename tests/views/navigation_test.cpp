@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "base/commands.h"
+#include "base/accessibility.h"
 #include "base/message_box_style.h"
 #include "shell/dispatch.h"
 #include "shell/settings.h"

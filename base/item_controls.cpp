@@ -1,0 +1,124 @@
+#include "base/item_controls.h"
+
+#include <QHeaderView>
+
+#include "base/accessibility.h"
+
+namespace vellumkit {
+
+namespace {
+
+// An inactive selection: a pale tint of the selection's colour, under the ordinary text.
+void SetInactiveSelection(QAbstractItemView* view) {
+  QPalette palette = view->palette();
+  const QColor active = palette.color(QPalette::Active, QPalette::Highlight);
+  const QColor base = palette.color(QPalette::Active, QPalette::Base);
+  const auto mix = [](int a, int b) { return (a * 35 + b * 65) / 100; };
+  palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                   QColor(mix(active.red(), base.red()), mix(active.green(), base.green()),
+                          mix(active.blue(), base.blue())));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.color(QPalette::Active, QPalette::Text));
+  view->setPalette(palette);
+}
+
+void DrawInactiveWithoutFocus(const QAbstractItemView* view, QStyleOptionViewItem* option) {
+  if (!view->hasFocus()) option->state &= ~QStyle::State_Active;
+}
+
+void AnnounceChecks(QAbstractItemView* view, const QModelIndex& top_left,
+                    const QModelIndex& bottom_right, const QList<int>& roles) {
+  if (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole)) return;
+  // One tick, or the current row's among many (Check All): a screen reader hears of the
+  // boxes it can be at, not of thousands.
+  if (top_left == bottom_right) return AnnounceCheckState(view, top_left);
+  const QModelIndex current = view->currentIndex();
+  if (current.row() >= top_left.row() && current.row() <= bottom_right.row()) {
+    AnnounceCheckState(view, current.siblingAtColumn(top_left.column()));
+  }
+}
+
+// The control takes the focus before a screen reader hears of it: its item follows.
+void AnnounceFocusedItemLater(QAbstractItemView* view) {
+  QMetaObject::invokeMethod(
+      view, [view] { AnnounceFocusedItem(view, view->currentIndex()); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+ListControl::ListControl(QWidget* parent) : QTableView(parent) {
+  InstallAccessibility();
+  SetInactiveSelection(this);
+  // A column dragged open, or shut, is shown, or gone, for a screen reader too.
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this] { ForgetAccessibleItems(this); });
+}
+
+// The table view's own announcements count its hidden header and columns; these do not.
+void ListControl::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QAbstractItemView::currentChanged(current, previous);
+  AnnounceFocusedItem(this, current);
+}
+
+void ListControl::selectionChanged(const QItemSelection& selected,
+                                   const QItemSelection& deselected) {
+  QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void ListControl::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                              const QList<int>& roles) {
+  QTableView::dataChanged(top_left, bottom_right, roles);
+  AnnounceChecks(this, top_left, bottom_right, roles);
+}
+
+void ListControl::initViewItemOption(QStyleOptionViewItem* option) const {
+  QTableView::initViewItemOption(option);
+  DrawInactiveWithoutFocus(this, option);
+}
+
+void ListControl::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  viewport()->update();
+  AnnounceFocusedItemLater(this);
+}
+
+void ListControl::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  viewport()->update();
+}
+
+TreeControl::TreeControl(QWidget* parent) : QTreeView(parent) {
+  InstallAccessibility();
+  SetInactiveSelection(this);
+  // Opening or closing a node changes which rows are shown.
+  connect(this, &QTreeView::expanded, this, [this] { ForgetAccessibleItems(this); });
+  connect(this, &QTreeView::collapsed, this, [this] { ForgetAccessibleItems(this); });
+}
+
+void TreeControl::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QAbstractItemView::currentChanged(current, previous);
+  AnnounceFocusedItem(this, current);
+}
+
+void TreeControl::selectionChanged(const QItemSelection& selected,
+                                   const QItemSelection& deselected) {
+  QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void TreeControl::initViewItemOption(QStyleOptionViewItem* option) const {
+  QTreeView::initViewItemOption(option);
+  DrawInactiveWithoutFocus(this, option);
+}
+
+void TreeControl::focusInEvent(QFocusEvent* event) {
+  QTreeView::focusInEvent(event);
+  viewport()->update();
+  AnnounceFocusedItemLater(this);
+}
+
+void TreeControl::focusOutEvent(QFocusEvent* event) {
+  QTreeView::focusOutEvent(event);
+  viewport()->update();
+}
+
+}  // namespace vellumkit
