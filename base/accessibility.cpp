@@ -68,7 +68,8 @@ QAccessibleInterface* ProgramAccessible(const QString& class_name, QObject* obje
   if (class_name == "QStatusBar") {
     return new ShownChildrenAccessible(widget, QAccessible::StatusBar);
   }
-  if (class_name == "QToolBarSeparator") return new QAccessibleWidget(widget, QAccessible::Separator);
+  if (class_name == "QToolBarSeparator")
+    return new QAccessibleWidget(widget, QAccessible::Separator);
   return nullptr;
 }
 

@@ -3,18 +3,19 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTreeView>
+#include <algorithm>
 
 namespace vellumkit {
 
 namespace {
 
-// The header of one shown column.
+// The header of one shown column, the model's column `section`.
 class HeaderAccessible : public QAccessibleInterface {
  public:
-  HeaderAccessible(const AccessibleItemView* table, int column)
-      : m_table(table), m_column(column) {}
+  HeaderAccessible(const AccessibleItemView* table, int section)
+      : m_table(table), m_section(section) {}
 
-  bool isValid() const override { return m_table->ShownHeader() && m_column < Columns(); }
+  bool isValid() const override { return m_table->ShownHeader() && Column() >= 0; }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return m_table->window(); }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -24,26 +25,24 @@ class HeaderAccessible : public QAccessibleInterface {
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name) return {};
-    return m_table->columnDescription(m_column);
+    return m_table->columnDescription(Column());
   }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     QHeaderView* header = m_table->ShownHeader();
     if (!header) return {};
-    const int section = m_table->SectionOf(m_column);
-    const QRect on_header(header->sectionViewportPosition(section), 0,
-                          header->sectionSize(section), header->height());
+    const QRect on_header(header->sectionViewportPosition(m_section), 0,
+                          header->sectionSize(m_section), header->height());
     return QRect(header->viewport()->mapToGlobal(on_header.topLeft()), on_header.size());
   }
   QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
   QAccessible::State state() const override { return {}; }
-  int Column() const { return m_column; }
+  // Its place among the shown columns, -1 once it is shut.
+  int Column() const { return m_table->ShownColumnOf(m_section); }
 
  private:
-  int Columns() const { return m_table->columnCount(); }
-
   const AccessibleItemView* m_table;
-  int m_column;
+  int m_section;
 };
 
 // One cell of a list, or one node of a tree. A cell that can be ticked is a check box, which
@@ -138,7 +137,9 @@ class ItemAccessible : public QAccessibleInterface,
 
  private:
   bool Checkable() const { return m_index.flags() & Qt::ItemIsUserCheckable; }
-  std::pair<int, int> Place() const { return m_table->PlaceOf(m_index).value_or(std::pair{-1, -1}); }
+  std::pair<int, int> Place() const {
+    return m_table->PlaceOf(m_index).value_or(std::pair{-1, -1});
+  }
 
   const AccessibleItemView* m_table;
   QPersistentModelIndex m_index;
@@ -147,8 +148,8 @@ class ItemAccessible : public QAccessibleInterface,
 }  // namespace
 
 AccessibleItemView::AccessibleItemView(QAbstractItemView* view)
-    : QAccessibleWidget(view, qobject_cast<QTreeView*>(view) ? QAccessible::Tree
-                                                             : QAccessible::Table),
+    : QAccessibleWidget(view,
+                        qobject_cast<QTreeView*>(view) ? QAccessible::Tree : QAccessible::Table),
       m_tree(qobject_cast<QTreeView*>(view)),
       m_table(qobject_cast<QTableView*>(view)) {}
 
@@ -157,7 +158,6 @@ AccessibleItemView::~AccessibleItemView() { Forget(); }
 void AccessibleItemView::Forget() {
   for (const QAccessible::Id id : std::as_const(m_made)) QAccessible::deleteAccessibleInterface(id);
   m_made.clear();
-  m_shown_columns.reset();
   m_tree_rows.reset();
 }
 
@@ -171,19 +171,17 @@ QHeaderView* AccessibleItemView::ShownHeader() const {
   return header->isHidden() ? nullptr : header;
 }
 
-const std::vector<int>& AccessibleItemView::ShownColumns() const {
-  if (!m_shown_columns) {
-    m_shown_columns.emplace();
-    const QAbstractItemModel* model = View()->model();
-    const int columns = model ? model->columnCount(View()->rootIndex()) : 0;
-    for (int column = 0; column < columns; ++column) {
-      const QHeaderView* header = m_tree ? m_tree->header() : m_table->horizontalHeader();
-      if (!header->isSectionHidden(column) && header->sectionSize(column) > 0) {
-        m_shown_columns->push_back(column);
-      }
+std::vector<int> AccessibleItemView::ShownColumns() const {
+  std::vector<int> shown;
+  const QAbstractItemModel* model = View()->model();
+  const int columns = model ? model->columnCount(View()->rootIndex()) : 0;
+  const QHeaderView* header = m_tree ? m_tree->header() : m_table->horizontalHeader();
+  for (int column = 0; column < columns; ++column) {
+    if (!header->isSectionHidden(column) && header->sectionSize(column) > 0) {
+      shown.push_back(column);
     }
   }
-  return *m_shown_columns;
+  return shown;
 }
 
 const std::vector<QPersistentModelIndex>& AccessibleItemView::TreeRows() const {
@@ -215,8 +213,7 @@ int AccessibleItemView::HeaderCount() const { return ShownHeader() ? columnCount
 QModelIndex AccessibleItemView::IndexAt(int row, int column) const {
   if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
   if (m_tree) return TreeRows()[static_cast<std::size_t>(row)];
-  return View()->model()->index(row, ShownColumns()[static_cast<std::size_t>(column)],
-                                View()->rootIndex());
+  return View()->model()->index(row, SectionOf(column), View()->rootIndex());
 }
 
 std::optional<std::pair<int, int>> AccessibleItemView::PlaceOf(const QModelIndex& index) const {
@@ -228,11 +225,16 @@ std::optional<std::pair<int, int>> AccessibleItemView::PlaceOf(const QModelIndex
     }
     return std::nullopt;
   }
-  const std::vector<int>& columns = ShownColumns();
-  for (std::size_t column = 0; column < columns.size(); ++column) {
-    if (columns[column] == index.column()) return std::pair{index.row(), static_cast<int>(column)};
-  }
-  return std::nullopt;
+  const int column = ShownColumnOf(index.column());
+  if (column < 0) return std::nullopt;
+  return std::pair{index.row(), column};
+}
+
+int AccessibleItemView::ShownColumnOf(int section) const {
+  if (m_tree) return section == 0 ? 0 : -1;
+  const std::vector<int> columns = ShownColumns();
+  const auto found = std::find(columns.begin(), columns.end(), section);
+  return found == columns.end() ? -1 : static_cast<int>(found - columns.begin());
 }
 
 QAccessibleInterface* AccessibleItemView::CellOf(const QModelIndex& index) const {
@@ -250,18 +252,20 @@ QAccessibleInterface* AccessibleItemView::HeaderCell(int column) const {
 
 QAccessibleInterface* AccessibleItemView::child(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
-  if (const auto made = m_made.constFind(index); made != m_made.constEnd()) {
+  const int headers = HeaderCount();
+  const int row = index < headers ? -1 : (index - headers) / columnCount();
+  const int column = index < headers ? index : (index - headers) % columnCount();
+  const std::pair key{row, SectionOf(column)};
+  if (const auto made = m_made.constFind(key); made != m_made.constEnd()) {
     return QAccessible::accessibleInterface(*made);
   }
-  const int headers = HeaderCount();
   QAccessibleInterface* made = nullptr;
-  if (index < headers) {
-    made = new HeaderAccessible(this, index);
+  if (row < 0) {
+    made = new HeaderAccessible(this, key.second);
   } else {
-    const int cell = index - headers;
-    made = new ItemAccessible(this, IndexAt(cell / columnCount(), cell % columnCount()));
+    made = new ItemAccessible(this, IndexAt(row, column));
   }
-  m_made.insert(index, QAccessible::registerAccessibleInterface(made));
+  m_made.insert(key, QAccessible::registerAccessibleInterface(made));
   return made;
 }
 
@@ -326,9 +330,7 @@ QList<int> AccessibleItemView::selectedRows() const {
   return rows;
 }
 
-int AccessibleItemView::selectedRowCount() const {
-  return static_cast<int>(selectedRows().size());
-}
+int AccessibleItemView::selectedRowCount() const { return static_cast<int>(selectedRows().size()); }
 
 bool AccessibleItemView::isRowSelected(int row) const {
   const QModelIndex index = IndexAt(row, 0);

@@ -26,7 +26,7 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
   // The cell that shows `index` (a hidden column's: the row's first shown cell); null for an
   // index that is not shown.
   QAccessibleInterface* CellOf(const QModelIndex& index) const;
-  // The rows or the shown columns changed: every cell made so far is forgotten.
+  // The rows changed: every cell made so far is forgotten.
   void Forget();
 
   // QAccessibleInterface
@@ -62,8 +62,9 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
   // What the cells read of the view.
   QAbstractItemView* View() const;
   QModelIndex IndexAt(int row, int column) const;
-  // The model's column that shown column `column` is; -1 for none.
+  // The model's column that shown column `column` is, and the other way round; -1 for none.
   int SectionOf(int column) const;
+  int ShownColumnOf(int section) const;
   // The row and the shown column of `index`; nothing when it is not shown.
   std::optional<std::pair<int, int>> PlaceOf(const QModelIndex& index) const;
   // The header over the columns, or null when it is hidden.
@@ -71,16 +72,16 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
   QAccessibleInterface* HeaderCell(int column) const;
 
  private:
-  const std::vector<int>& ShownColumns() const;
+  std::vector<int> ShownColumns() const;
   const std::vector<QPersistentModelIndex>& TreeRows() const;
   int HeaderCount() const;
 
   QTreeView* m_tree;    // null for a list
   QTableView* m_table;  // null for a tree
-  mutable std::optional<std::vector<int>> m_shown_columns;
   mutable std::optional<std::vector<QPersistentModelIndex>> m_tree_rows;
-  // The cells and headers made so far, by child number.
-  mutable QHash<int, QAccessible::Id> m_made;
+  // The cells made so far by their row and the model's column, the headers by row -1: a column
+  // dragged open or shut renumbers the children, not the cells.
+  mutable QHash<std::pair<int, int>, QAccessible::Id> m_made;
 };
 
 }  // namespace vellumkit

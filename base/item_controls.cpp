@@ -49,9 +49,6 @@ void AnnounceFocusedItemLater(QAbstractItemView* view) {
 ListControl::ListControl(QWidget* parent) : QTableView(parent) {
   InstallAccessibility();
   SetInactiveSelection(this);
-  // A column dragged open, or shut, is shown, or gone, for a screen reader too.
-  connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-          [this] { ForgetAccessibleItems(this); });
 }
 
 // The table view's own announcements count its hidden header and columns; these do not.

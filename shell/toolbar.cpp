@@ -1,5 +1,6 @@
 #include "shell/toolbar.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QProxyStyle>
 #include <QShortcutEvent>
@@ -126,6 +127,71 @@ class ToolbarButtonWidget : public QToolButton {
   mutable QSize m_size;  // measured once: the layout asks many times
 };
 
+// A toolbar button as a screen reader has it: its caption, what its body does, its key, and
+// the ways to press it, each of which acts as a click or a key does, through the command.
+class ToolbarButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit ToolbarButtonAccessible(QToolButton* button)
+      : QAccessibleWidget(button, QAccessible::PushButton) {}
+
+  QAccessible::Role role() const override {
+    return Button()->isCheckable() ? QAccessible::CheckBox : QAccessible::PushButton;
+  }
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name:
+        return Button()->text().remove('&');
+      case QAccessible::Description:
+        return Button()->accessibleDescription().isEmpty() ? Button()->toolTip()
+                                                           : Button()->accessibleDescription();
+      case QAccessible::Accelerator:
+        return QKeySequence::mnemonic(Button()->text()).toString(QKeySequence::NativeText);
+      default:
+        return QAccessibleWidget::text(t);
+    }
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = Button()->isCheckable();
+    state.checked = Button()->isChecked();
+    state.pressed = Button()->isDown();
+    state.hasPopup = Button()->menu() != nullptr;
+    return state;
+  }
+  // Its menu is a window of its own, which a screen reader meets as it opens.
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+  QStringList actionNames() const override {
+    if (!Button()->isEnabled()) return {};
+    if (Button()->isCheckable()) return {toggleAction()};
+    if (Button()->menu()) return {pressAction(), showMenuAction()};
+    return {pressAction()};
+  }
+  void doAction(const QString& action) override {
+    if (!Button()->isEnabled()) return;
+    if (action == showMenuAction() && Button()->menu()) return PressByKey(Button(), true);
+    if (action == pressAction() || action == toggleAction()) return PressByKey(Button(), false);
+    QAccessibleWidget::doAction(action);
+  }
+  QStringList keyBindingsForAction(const QString& action) const override {
+    const bool by_letter = Button()->menu() ? action == showMenuAction()
+                                            : action == pressAction() || action == toggleAction();
+    if (!by_letter) return {};
+    return {QKeySequence::mnemonic(Button()->text()).toString(QKeySequence::NativeText)};
+  }
+
+ private:
+  QToolButton* Button() const { return static_cast<QToolButton*>(widget()); }
+};
+
+QAccessibleInterface* ToolbarButtonAccessibleOf(const QString& class_name, QObject* object) {
+  if (class_name != "QToolButton") return nullptr;
+  auto* button = dynamic_cast<ToolbarButtonWidget*>(object);
+  return button ? new ToolbarButtonAccessible(button) : nullptr;
+}
+
 }  // namespace
 
 QString TooltipText(int command) {
@@ -141,6 +207,11 @@ QString EncryptTooltip(bool strong) {
 }
 
 Toolbar BuildToolbar(QWidget* parent, IconCache& icons, const CommandSink& send) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(ToolbarButtonAccessibleOf);
+    return true;
+  }();
+  (void)accessible;
   Toolbar made;
   auto* toolbar = new QToolBar(parent);
   toolbar->setAccessibleName("Toolbar");

@@ -318,6 +318,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(m_app->desktop.opened()[0].path(), QString("/sw/vellumkit.htm"));
   }
 
+  void helpSaysSoWhenNoProgramOpensTheHelpPage() {
+    m_app->desktop.opensAddresses = false;
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    QTest::keyClick(&Window(), Qt::Key_F1);
+    QCOMPARE(m_app->desktop.opened().size(), 1u);
+    QCOMPARE(m_app->desktop.asked().back().caption, QString("Help"));
+    QVERIFY(m_app->desktop.asked().back().text.startsWith("No program could open the help page"));
+    QVERIFY(m_app->desktop.asked().back().text.contains("/sw/vellumkit.htm"));
+  }
+
   void editCommandsActOnTheFocusedField() {
     QLineEdit* field = Controls().searchBox->lineEdit();
     field->setFocus();

@@ -10,8 +10,8 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "base/commands.h"
 #include "base/accessibility.h"
+#include "base/commands.h"
 #include "base/message_box_style.h"
 #include "shell/dispatch.h"
 #include "shell/settings.h"
