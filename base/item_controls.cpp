@@ -1,5 +1,6 @@
 #include "base/item_controls.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 #include "base/accessibility.h"
@@ -49,6 +50,18 @@ void AnnounceFocusedItemLater(QAbstractItemView* view) {
 ListControl::ListControl(QWidget* parent) : QTableView(parent) {
   InstallAccessibility();
   SetInactiveSelection(this);
+  // Rows of one height, the font's: a list of many thousand notes is laid out without
+  // measuring each one.
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+void ListControl::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  }
 }
 
 // The table view's own announcements count its hidden header and columns; these do not.
@@ -87,6 +100,9 @@ void ListControl::focusOutEvent(QFocusEvent* event) {
 TreeControl::TreeControl(QWidget* parent) : QTreeView(parent) {
   InstallAccessibility();
   SetInactiveSelection(this);
+  // Its one column is as wide as the widest name shown, and at least as wide as the control.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   // Opening or closing a node changes which rows are shown.
   connect(this, &QTreeView::expanded, this, [this] { ForgetAccessibleItems(this); });
   connect(this, &QTreeView::collapsed, this, [this] { ForgetAccessibleItems(this); });
@@ -116,6 +132,11 @@ void TreeControl::focusInEvent(QFocusEvent* event) {
 void TreeControl::focusOutEvent(QFocusEvent* event) {
   QTreeView::focusOutEvent(event);
   viewport()->update();
+}
+
+void TreeControl::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  header()->setMinimumSectionSize(viewport()->width());
 }
 
 }  // namespace vellumkit

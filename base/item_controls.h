@@ -5,10 +5,12 @@
 
 namespace vellumkit {
 
-// The program's list (rows in columns) and tree controls. While another control has the
-// keyboard focus, their selection is drawn as an inactive one, so that the user sees where the
-// keys go. To a screen reader they tell only of what they show (AccessibleItemView): the item
-// that takes the focus while they have it, and a tick set or cleared.
+// The program's list (rows in columns) and tree controls. Their rows are as high as their font
+// needs, and a tree wider than its control scrolls sideways rather than cut its names short.
+// While another control has the keyboard focus, their selection is drawn as an inactive one, so
+// that the user sees where the keys go. To a screen reader they tell only of what they show
+// (AccessibleItemView): the item that takes the focus while they have it, and a tick set or
+// cleared.
 class ListControl : public QTableView {
   Q_OBJECT
 
@@ -23,6 +25,7 @@ class ListControl : public QTableView {
   void initViewItemOption(QStyleOptionViewItem* option) const override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
 };
 
 class TreeControl : public QTreeView {
@@ -37,6 +40,7 @@ class TreeControl : public QTreeView {
   void initViewItemOption(QStyleOptionViewItem* option) const override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 };
 
 }  // namespace vellumkit

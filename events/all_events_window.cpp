@@ -43,10 +43,6 @@ AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, EventSort& sort,
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_list->setTabKeyNavigation(false);
-  m_list->verticalHeader()->hide();
-  // Rows of one height: a list of many thousand events opens without measuring each one.
-  m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  m_list->verticalHeader()->setDefaultSectionSize(QFontMetrics(note_font).height() + 4);
   QHeaderView* header = m_list->horizontalHeader();
   header->setStretchLastSection(false);
   header->setMinimumSectionSize(0);

@@ -30,7 +30,7 @@ void ToolbarKeys::Enter() {
   if (m_buttons.isEmpty()) return;
   m_came_from = QApplication::focusWidget();
   LetFocusIn(true);
-  MoveTo(0);
+  MoveTo(0, 1);
 }
 
 void ToolbarKeys::Leave() {
@@ -40,9 +40,14 @@ void ToolbarKeys::Leave() {
   back->setFocus(Qt::OtherFocusReason);
 }
 
-void ToolbarKeys::MoveTo(int index) {
+// The first button from `index` on, going by `step`, that the toolbar shows: in a narrow
+// window the last ones wait in its extension menu.
+void ToolbarKeys::MoveTo(int index, int step) {
   const int count = static_cast<int>(m_buttons.size());
-  m_buttons[((index % count) + count) % count]->setFocus(Qt::TabFocusReason);
+  for (int tried = 0; tried < count; ++tried, index += step) {
+    QToolButton* button = m_buttons[((index % count) + count) % count];
+    if (button->isVisible()) return button->setFocus(Qt::TabFocusReason);
+  }
 }
 
 void ToolbarKeys::Press(QToolButton* button, bool open_menu) {
@@ -70,16 +75,16 @@ bool ToolbarKeys::eventFilter(QObject* watched, QEvent* event) {
   const bool drop_down = button->popupMode() == QToolButton::MenuButtonPopup;
   switch (key->key()) {
     case Qt::Key_Left:
-      MoveTo(at - 1);
+      MoveTo(at - 1, -1);
       return true;
     case Qt::Key_Right:
-      MoveTo(at + 1);
+      MoveTo(at + 1, 1);
       return true;
     case Qt::Key_Home:
-      MoveTo(0);
+      MoveTo(0, 1);
       return true;
     case Qt::Key_End:
-      MoveTo(static_cast<int>(m_buttons.size()) - 1);
+      MoveTo(static_cast<int>(m_buttons.size()) - 1, -1);
       return true;
     case Qt::Key_Down:
       if (drop_down) Press(button, true);

@@ -29,7 +29,7 @@ class ToolbarKeys : public QObject {
  private:
   void Enter();
   void Leave();
-  void MoveTo(int index);
+  void MoveTo(int index, int step);
   void Press(QToolButton* button, bool open_menu);
   void LetFocusIn(bool let);
 

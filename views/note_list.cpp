@@ -28,9 +28,6 @@ NoteList::NoteList(AppState& app, Database& database, QWidget* parent, const QIc
   m_header = new SortArrowHeader(m_list);
   m_list->setHorizontalHeader(m_header);
   m_list->setModel(m_model);
-  m_list->verticalHeader()->hide();
-  m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
   m_list->setShowGrid(true);
   m_list->setWordWrap(false);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -197,6 +197,14 @@ class ToolbarKeysTest : public QObject {
     Type("F10 F10 Tab");
     QCOMPARE(QApplication::focusWidget(), Controls().editor);
     QCOMPARE(file->focusPolicy(), Qt::NoFocus);
+    // In a window too narrow for every button the arrows pass over the ones it hides.
+    Window().resize(400, 300);
+    QVERIFY(!Window().toolButtons.value(kCmdHelp)->isVisible());
+    Type("F10 Left");
+    QToolButton* last = qobject_cast<QToolButton*>(QApplication::focusWidget());
+    QVERIFY(last && last->isVisible() && last != file);
+    Type("Right");
+    QCOMPARE(QApplication::focusWidget(), file);
   }
 
   void shiftF10OpensTheFocusedControlsMenu_data() {
