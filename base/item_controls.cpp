@@ -32,10 +32,12 @@ void AnnounceChecks(QAbstractItemView* view, const QModelIndex& top_left,
   if (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole)) return;
   // One tick, or the current row's among many (Check All): a screen reader hears of the
   // boxes it can be at, not of thousands.
-  if (top_left == bottom_right) return AnnounceCheckState(view, top_left);
   const QModelIndex current = view->currentIndex();
-  if (current.row() >= top_left.row() && current.row() <= bottom_right.row()) {
-    AnnounceCheckState(view, current.siblingAtColumn(top_left.column()));
+  const QModelIndex& row = top_left == bottom_right ? top_left : current;
+  if (row.row() < top_left.row() || row.row() > bottom_right.row()) return;
+  for (int column = top_left.column(); column <= bottom_right.column(); ++column) {
+    const QModelIndex box = row.siblingAtColumn(column);
+    if (box.flags() & Qt::ItemIsUserCheckable) return AnnounceCheckState(view, box);
   }
 }
 

@@ -113,8 +113,8 @@ Rect PlaceOnScreens(const Rect& saved, const std::vector<Rect>& screens) {
   if (screens.empty()) return saved;
   const Edges window = EdgesOf(saved);
   if (OnTheScreens(window, screens)) return saved;
-  // The screen that holds the largest part of the window takes it whole, moved as little as
-  // it must be; a window that is on no screen at all is centred on the primary one.
+  // The screen that holds the largest part of the window takes it whole, centred on it; a
+  // window that is on no screen at all goes to the primary one.
   const Rect* target = &screens.front();
   std::int64_t largest = 0;
   for (const Rect& screen : screens) {
@@ -126,12 +126,8 @@ Rect PlaceOnScreens(const Rect& saved, const std::vector<Rect>& screens) {
   }
   const int width = std::clamp(saved.width, 1, std::max(target->width, 1));
   const int height = std::clamp(saved.height, 1, std::max(target->height, 1));
-  if (largest == 0) {
-    return {target->left + HalfRoundedToEven(target->width - width),
-            target->top + HalfRoundedToEven(target->height - height), width, height};
-  }
-  return {std::clamp(saved.left, target->left, target->left + target->width - width),
-          std::clamp(saved.top, target->top, target->top + target->height - height), width, height};
+  return {target->left + HalfRoundedToEven(target->width - width),
+          target->top + HalfRoundedToEven(target->height - height), width, height};
 }
 
 BackgroundClick ClickOnBackground(unsigned x, unsigned y) {

@@ -55,9 +55,8 @@ std::optional<std::string> WindowTitle(int file_in_title, std::string_view progr
 
 // A saved placement of the main window (its outer frame, in screen pixels) as it opens on
 // `screens`, the first of which is the primary one. The placement is kept when the whole window
-// lies on the screens; a window partly off them is brought onto the screen that holds the
-// largest part of it, made no larger than that screen and moved as little as it must be; one
-// that is on no screen at all is centred on the primary screen.
+// lies on the screens; otherwise the window is centred on the screen that holds the largest
+// part of it (the primary one when none does), made no larger than that screen.
 Rect PlaceOnScreens(const Rect& saved, const std::vector<Rect>& screens);
 
 // What a click on the main window's own background does.

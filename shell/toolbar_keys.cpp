@@ -62,7 +62,8 @@ void ToolbarKeys::LetFocusIn(bool let) {
 }
 
 bool ToolbarKeys::eventFilter(QObject* watched, QEvent* event) {
-  auto* button = static_cast<QToolButton*>(watched);
+  auto* button = qobject_cast<QToolButton*>(watched);  // none while it is being destroyed
+  if (!button) return false;
   if (event->type() == QEvent::FocusOut && !Active()) {
     // The focus went elsewhere (Tab, a click, another window): the toolbar lets go.
     LetFocusIn(false);

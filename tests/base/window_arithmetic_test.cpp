@@ -65,16 +65,15 @@ TEST(WindowArithmetic, PlacementPartlyOffTheScreensIsBroughtOntoThem) {
       {"on the primary screen", {300, 300, 860, 400}, {300, 300, 860, 400}},
       {"on the second screen", {2000, -150, 860, 400}, {2000, -150, 860, 400}},
       {"across both screens", {1500, 100, 860, 400}, {1500, 100, 860, 400}},
-      {"mostly off, a corner on", {-800, 1060, 860, 400}, {0, 680, 860, 400}},
-      {"below the bottom edge", {300, 1075, 860, 400}, {300, 680, 860, 400}},
-      {"above, the title bar hidden", {300, -30, 860, 400}, {300, 0, 860, 400}},
-      {"across both, off the bottom: onto the larger part's screen",
-       {1500, 700, 860, 400},
-       {1060, 680, 860, 400}},
-      {"only 30 pixels on the primary", {1890, 1000, 860, 400}, {1060, 680, 860, 400}},
-      {"off the second screen's top", {2500, -300, 860, 400}, {2340, -200, 860, 400}},
-      {"wider than its screen", {-100, 200, 2400, 500}, {0, 200, 1920, 500}},
-      // A window on no screen at all is centred on the primary one.
+      // Partly off: centred on the screen that holds most of it.
+      {"mostly off, a corner on", {-800, 1060, 860, 400}, {530, 340, 860, 400}},
+      {"below the bottom edge", {300, 1075, 860, 400}, {530, 340, 860, 400}},
+      {"above, the title bar hidden", {300, -30, 860, 400}, {530, 340, 860, 400}},
+      {"across both, off the bottom", {1500, 700, 860, 400}, {530, 340, 860, 400}},
+      {"only 30 pixels on the primary", {1890, 1000, 860, 400}, {530, 340, 860, 400}},
+      {"off the second screen's top", {2500, -300, 860, 400}, {2130, 112, 860, 400}},
+      {"wider than its screen", {-100, 200, 2400, 500}, {0, 290, 1920, 500}},
+      // On no screen at all: centred on the primary one.
       {"far right", {2147483647, 300, 860, 400}, {530, 340, 860, 400}},
       {"far left and up", {-2147483647 - 1, -2147483647 - 1, 860, 400}, {530, 340, 860, 400}},
       {"in the gap beside the second screen", {3200, 900, 860, 400}, {530, 340, 860, 400}},
@@ -84,7 +83,7 @@ TEST(WindowArithmetic, PlacementPartlyOffTheScreensIsBroughtOntoThem) {
   for (const auto& c : cases) EXPECT_EQ(PlaceOnScreens(c.saved, screens), c.placed) << c.label;
   EXPECT_EQ(PlaceOnScreens({9999, 9999, 10, 10}, {}), (Rect{9999, 9999, 10, 10}));
   // The saved window of the standard size on a screen of 1280 x 900 at a scale of 1.5.
-  EXPECT_EQ(PlaceOnScreens({300, 300, 860, 400}, {{0, 0, 853, 600}}), (Rect{0, 200, 853, 400}));
+  EXPECT_EQ(PlaceOnScreens({300, 300, 860, 400}, {{0, 0, 853, 600}}), (Rect{0, 100, 853, 400}));
 }
 
 }  // namespace
