@@ -90,6 +90,8 @@ StatusMessage::StatusMessage(QWidget* parent) : QLabel(parent) {
 
 void StatusMessage::Show(const QString& text) {
   setText(text);
+  // An empty status bar shows nothing, and tells nothing.
+  setVisible(!text.isEmpty());
   if (text.isEmpty() || !QAccessible::isActive()) return;
   // A notification that appears is spoken; one that only changes its name is not.
   QAccessibleEvent shown(this, QAccessible::ObjectShow);

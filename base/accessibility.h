@@ -14,7 +14,7 @@ namespace vellumkit {
 void InstallAccessibility();
 
 // The status bar's one part: each message it shows reaches a screen reader, which speaks a
-// notification as it appears.
+// notification as it appears; while there is none it is not there.
 class StatusMessage : public QLabel {
   Q_OBJECT
 

@@ -81,6 +81,7 @@ void CreateStatusBar(MainWindow& window) {
   bar->setAccessibleName("Status");
   auto* text = new StatusMessage(bar);
   bar->addWidget(text, 1);
+  text->Show(QString());  // empty, as the status bar starts
   window.controls.statusBar = bar;
   window.controls.statusText = text;
 }
