@@ -9,13 +9,11 @@ namespace vellumkit {
 
 namespace {
 
-// The header of one shown column, the model's column `section`.
-class HeaderAccessible : public QAccessibleInterface {
+// A part of a list or a tree, which has no object of its own and no children.
+class PartAccessible : public QAccessibleInterface {
  public:
-  HeaderAccessible(const AccessibleItemView* table, int section)
-      : m_table(table), m_section(section) {}
+  explicit PartAccessible(const AccessibleItemView* table) : m_table(table) {}
 
-  bool isValid() const override { return m_table->ShownHeader() && Column() >= 0; }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return m_table->window(); }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -23,11 +21,23 @@ class HeaderAccessible : public QAccessibleInterface {
   QAccessibleInterface* child(int) const override { return nullptr; }
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  void setText(QAccessible::Text, const QString&) override {}
+
+ protected:
+  const AccessibleItemView* m_table;
+};
+
+// The header of one shown column, the model's column `section`.
+class HeaderAccessible : public PartAccessible {
+ public:
+  HeaderAccessible(const AccessibleItemView* table, int section)
+      : PartAccessible(table), m_section(section) {}
+
+  bool isValid() const override { return m_table->ShownHeader() && Column() >= 0; }
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name) return {};
     return m_table->columnDescription(Column());
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     QHeaderView* header = m_table->ShownHeader();
     if (!header) return {};
@@ -41,34 +51,25 @@ class HeaderAccessible : public QAccessibleInterface {
   int Column() const { return m_table->ShownColumnOf(m_section); }
 
  private:
-  const AccessibleItemView* m_table;
   int m_section;
 };
 
 // One cell of a list, or one node of a tree. A cell that can be ticked is a check box, which
 // Toggle ticks or clears.
-class ItemAccessible : public QAccessibleInterface,
+class ItemAccessible : public PartAccessible,
                        public QAccessibleTableCellInterface,
                        public QAccessibleActionInterface {
  public:
   ItemAccessible(const AccessibleItemView* table, const QModelIndex& index)
-      : m_table(table), m_index(index) {}
+      : PartAccessible(table), m_index(index) {}
 
   const QPersistentModelIndex& Index() const { return m_index; }
 
   bool isValid() const override { return m_index.isValid() && m_table->View(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return m_table->window(); }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return const_cast<AccessibleItemView*>(m_table); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name) return {};
     return m_index.data(Qt::DisplayRole).toString();
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     QAbstractItemView* view = m_table->View();
     const QRect on_viewport = view->visualRect(m_index);
@@ -141,7 +142,6 @@ class ItemAccessible : public QAccessibleInterface,
     return m_table->PlaceOf(m_index).value_or(std::pair{-1, -1});
   }
 
-  const AccessibleItemView* m_table;
   QPersistentModelIndex m_index;
 };
 
