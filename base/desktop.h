@@ -38,8 +38,8 @@ class Desktop {
                                    const QString& start) = 0;
   virtual QString ChooseFileToSave(const QString& title, const QString& filter,
                                    const QString& start, const QString& default_suffix) = 0;
-  // Hands an address to the user's browser (or mail program).
-  virtual void OpenAddress(const QUrl& address) = 0;
+  // Hands an address to the user's browser (or mail program); false when no program took it.
+  virtual bool OpenAddress(const QUrl& address) = 0;
   virtual QString ClipboardText() = 0;
   virtual void SetClipboardText(const QString& text) = 0;
   virtual void Beep() = 0;

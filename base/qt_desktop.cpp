@@ -86,6 +86,7 @@ QString QtDesktop::AskPassword(const QString& caption, const QString& initial, Q
   dialog.setWindowTitle(caption);
   auto* entry = new QLineEdit(initial, &dialog);
   entry->setEchoMode(QLineEdit::Password);
+  entry->setAccessibleName("Password");  // the caption is the prompt; the field says what it is
   entry->setFixedWidth(150);
   auto* buttons =
       new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, &dialog);
@@ -132,7 +133,7 @@ QString QtDesktop::ChooseFileToSave(const QString& title, const QString& filter,
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-void QtDesktop::OpenAddress(const QUrl& address) { QDesktopServices::openUrl(address); }
+bool QtDesktop::OpenAddress(const QUrl& address) { return QDesktopServices::openUrl(address); }
 
 QString QtDesktop::ClipboardText() { return QGuiApplication::clipboard()->text(); }
 

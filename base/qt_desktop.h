@@ -16,7 +16,7 @@ class QtDesktop final : public Desktop {
                            const QString& start) override;
   QString ChooseFileToSave(const QString& title, const QString& filter, const QString& start,
                            const QString& default_suffix) override;
-  void OpenAddress(const QUrl& address) override;
+  bool OpenAddress(const QUrl& address) override;
   QString ClipboardText() override;
   void SetClipboardText(const QString& text) override;
   void Beep() override;

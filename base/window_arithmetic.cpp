@@ -61,34 +61,73 @@ std::optional<std::string> WindowTitle(int file_in_title, std::string_view progr
 
 namespace {
 
-// The title bar is the frame's top strip; a piece of this size is enough to drag it.
-constexpr std::int64_t kTitleBarHeight = 24;
-constexpr std::int64_t kGrabWidth = 40;
-constexpr std::int64_t kGrabHeight = 8;
+// A rectangle by its edges, in 64 bits: a saved edge near the largest int would overflow when a
+// size is added.
+struct Edges {
+  std::int64_t left, top, right, bottom;
+};
 
-// In 64 bits: a saved edge near the largest int would overflow when a size is added.
-bool TitleBarReachable(const Rect& window, const Rect& screen) {
-  const std::int64_t left = std::max<std::int64_t>(window.left, screen.left);
-  const std::int64_t right = std::min<std::int64_t>(std::int64_t{window.left} + window.width,
-                                                    std::int64_t{screen.left} + screen.width);
-  const std::int64_t top = std::max<std::int64_t>(window.top, screen.top);
-  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{window.top} + kTitleBarHeight,
-                                                     std::int64_t{screen.top} + screen.height);
-  return right - left >= kGrabWidth && bottom - top >= kGrabHeight;
+Edges EdgesOf(const Rect& r) {
+  return {r.left, r.top, std::int64_t{r.left} + r.width, std::int64_t{r.top} + r.height};
+}
+
+std::int64_t OverlapArea(const Edges& a, const Edges& b) {
+  const std::int64_t width = std::min(a.right, b.right) - std::max(a.left, b.left);
+  const std::int64_t height = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+  return width > 0 && height > 0 ? width * height : 0;
+}
+
+// Every part of `window` lies on one screen or another (a window may span two that touch).
+bool OnTheScreens(const Edges& window, const std::vector<Rect>& screens) {
+  if (window.right <= window.left || window.bottom <= window.top) return false;
+  // The screens' edges cut the window into cells, each of which is on a screen or off all.
+  std::vector<std::int64_t> xs = {window.left, window.right};
+  std::vector<std::int64_t> ys = {window.top, window.bottom};
+  for (const Rect& screen : screens) {
+    const Edges s = EdgesOf(screen);
+    for (const std::int64_t x : {s.left, s.right}) {
+      if (x > window.left && x < window.right) xs.push_back(x);
+    }
+    for (const std::int64_t y : {s.top, s.bottom}) {
+      if (y > window.top && y < window.bottom) ys.push_back(y);
+    }
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+      if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1]) continue;
+      const bool on_one = std::any_of(screens.begin(), screens.end(), [&](const Rect& screen) {
+        const Edges s = EdgesOf(screen);
+        return s.left <= xs[i] && xs[i] < s.right && s.top <= ys[j] && ys[j] < s.bottom;
+      });
+      if (!on_one) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 Rect PlaceOnScreens(const Rect& saved, const std::vector<Rect>& screens) {
   if (screens.empty()) return saved;
+  const Edges window = EdgesOf(saved);
+  if (OnTheScreens(window, screens)) return saved;
+  // The screen that holds the largest part of the window takes it whole, centred on it; a
+  // window that is on no screen at all goes to the primary one.
+  const Rect* target = &screens.front();
+  std::int64_t largest = 0;
   for (const Rect& screen : screens) {
-    if (TitleBarReachable(saved, screen)) return saved;
+    const std::int64_t area = OverlapArea(window, EdgesOf(screen));
+    if (area > largest) {
+      largest = area;
+      target = &screen;
+    }
   }
-  const Rect& primary = screens.front();
-  const int width = std::clamp(saved.width, 1, std::max(primary.width, 1));
-  const int height = std::clamp(saved.height, 1, std::max(primary.height, 1));
-  return {primary.left + HalfRoundedToEven(primary.width - width),
-          primary.top + HalfRoundedToEven(primary.height - height), width, height};
+  const int width = std::clamp(saved.width, 1, std::max(target->width, 1));
+  const int height = std::clamp(saved.height, 1, std::max(target->height, 1));
+  return {target->left + HalfRoundedToEven(target->width - width),
+          target->top + HalfRoundedToEven(target->height - height), width, height};
 }
 
 BackgroundClick ClickOnBackground(unsigned x, unsigned y) {

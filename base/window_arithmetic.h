@@ -54,9 +54,9 @@ std::optional<std::string> WindowTitle(int file_in_title, std::string_view progr
                                        std::string_view current_file_path);
 
 // A saved placement of the main window (its outer frame, in screen pixels) as it opens on
-// `screens`, the first of which is the primary one. The placement is kept when a piece of
-// its title bar large enough to take with the mouse lies on some screen; otherwise the
-// window is centred on the primary screen, made no larger than that screen.
+// `screens`, the first of which is the primary one. The placement is kept when the whole window
+// lies on the screens; otherwise the window is centred on the screen that holds the largest
+// part of it (the primary one when none does), made no larger than that screen.
 Rect PlaceOnScreens(const Rect& saved, const std::vector<Rect>& screens);
 
 // What a click on the main window's own background does.

@@ -29,7 +29,7 @@ class SilentDesktop final : public Desktop {
                            const QString&) override {
     return {};
   }
-  void OpenAddress(const QUrl&) override {}
+  bool OpenAddress(const QUrl&) override { return true; }
   QString ClipboardText() override { return {}; }
   void SetClipboardText(const QString&) override {}
   void Beep() override {}

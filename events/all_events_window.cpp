@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/control_id.h"
+#include "base/item_controls.h"
 #include "events/all_events_model.h"
 
 namespace vellumkit {
@@ -30,8 +31,9 @@ AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, EventSort& sort,
   move(main_window->mapToGlobal(QPoint(0, 0)) + QPoint(150, 150));
   const std::size_t count = rows.size();
 
-  m_list = new QTableView(this);
+  m_list = new ListControl(this);
   SetControlId(m_list, kEventList);
+  m_list->setAccessibleName("Events");
   m_list->setGeometry(0, 0, 350, 250);
   m_list->setFont(note_font);
   m_list->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -41,10 +43,6 @@ AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, EventSort& sort,
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_list->setTabKeyNavigation(false);
-  m_list->verticalHeader()->hide();
-  // Rows of one height: a list of many thousand events opens without measuring each one.
-  m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  m_list->verticalHeader()->setDefaultSectionSize(QFontMetrics(note_font).height() + 4);
   QHeaderView* header = m_list->horizontalHeader();
   header->setStretchLastSection(false);
   header->setMinimumSectionSize(0);
@@ -75,8 +73,8 @@ bool AllEventsWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AllEventsWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) return event->accept();
-  // Enter on a row does what a double click does, for those who use the keyboard.
+  // Enter on a row does what a double click does, for those who use the keyboard; Esc is the
+  // close box (the dialog's own handling).
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->accept();
     emit noteChosen(SelectedNote());

@@ -16,7 +16,8 @@ class AllEventsModel;
 
 // The all-events window: every event of every note in a list (508) of "Name", "Event",
 // "Date" and a hidden "Pos", filled once as the window opens. It is modal, placed 150/150
-// from the main window's client corner, and ends by its close box or by a double click.
+// from the main window's client corner, and ends by its close box or Esc, or by a double click
+// or Enter on a row.
 class AllEventsWindow : public QDialog {
   Q_OBJECT
 
@@ -36,7 +37,8 @@ class AllEventsWindow : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Only the close box and a double click end the window: Esc does not.
+  // Enter opens the selected row's note as a double click does; Esc closes the window as its
+  // close box does.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -43,15 +43,16 @@ FindDialog::FindDialog(const AppSettings& settings, const QFont& control_font, c
   setWindowIcon(icon);
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(330, 85);
-  m_label = Place(new QLabel("Find This:", this), kFindLabel, 5, 10, 60, 20);
+  m_label = Place(new QLabel("Find &This:", this), kFindLabel, 5, 10, 60, 20);
   m_term = Place(new QLineEdit(QString::fromStdString(settings.SearchTerm), this), kTermBox, 65, 10,
                  180, 20);
-  m_search = Place(new QPushButton("Search", this), kSearchButton, 260, 10, 56, 25);
-  m_case_box = Place(new QCheckBox("Case Sensitive", this), kCaseBox, 10, 35, 125, 25);
-  m_whole_box = Place(new QCheckBox("Whole Word", this), kWholeWordBox, 10, 55, 125, 25);
-  m_and_button = Place(new QRadioButton("AND", this), kAndButton, 140, 45, 50, 25);
-  m_or_button = Place(new QRadioButton("OR", this), kOrButton, 190, 45, 40, 25);
-  m_string_button = Place(new QRadioButton("String", this), kStringButton, 240, 45, 60, 25);
+  m_label->setBuddy(m_term);
+  m_search = Place(new QPushButton("&Search", this), kSearchButton, 260, 10, 56, 25);
+  m_case_box = Place(new QCheckBox("&Case Sensitive", this), kCaseBox, 10, 35, 125, 25);
+  m_whole_box = Place(new QCheckBox("&Whole Word", this), kWholeWordBox, 10, 55, 125, 25);
+  m_and_button = Place(new QRadioButton("&AND", this), kAndButton, 140, 45, 50, 25);
+  m_or_button = Place(new QRadioButton("&OR", this), kOrButton, 190, 45, 40, 25);
+  m_string_button = Place(new QRadioButton("St&ring", this), kStringButton, 240, 45, 60, 25);
   m_case_box->setChecked(settings.CaseSensitive == 1);
   m_whole_box->setChecked(settings.WholeWords == 1);
   ShowMode(settings.SearchMode);

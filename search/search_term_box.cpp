@@ -21,6 +21,9 @@ SearchTermBox::SearchTermBox(AppState& app, QWidget* parent) : m_app(app) {
   m_box->setInsertPolicy(QComboBox::NoInsert);  // the program places every entry itself
   // What the user types is what is searched: no completion fills in a history entry.
   m_box->setCompleter(nullptr);
+  // The label "Search Terms:" names the box; its field, which takes the keys, is named so too.
+  m_box->setAccessibleName("Search Terms");
+  m_box->lineEdit()->setAccessibleName("Search Terms");
   m_box->setGeometry(100, 60, 120, m_box->sizeHint().height());
   // An entry after an empty one has no place to go, as in a list that is filled in order.
   for (const std::string& term : settings.TermMRU) {
@@ -34,7 +37,7 @@ SearchTermBox::SearchTermBox(AppState& app, QWidget* parent) : m_app(app) {
   RouteTextFieldMenu(m_box->lineEdit(), [this](QPoint at) { emit contextMenuRequested(at); });
   m_box->show();
 
-  m_button = new QPushButton("Search", parent);
+  m_button = new QPushButton("Sea&rch", parent);
   SetControlId(m_button, kSearchButton);
   m_button->setGeometry(300, 60, 50, 25);
   m_button->setAutoDefault(false);

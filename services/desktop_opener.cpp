@@ -34,7 +34,8 @@ void OpenOnDesktop(const AppState& app, const QString& text) {
       return;
     }
     case OpenAs::kFile:
-      return app.desktop->OpenAddress(QUrl::fromLocalFile(FromUtf8(open.target)));
+      app.desktop->OpenAddress(QUrl::fromLocalFile(FromUtf8(open.target)));
+      return;
     case OpenAs::kNothing:
       return Refuse(app, open.refusal);
   }

@@ -11,6 +11,7 @@
 #include "base/commands.h"
 #include "base/desktop.h"
 #include "base/edit_commands.h"
+#include "base/message_box_style.h"
 #include "base/message_boxes.h"
 #include "base/program_version.h"
 #include "events/event_commands.h"
@@ -98,7 +99,10 @@ CommandTable BuildCommandTable(MainWindow& w) {
     w.ShowOptions();
   });
   table.Route(kCmdHelp, [&app] {
-    app.desktop->OpenAddress(QUrl(QString("http://") + VELLUMKIT_WEB_HOST + "/sw/vellumkit.htm"));
+    const QUrl page(QString("http://") + VELLUMKIT_WEB_HOST + "/sw/vellumkit.htm");
+    if (app.desktop->OpenAddress(page)) return;
+    MsgBoxX(app, "No program could open the help page " + page.toString() + ".",
+            mb::kOk | mb::kIconExclamation, "Help");
   });
   table.Route(kCmdAutoSave, [flip, &options] { flip(options.AutoSave); });
   table.Route(kCmdStrongEncryption, [flip, &options] { flip(options.StrongEncryption); });

@@ -13,12 +13,13 @@ namespace vellumkit {
 
 class CategoryTreeModel;
 class NoteListModel;
+class StatusMessage;
 
 // The eight controls of the main window, made one by one during start-up; null until made.
 struct MainControls {
   QLabel* label = nullptr;              // 505
   QToolBar* toolbar = nullptr;          // 501
-  QLabel* statusText = nullptr;         // 502, the status bar's one part
+  StatusMessage* statusText = nullptr;  // 502, the status bar's one part
   QStatusBar* statusBar = nullptr;      // 502
   QComboBox* searchBox = nullptr;       // 506
   QPushButton* searchButton = nullptr;  // 507

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "base/accessibility.h"
 #include "base/app_state.h"
 #include "base/commands.h"
 #include "base/control_id.h"
@@ -40,6 +41,7 @@ bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter;
 
 MainWindow::MainWindow(AppState& app, Printer& printer)
     : app(app), database(app), printer(printer) {
+  InstallAccessibility();
   setWindowTitle("Vellumkit " + QString(kProgramVersion));
   qApp->installEventFilter(this);
   app.screen = this;
@@ -88,7 +90,7 @@ void MainWindow::ShowTextFieldMenu(QWidget* field, QMenu* menu, QPoint global_po
 }
 
 void MainWindow::ShowStatus(const QString& text) {
-  if (controls.statusText) controls.statusText->setText(text);
+  if (controls.statusText) controls.statusText->Show(text);
 }
 
 void MainWindow::ShowDirty(bool dirty) {

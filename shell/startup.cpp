@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <cstdlib>
 
+#include "base/accessibility.h"
 #include "base/app_state.h"
 #include "base/commands.h"
 #include "base/control_id.h"
@@ -33,9 +34,11 @@
 #include "shell/accelerators.h"
 #include "shell/dispatch.h"
 #include "shell/main_window.h"
+#include "shell/menu_key.h"
 #include "shell/settings.h"
 #include "shell/single_instance.h"
 #include "shell/toolbar.h"
+#include "shell/toolbar_keys.h"
 #include "store/database_operations.h"
 #include "store/file_commands.h"
 #include "views/category_tree.h"
@@ -64,7 +67,7 @@ CommandSink SinkOf(MainWindow& window) {
 }
 
 void CreateLabel(MainWindow& window) {
-  auto* label = new QLabel("Search Terms:", &window);
+  auto* label = new QLabel("Search &Terms:", &window);
   SetControlId(label, kSearchLabel);
   label->setGeometry(10, 60, 90, 25);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);  // its clicks reach the window
@@ -75,9 +78,10 @@ void CreateStatusBar(MainWindow& window) {
   auto* bar = new QStatusBar(&window);
   SetControlId(bar, kStatusBar);
   bar->setSizeGripEnabled(false);
-  auto* text = new QLabel(bar);
-  text->setTextFormat(Qt::PlainText);  // names and texts of notes show as they are written
+  bar->setAccessibleName("Status");
+  auto* text = new StatusMessage(bar);
   bar->addWidget(text, 1);
+  text->Show(QString());  // empty, as the status bar starts
   window.controls.statusBar = bar;
   window.controls.statusText = text;
 }
@@ -87,6 +91,7 @@ void CreateSearchTermBox(MainWindow& window) {
   SearchTermBox& box = *window.searchTermBox;
   window.controls.searchBox = box.Box();
   window.controls.searchButton = box.Button();
+  window.controls.label->setBuddy(box.Box());
   QObject::connect(&box, &SearchTermBox::picked, &window,
                    [&window] { window.Command(kCmdSearchBoxPicked); });
   QObject::connect(&box, &SearchTermBox::searchClicked, &window,
@@ -199,6 +204,7 @@ void CreateMainWindow(MainWindow& window) {
   const Toolbar toolbar = BuildToolbar(&window, window.icons, SinkOf(window));
   window.controls.toolbar = toolbar.bar;
   window.toolButtons = toolbar.buttons;
+  new ToolbarKeys(toolbar.bar, &window);
   CreateStatusBar(window);
   window.SetCloseSteps([&window] { return CloseDecision(window); },
                        [&window] { DestroyMainWindow(window); });
@@ -218,6 +224,7 @@ void InitialiseMainWindow(MainWindow& window) {
   CreateViews(window);
   SetControlFonts(window);
   BuildAccelerators(app, &window, SinkOf(window));
+  BuildMenuKey(&window);
   CreateCommands(window);
   // A file that cannot be read is not taken as the database: a save must not replace it.
   if (!window.database.LoadData()) window.database.CreateEmptyDatabase();

@@ -23,6 +23,10 @@ struct Toolbar {
 // button's body sends its command to `send`.
 Toolbar BuildToolbar(QWidget* parent, IconCache& icons, const CommandSink& send);
 
+// Presses a toolbar button as a key does: opens the menu of a drop-down button when
+// `open_menu`, else presses the button's body.
+void PressByKey(QToolButton* button, bool open_menu);
+
 // Gives each drop-down button its menu (from the arrow), once the menus exist.
 void AttachDropDownMenus(const Toolbar& toolbar, const Menus& menus);
 

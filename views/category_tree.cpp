@@ -7,6 +7,7 @@
 #include "base/commands.h"
 #include "base/control_id.h"
 #include "base/debug_trace.h"
+#include "base/item_controls.h"
 #include "store/database_operations.h"
 #include "views/category_tree_model.h"
 #include "views/note_list.h"
@@ -17,8 +18,9 @@ namespace vellumkit {
 CategoryTree::CategoryTree(AppState& app, Database& database, QWidget* parent)
     : m_app(app), m_database(database) {
   EnterOperation(m_app, "CreateTree");
-  m_tree = new QTreeView(parent);
+  m_tree = new TreeControl(parent);
   SetControlId(m_tree, kCategoryTree);
+  m_tree->setAccessibleName("Categories");
   m_tree->setGeometry(10, 90, 225, 250);
   // Lines between the nodes and boxed expand buttons, as a classic tree draws them.
   if (QStyle* lines = QStyleFactory::create("Windows")) {

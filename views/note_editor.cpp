@@ -21,6 +21,7 @@ NoteEditor::NoteEditor(AppState& app, Database& database, QWidget* parent)
     : m_app(app), m_database(database) {
   EnterOperation(m_app, "CreateEditor");
   m_editor = new QPlainTextEdit("-", parent);
+  m_editor->setAccessibleName("Note");
   SetControlId(m_editor, kNoteEditor);
   m_editor->setGeometry(330, 60, 200, 200);
   m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -8,6 +8,7 @@
 #include "base/commands.h"
 #include "base/control_id.h"
 #include "base/debug_trace.h"
+#include "base/item_controls.h"
 #include "base/screen.h"
 #include "base/text_conversion.h"
 #include "store/database_operations.h"
@@ -19,16 +20,14 @@ namespace vellumkit {
 NoteList::NoteList(AppState& app, Database& database, QWidget* parent, const QIcon (&arrows)[2])
     : m_app(app), m_database(database), m_arrows{arrows[0], arrows[1]} {
   EnterOperation(m_app, "CreateList");
-  m_list = new QTableView(parent);
+  m_list = new ListControl(parent);
   SetControlId(m_list, kNoteList);
+  m_list->setAccessibleName("Notes");
   m_list->setGeometry(170, 90, 225, 250);
   m_model = new NoteListModel(database.Notes, m_list);
   m_header = new SortArrowHeader(m_list);
   m_list->setHorizontalHeader(m_header);
   m_list->setModel(m_model);
-  m_list->verticalHeader()->hide();
-  m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
   m_list->setShowGrid(true);
   m_list->setWordWrap(false);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -33,6 +33,7 @@ ViewWindow::ViewWindow(const QString& name, const QString& text, const QFont& fo
   m_text_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_text_box->setTabChangesFocus(true);
   m_text_box->setReadOnly(true);
+  m_text_box->setAccessibleName("Note");
   m_text_box->setFont(font);
   m_text_box->setPlainText(text);
   m_text_box->moveCursor(QTextCursor::Start);

@@ -1,5 +1,6 @@
 #include "base/qt_desktop.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -57,6 +58,8 @@ class QtDesktopTest : public QObject {
       auto* entry = dialog->findChild<QLineEdit*>();
       QVERIFY(entry);
       masked = entry->echoMode() == QLineEdit::Password;
+      QCOMPARE(QAccessible::queryAccessibleInterface(entry)->text(QAccessible::Name),
+               QString("Password"));
       QCOMPARE(entry->selectedText(), QString("old"));  // typing replaces the last password
       QTest::keyClicks(entry, "sesame");
       QTest::keyClick(entry, Qt::Key_Return);

@@ -55,7 +55,7 @@ TEST(WindowArithmetic, BackgroundClicksLeftOfTheTreeCollapseOrExpand) {
   EXPECT_EQ(ClickOnBackground(71, 70), BackgroundClick::kNothing);
 }
 
-TEST(WindowArithmetic, PlacementOffEveryScreenMovesOntoThePrimaryOne) {
+TEST(WindowArithmetic, PlacementPartlyOffTheScreensIsBroughtOntoThem) {
   const std::vector<Rect> screens = {{0, 0, 1920, 1080}, {1920, -200, 1280, 1024}};
   const struct {
     const char* label;
@@ -64,17 +64,26 @@ TEST(WindowArithmetic, PlacementOffEveryScreenMovesOntoThePrimaryOne) {
   } cases[] = {
       {"on the primary screen", {300, 300, 860, 400}, {300, 300, 860, 400}},
       {"on the second screen", {2000, -150, 860, 400}, {2000, -150, 860, 400}},
-      {"mostly off, title bar corner on", {-800, 1060, 860, 400}, {-800, 1060, 860, 400}},
+      {"across both screens", {1500, 100, 860, 400}, {1500, 100, 860, 400}},
+      // Partly off: centred on the screen that holds most of it.
+      {"mostly off, a corner on", {-800, 1060, 860, 400}, {530, 340, 860, 400}},
+      {"below the bottom edge", {300, 1075, 860, 400}, {530, 340, 860, 400}},
+      {"above, the title bar hidden", {300, -30, 860, 400}, {530, 340, 860, 400}},
+      {"across both, off the bottom", {1500, 700, 860, 400}, {530, 340, 860, 400}},
+      {"only 30 pixels on the primary", {1890, 1000, 860, 400}, {530, 340, 860, 400}},
+      {"off the second screen's top", {2500, -300, 860, 400}, {2130, 112, 860, 400}},
+      {"wider than its screen", {-100, 200, 2400, 500}, {0, 290, 1920, 500}},
+      // On no screen at all: centred on the primary one.
       {"far right", {2147483647, 300, 860, 400}, {530, 340, 860, 400}},
       {"far left and up", {-2147483647 - 1, -2147483647 - 1, 860, 400}, {530, 340, 860, 400}},
-      {"below every screen", {300, 1075, 860, 400}, {530, 340, 860, 400}},
-      {"above, the title bar hidden", {300, -30, 860, 400}, {530, 340, 860, 400}},
-      {"only 30 pixels of title bar", {1890, 1000, 860, 400}, {530, 340, 860, 400}},
-      {"gap between screens", {3200, 900, 860, 400}, {530, 340, 860, 400}},
-      {"larger than the screen", {5000, 5000, 4000, 3000}, {0, 0, 1920, 1080}},
+      {"in the gap beside the second screen", {3200, 900, 860, 400}, {530, 340, 860, 400}},
+      {"larger than the screen, far off", {5000, 5000, 4000, 3000}, {0, 0, 1920, 1080}},
+      {"no size", {300, 300, 0, 0}, {960, 540, 1, 1}},
   };
   for (const auto& c : cases) EXPECT_EQ(PlaceOnScreens(c.saved, screens), c.placed) << c.label;
   EXPECT_EQ(PlaceOnScreens({9999, 9999, 10, 10}, {}), (Rect{9999, 9999, 10, 10}));
+  // The saved window of the standard size on a screen of 1280 x 900 at a scale of 1.5.
+  EXPECT_EQ(PlaceOnScreens({300, 300, 860, 400}, {{0, 0, 853, 600}}), (Rect{0, 100, 853, 400}));
 }
 
 }  // namespace

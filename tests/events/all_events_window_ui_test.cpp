@@ -125,7 +125,7 @@ class AllEventsWindowUiTest : public QObject {
       QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
       QCOMPARE(window.windowIcon().cacheKey(), m_app->window->windowIcon().cacheKey());
       QTest::keyClick(list, Qt::Key_Escape);
-      QVERIFY(window.isVisible());  // only the close box or a double click ends it
+      QVERIFY(!window.isVisible());  // Esc is the close box
     });
   }
 

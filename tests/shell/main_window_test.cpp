@@ -104,10 +104,10 @@ class MainWindowTest : public QObject {
     for (int id = 500; id <= 507; ++id)
       QVERIFY2(Window().Control(id), qPrintable(QString::number(id)));
     QCOMPARE(Geometry(kSearchLabel), QRect(10, 60, 90, 25));
-    QCOMPARE(Controls().label->text(), QString("Search Terms:"));
+    QCOMPARE(Controls().label->text().remove('&'), QString("Search Terms:"));
     QCOMPARE(Geometry(kSearchBox).topLeft(), QPoint(100, 60));
     QCOMPARE(Geometry(kCategoryTree).topLeft(), QPoint(10, 90));
-    QCOMPARE(Controls().searchButton->text(), QString("Search"));
+    QCOMPARE(Controls().searchButton->text().remove('&'), QString("Search"));
     QCOMPARE(Controls().searchBox->currentText(), QString("Tamsel"));
     QCOMPARE(Controls().searchBox->count(), 3);
     QCOMPARE(Controls().searchButton->font(), Window().controlFont);
@@ -154,7 +154,7 @@ class MainWindowTest : public QObject {
     QStringList texts;
     for (QAction* action : Controls().toolbar->actions()) {
       auto* button = qobject_cast<QToolButton*>(Controls().toolbar->widgetForAction(action));
-      texts << (action->isSeparator() ? QString("|") : button->text());
+      texts << (action->isSeparator() ? QString("|") : button->text().remove('&'));
     }
     QCOMPARE(texts,
              QStringList({"File",     "|",       "New", "Delete",  "View",     "|",     "Collapse",
@@ -316,6 +316,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(m_app->desktop.opened().size(), 1u);
     QCOMPARE(m_app->desktop.opened()[0].scheme(), QString("http"));
     QCOMPARE(m_app->desktop.opened()[0].path(), QString("/sw/vellumkit.htm"));
+  }
+
+  void helpSaysSoWhenNoProgramOpensTheHelpPage() {
+    m_app->desktop.opensAddresses = false;
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    QTest::keyClick(&Window(), Qt::Key_F1);
+    QCOMPARE(m_app->desktop.opened().size(), 1u);
+    QCOMPARE(m_app->desktop.asked().back().caption, QString("Help"));
+    QVERIFY(m_app->desktop.asked().back().text.startsWith("No program could open the help page"));
+    QVERIFY(m_app->desktop.asked().back().text.contains("/sw/vellumkit.htm"));
   }
 
   void editCommandsActOnTheFocusedField() {

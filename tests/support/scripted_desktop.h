@@ -60,6 +60,8 @@ class ScriptedDesktop final : public Desktop {
   std::function<void(const Asked&)> whileMessageShown;
 
   const std::vector<QUrl>& opened() const { return m_opened; }
+  // Whether a program takes the addresses handed over: false for a desktop without a browser.
+  bool opensAddresses = true;
   const std::vector<std::pair<FontChoice, QPoint>>& fontsAsked() const { return m_fonts_asked; }
   QString clipboard;
 
@@ -78,7 +80,10 @@ class ScriptedDesktop final : public Desktop {
                            const QString& start) override;
   QString ChooseFileToSave(const QString& title, const QString& filter, const QString& start,
                            const QString& default_suffix) override;
-  void OpenAddress(const QUrl& address) override { m_opened.push_back(address); }
+  bool OpenAddress(const QUrl& address) override {
+    m_opened.push_back(address);
+    return opensAddresses;
+  }
   QString ClipboardText() override { return clipboard; }
   void SetClipboardText(const QString& text) override { clipboard = text; }
   void Beep() override { ++m_beeps; }

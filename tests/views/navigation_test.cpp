@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include "base/accessibility.h"
 #include "base/commands.h"
 #include "base/message_box_style.h"
 #include "shell/dispatch.h"

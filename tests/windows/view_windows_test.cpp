@@ -26,7 +26,7 @@ using testing::MakeNote;
 using testing::Screenshot;
 using testing::TableOf;
 
-// The offscreen desktop is one 800 x 800 screen that frames every window with 2 pixels all
+// The offscreen desktop is one 1280 x 800 screen that frames every window with 2 pixels all
 // round: the main window's client area starts at (302, 302), and a view window is 304 x 264
 // on the screen, its corner 2 pixels up and left of its client area's.
 class ViewWindowsTest : public QObject {
@@ -158,8 +158,7 @@ class ViewWindowsTest : public QObject {
     // (100, -300) from the client area is (402, 2): pushed down to the 40-pixel margin.
     QCOMPARE(Corner(View(0)), QPoint(402, 40));
     QCOMPARE(Corner(View(0)), QPoint(442, 40));
-    // (180, -280) is (482, 22): its right edge would pass 800 - 40.
-    QCOMPARE(Corner(View(1)), QPoint(456, 40));
+    QCOMPARE(Corner(View(1)), QPoint(482, 40));
     QCOMPARE(Views().Placement().NextViewPosition(), (Point{180, -280}));
     QCOMPARE(Open().size(), 3u);  // any number, also of one note
   }
@@ -172,9 +171,10 @@ class ViewWindowsTest : public QObject {
     QCOMPARE(Corner(first), QPoint(100, 150));
     QCOMPARE(Corner(View(2)), QPoint(142, 162));
     // A window dragged past the edge stays there: only a window that opens is kept on screen.
-    Drag(first, QPoint(700, 150));
-    QCOMPARE(Corner(first), QPoint(700, 150));
-    QCOMPARE(Corner(View(2)), QPoint(456, 162));
+    // The next one's right edge would pass 1280 - 40.
+    Drag(first, QPoint(1100, 150));
+    QCOMPARE(Corner(first), QPoint(1100, 150));
+    QCOMPARE(Corner(View(2)), QPoint(936, 162));
   }
 
   void withoutAutoPositionWindowsOpenWhereTheNextPositionStands() {
