@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "base/accessibility.h"
 
@@ -102,12 +104,52 @@ void ListControl::focusOutEvent(QFocusEvent* event) {
 TreeControl::TreeControl(QWidget* parent) : QTreeView(parent) {
   InstallAccessibility();
   SetInactiveSelection(this);
-  // Its one column is as wide as the widest name shown, and at least as wide as the control.
+  // Its one column is as wide as the widest name in sight, and at least as wide as the control.
   header()->setStretchLastSection(false);
-  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header()->setResizeContentsPrecision(0);
   // Opening or closing a node changes which rows are shown.
-  connect(this, &QTreeView::expanded, this, [this] { ForgetAccessibleItems(this); });
-  connect(this, &QTreeView::collapsed, this, [this] { ForgetAccessibleItems(this); });
+  const auto shown_rows_changed = [this] {
+    ForgetAccessibleItems(this);
+    FitColumnLater(false);
+  };
+  connect(this, &QTreeView::expanded, this, shown_rows_changed);
+  connect(this, &QTreeView::collapsed, this, shown_rows_changed);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FitColumnLater(false); });
+}
+
+void TreeControl::reset() {
+  QTreeView::reset();
+  FitColumnLater(true);
+}
+
+void TreeControl::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                              const QList<int>& roles) {
+  QTreeView::dataChanged(top_left, bottom_right, roles);
+  // A name typed longer widens the column at once; the row's own width is all it costs.
+  if (top_left == bottom_right && top_left.column() == 0) {
+    const QRect row = visualRect(top_left);
+    if (row.isValid()) {
+      const int wanted = row.left() + horizontalOffset() + sizeHintForIndex(top_left).width();
+      if (wanted > columnWidth(0)) setColumnWidth(0, wanted);
+    }
+    return;
+  }
+  FitColumnLater(false);
+}
+
+void TreeControl::FitColumnLater(bool may_narrow) {
+  m_may_narrow = m_may_narrow || may_narrow;
+  if (m_fit_pending) return;
+  m_fit_pending = true;
+  QMetaObject::invokeMethod(
+      this, [this] { FitColumn(); }, Qt::QueuedConnection);
+}
+
+void TreeControl::FitColumn() {
+  m_fit_pending = false;
+  const int wanted = std::max(sizeHintForColumn(0), viewport()->width());
+  if (wanted > columnWidth(0) || m_may_narrow) setColumnWidth(0, wanted);
+  m_may_narrow = false;
 }
 
 void TreeControl::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -136,9 +178,10 @@ void TreeControl::focusOutEvent(QFocusEvent* event) {
   viewport()->update();
 }
 
-void TreeControl::resizeEvent(QResizeEvent* event) {
-  QTreeView::resizeEvent(event);
-  header()->setMinimumSectionSize(viewport()->width());
+// A new size of the control, or a scroll bar come or gone.
+void TreeControl::updateGeometries() {
+  QTreeView::updateGeometries();
+  FitColumnLater(true);
 }
 
 }  // namespace vellumkit

@@ -40,7 +40,20 @@ class TreeControl : public QTreeView {
   void initViewItemOption(QStyleOptionViewItem* option) const override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void updateGeometries() override;
+  void reset() override;
+  void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                   const QList<int>& roles) override;
+
+ private:
+  // The column as wide as the widest row in sight and the control, soon after what is shown
+  // changed: the rows in sight only are measured, so that a tree of many thousand notes
+  // follows a keystroke or a scroll at once. `may_narrow` after a new set of rows or a new
+  // size, else it only widens, so that scrolling does not make the width jump back and forth.
+  void FitColumnLater(bool may_narrow);
+  void FitColumn();
+  bool m_fit_pending = false;
+  bool m_may_narrow = false;
 };
 
 }  // namespace vellumkit

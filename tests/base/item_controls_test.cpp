@@ -66,9 +66,22 @@ class ItemControlsTest : public QObject {
     QVERIFY(tree.header()->sectionSize(0) >= tree.fontMetrics().horizontalAdvance(long_name));
     QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
     // With short names the one column still spans the control, so a selection fills the row.
-    tree.setModel(Rows({"Work", "Home"}, &tree));
+    auto* rows = Rows({"Work", "Home"}, &tree);
+    tree.setModel(rows);
     QCoreApplication::processEvents();
     QCOMPARE(tree.header()->sectionSize(0), tree.viewport()->width());
+    // A name typed longer widens the column at once, without waiting for the event loop.
+    rows->item(1)->setText(long_name);
+    QVERIFY(tree.header()->sectionSize(0) >= tree.fontMetrics().horizontalAdvance(long_name));
+    // A long name that scrolls into sight widens it too.
+    QStringList many;
+    for (int k = 0; k < 200; ++k) many << "Work";
+    many << long_name + " and more";
+    tree.setModel(Rows(many, &tree));
+    QTRY_COMPARE(tree.header()->sectionSize(0), tree.viewport()->width());
+    tree.scrollToBottom();
+    QTRY_VERIFY(tree.header()->sectionSize(0) >=
+                tree.fontMetrics().horizontalAdvance(long_name + " and more"));
   }
 
   // The pane the keys are in shows the selection as the desktop draws it; the other one shows
