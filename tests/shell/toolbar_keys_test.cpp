@@ -97,6 +97,10 @@ class ToolbarKeysTest : public QObject {
     m_app->database().ReplaceNotes(TableOf(
         {MakeNote("one", "Work", "Event: Bday 01-02-1990"), MakeNote("two", "Home", "text")}));
     Window().views->Refresh();
+    // Wide enough for every button whatever the fonts, so that the arrows' counts hold; the
+    // narrow window has a test of its own.
+    Window().resize(1200, Window().height());
+    QCoreApplication::processEvents();
   }
   void cleanup() {
     QVERIFY(m_app->desktop.AllAnswersUsed());
