@@ -10,13 +10,16 @@
 #include "store/file_stamp.h"
 #include "store/plain_form.h"
 #include "support/notes.h"
+#include "support/save_leftovers.h"
 #include "support/strong_file.h"
 #include "support/temp_folder.h"
 
 namespace vellumkit {
 namespace {
 
+using testing::KillSaveHalfway;
 using testing::MakeNote;
+using testing::NearMissFiles;
 using testing::ReadFileBytes;
 using testing::RecordBytes;
 using testing::TableOf;
@@ -163,6 +166,23 @@ TEST(DatabaseFile, BothFormsRoundTripThroughTheDisk) {
   ASSERT_EQ(from_encrypted.Value().Count(), table.Count());
   for (std::size_t i = 0; i < table.Count(); ++i) {
     EXPECT_EQ(RecordBytes(from_encrypted.Value(), i), RecordBytes(table, i));
+  }
+}
+
+// A save of each form clears away what a killed save of the file left, and nothing of the
+// user's beside it, however close its name comes.
+TEST(DatabaseFile, SavesOfEveryFormKeepTheUsersFilesBesideIt) {
+  for (const DatabaseForm form :
+       {DatabaseForm::Plain, DatabaseForm::Encrypted, DatabaseForm::Strong}) {
+    TempFolder folder;
+    const std::string path = folder.File("db.txt");
+    WriteFileBytes(path, "-");
+    const std::string leftover = KillSaveHalfway(path);
+    ASSERT_FALSE(leftover.empty());
+    const NearMissFiles near_misses(path);
+    ASSERT_TRUE(WriteDatabase(path, SampleTable(), form, "secret"));
+    EXPECT_FALSE(std::filesystem::exists(leftover)) << static_cast<int>(form);
+    EXPECT_EQ(near_misses.Lost(), std::vector<std::string>{}) << static_cast<int>(form);
   }
 }
 
