@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/accessibility.h"
@@ -194,6 +195,12 @@ void BringWindowToFront(MainWindow& window) {
 
 }  // namespace
 
+int RefuseToStart(const AppState& app, const std::string& problem) {
+  std::fprintf(stderr, "vellumkit: %s\n", problem.c_str());
+  MsgBoxX(app, QString::fromStdString(problem), mb::kOk | mb::kIconError, "Vellumkit");
+  return 1;
+}
+
 void CreateMainWindow(MainWindow& window) {
   window.winId();  // the window exists from here on, hidden
   window.move(300, 300);
@@ -315,6 +322,7 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
   app.desktop = &desktop;
   SingleInstance instance;
   if (!instance.IsFirstInstance()) {
+    if (!instance.Problem().empty()) return RefuseToStart(app, instance.Problem());
     desktop.Beep();
     return 0;
   }

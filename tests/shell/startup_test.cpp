@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -316,6 +317,67 @@ class StartupTest : public QObject {
     QVERIFY(!QFile::exists(QFileInfo(copy.program).absolutePath() + "/NoName.txt"));
     instance.Release();
     qunsetenv("XDG_RUNTIME_DIR");
+  }
+
+  // Only a lock that another copy holds means that one runs. A lock that cannot be taken at
+  // all (a folder or a dangling link in its place, a file this user may not write) is no
+  // copy: it is said on standard error and in a box, and the program ends with status 1.
+  void aLockThatCannotBeTakenIsSaidAndNotTakenForAnotherCopy_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a folder") << "folder"
+                              << "is a folder";
+    QTest::newRow("a dangling link") << "link"
+                                     << "is a link";
+    if (::geteuid() != 0) {  // the system lets root write any file
+      QTest::newRow("a file this user may not write") << "read-only"
+                                                      << "Permission denied";
+    }
+  }
+  void aLockThatCannotBeTakenIsSaidAndNotTakenForAnotherCopy() {
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    ProgramCopy copy;
+    const std::string lock = copy.runtime.toStdString() + "/Vellumkit.lock";
+    if (kind == "folder") {
+      QDir().mkdir(QString::fromStdString(lock));
+    } else if (kind == "link") {
+      QFile::link(copy.runtime + "/nowhere", QString::fromStdString(lock));
+    } else {
+      WriteFileBytes(lock, "");
+      ::chmod(lock.c_str(), 0400);
+    }
+    qputenv("XDG_RUNTIME_DIR", copy.runtime.toUtf8());
+    SingleInstance instance;
+    QVERIFY(!instance.IsFirstInstance());
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString problem = QString::fromStdString(instance.Problem());
+    QVERIFY2(problem.contains(QString::fromStdString(lock)) && problem.contains(said),
+             qPrintable(problem));
+
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    QCOMPARE(RefuseToStart(m_app->state, instance.Problem()), 1);
+    QCOMPARE(m_app->desktop.asked().back().text, problem);
+    QCOMPARE(m_app->desktop.asked().back().style, mb::kOk | mb::kIconError);
+
+    // The program itself says it on standard error and shows the box, where the desktop
+    // stage answers it; it neither ends silently nor touches the settings or a database.
+    QProcess program;
+    copy.Start(program);
+    QString stderr_text;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          stderr_text += program.readAllStandardError();
+          return stderr_text.contains(QString::fromStdString(lock)) ||
+                 program.state() == QProcess::NotRunning;
+        },
+        10000));
+    QVERIFY2(stderr_text.startsWith("vellumkit: ") && stderr_text.contains(said),
+             qPrintable(stderr_text));
+    QVERIFY(!program.waitForFinished(500));  // the box waits for its answer
+    program.kill();
+    program.waitForFinished(5000);
+    QVERIFY(!QFile::exists(QFileInfo(copy.program).absolutePath() + "/vellumkit.ini"));
   }
 
   void aSettingsFileTooLargeToReadIsToldOnStandardError() {
