@@ -38,6 +38,7 @@
 #include "shell/menu_key.h"
 #include "shell/settings.h"
 #include "shell/single_instance.h"
+#include "shell/start_watch.h"
 #include "shell/toolbar.h"
 #include "shell/toolbar_keys.h"
 #include "store/database_operations.h"
@@ -311,11 +312,13 @@ void RestartAfterUpdate(AppState& app, SingleInstance& instance, const std::stri
 }
 
 int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_shown) {
+  WatchTheStart();
   // The desktop ties the window to the program's entry and icon by these two names.
   QCoreApplication::setApplicationName(VELLUMKIT_WM_CLASS);
   QGuiApplication::setDesktopFileName(VELLUMKIT_APP_ID);
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
+  MakeDrawingThreads();
   QtDesktop desktop;
   QtPrinter printer;
   AppState app;
@@ -334,6 +337,8 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
   InitialiseMainWindow(window);
   window.LayOut();
   window.show();
+  // After the completion of the start-up, which InitialiseMainWindow posted first.
+  QMetaObject::invokeMethod(&window, StartIsComplete, Qt::QueuedConnection);
   if (when_shown) QMetaObject::invokeMethod(&window, when_shown, Qt::QueuedConnection);
   // The session ending takes the same close decision as the window's close button.
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,

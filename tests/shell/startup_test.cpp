@@ -1,13 +1,16 @@
 #include "shell/startup.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTableView>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -19,6 +22,7 @@
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "shell/single_instance.h"
+#include "shell/start_watch.h"
 #include "store/database_file.h"
 #include "store/database_operations.h"
 #include "support/app_fixture.h"
@@ -40,6 +44,13 @@ using testing::WriteFileBytes;
 namespace {
 
 enum Answer { kNone, kYes, kNo, kCancel };
+
+// The bytes of address space this process holds.
+rlim_t AddressSpaceInUse() {
+  const QStringList fields = QString(ReadFileBytes("/proc/self/statm").c_str()).split(' ');
+  return static_cast<rlim_t>(fields.value(0).toULongLong()) *
+         static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
 
 // The program copied into a folder of its own, so that its settings file is the test's.
 struct ProgramCopy {
@@ -378,6 +389,81 @@ class StartupTest : public QObject {
     program.kill();
     program.waitForFinished(5000);
     QVERIFY(!QFile::exists(QFileInfo(copy.program).absolutePath() + "/vellumkit.ini"));
+  }
+
+  // While the program starts, a thread that the system refuses (here one that asks for far
+  // more stack than there is memory) ends it with status 1 and a word on standard error,
+  // instead of leaving it waiting for that thread; once the start is complete, it does not.
+  void aThreadRefusedDuringTheStartEndsItWithStatusOne() {
+    for (const bool complete : {false, true}) {
+      int pipe_ends[2];
+      QCOMPARE(::pipe(pipe_ends), 0);
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::dup2(pipe_ends[1], STDERR_FILENO);
+        WatchTheStart();
+        if (complete) StartIsComplete();
+        const rlimit limit{AddressSpaceInUse() + (64u << 20), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        QThread thread;
+        thread.setStackSize(1u << 30);
+        thread.start();
+        ::_exit(thread.isRunning() ? 0 : 2);
+      }
+      ::close(pipe_ends[1]);
+      int status = 0;
+      QCOMPARE(::waitpid(child, &status, 0), child);
+      char said[1000] = {};
+      (void)!::read(pipe_ends[0], said, sizeof said - 1);
+      ::close(pipe_ends[0]);
+      QVERIFY(WIFEXITED(status));
+      if (complete) {
+        QCOMPARE(WEXITSTATUS(status), 2);  // the thread did not start, and the program goes on
+        continue;
+      }
+      QCOMPARE(WEXITSTATUS(status), 1);
+      QVERIFY2(QString(said).startsWith("vellumkit: Vellumkit cannot start: QThread::start:"),
+               said);
+    }
+  }
+
+  // Under a tight limit of memory (where a thread could not be made) the program used to wait
+  // for that thread without end, its window unpainted. Now it either starts, its event loop
+  // answering a second copy, or it says on standard error that it cannot, and ends with
+  // status 1; within seconds either way, and it writes nothing.
+  void underATightMemoryLimitTheProgramStartsOrSaysWhyNot() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer needs more address space than the limit leaves");
+#endif
+    ProgramCopy copy;
+    QProcess program;
+    program.setProcessEnvironment(copy.Environment());
+    program.start("/bin/sh", {"-c", "ulimit -v 100000 && exec \"$0\"", copy.program});
+    QVERIFY(program.waitForStarted(5000));
+    // A copy that runs answers "activate" and hangs up; one that waits forever never does.
+    bool answered = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          if (program.state() == QProcess::NotRunning) return true;
+          QLocalSocket socket;
+          socket.connectToServer(copy.runtime + "/Vellumkit");
+          if (!socket.waitForConnected(200)) return false;
+          socket.write("activate\n");
+          answered = socket.waitForDisconnected(2000);
+          return answered;
+        },
+        20000));
+    const QDir folder = QFileInfo(copy.program).absoluteDir();
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"vellumkit"});
+    if (answered) {
+      program.kill();
+      program.waitForFinished(5000);
+      return;
+    }
+    const QString said = program.readAllStandardError();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(said.contains("vellumkit: Vellumkit cannot start"), qPrintable(said));
   }
 
   void aSettingsFileTooLargeToReadIsToldOnStandardError() {
