@@ -115,6 +115,9 @@ Options (before or after the arguments):
                             its note; each cut is reported.
   --help                    This text.
 
+Messages go to standard error, one line each, with the file names and arguments they repeat
+escaped as list escapes its fields.
+
 Exit status: 0 on success, 1 for a missing, damaged, unwritable or too large file or one
 not laid out as a database (or a standard output that cannot be written), 2 for bad
 arguments, 3 for a wrong password.
@@ -261,7 +264,7 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
   try {
     status = RunCommand(ParseArguments(args), io);
   } catch (const CliFailure& failure) {
-    io.err << "vellumkit-cli: " << failure.message;
+    io.err << "vellumkit-cli: " << TerminalUtf8(failure.message, false);
     if (failure.status == kCliBadArguments) io.err << " (see vellumkit-cli --help)";
     io.err << '\n';
     return failure.status;

@@ -512,6 +512,43 @@ TEST_F(CliTest, ControlCharactersReachNoTerminal) {
             "\x1B]0;owned\x07\nbell\x07\x7F\xC2\x9D\na\tb\nc\x1B[2J\rd\n");
 }
 
+// A file name, or any argument, that holds control characters reaches standard error in a
+// message escaped as list escapes its fields: it can neither end the line nor drive the
+// terminal, whatever the message (a missing file, a folder, a file that is no database, a
+// target that cannot be written, a bad argument).
+TEST_F(CliTest, NamesInMessagesAreEscapedAsListEscapesItsFields) {
+  const std::string crafted =
+      "a\x1B]0;owned\x07\r\nb\tc\\d\xC2\x9B"
+      "2J\x9B"
+      "e\xC3\xA9\xC0\x8A";
+  const std::string escaped = "a\\e]0;owned\\x07\\r\\nb\\tc\\\\d\\x9B2J\\x9Be\xC3\xA9\\xC0\\x8A";
+  const std::string missing = folder.File(crafted);
+  const std::string todo = folder.File(crafted + ".txt");
+  WriteFileBytes(todo, std::string(80, 'x') + "\r\n");
+  std::filesystem::create_directory(folder.File(crafted + "-folder"));
+  const std::vector<std::vector<std::string>> runs = {
+      {"list", missing},
+      {"list", folder.File(crafted + "-folder")},
+      {"list", todo},
+      {"convert", plain, folder.File(crafted + "-folder"), "--to", "plain"},
+      {"convert", plain, missing + "/out.txt", "--to", "plain"},
+      {"list", encrypted, "--password-file", missing},
+      {"show", plain, crafted},
+      {"list", plain, "--" + crafted},
+  };
+  for (const auto& args : runs) {
+    const CliRun run = Cli(args);
+    EXPECT_NE(run.status, 0) << ::testing::PrintToString(args);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
+    for (const char raw : {'\x1B', '\x07', '\r', '\t', '\x9B'}) {
+      EXPECT_EQ(run.err.find(raw), std::string::npos)
+          << ::testing::PrintToString(args) << ": " << ::testing::PrintToString(run.err);
+    }
+    EXPECT_NE(run.err.find(escaped), std::string::npos) << ::testing::PrintToString(run.err);
+  }
+}
+
 // A stream that takes nothing, like standard output sent to a full disk.
 class FullStream : public std::streambuf {
  protected:
