@@ -181,7 +181,14 @@ bool Database::SaveDataToFile() {
   std::uint64_t written_hash = 0;
   const Status saved =
       WriteDatabase(Store.CurrentFilePath, Notes, form, Store.Password.View(), &written_hash);
-  if (!saved) return Refused(m_app, saved.GetError());
+  if (!saved) {
+    if (IsExpected(saved.GetError().kind)) {
+      ShowProblem(m_app, saved.GetError());
+    } else {
+      ReportFailedSave(m_app, saved.GetError(), Store.IsDirty);
+    }
+    return false;
+  }
   // Only a change between the enciphered forms goes unseen: the Encrypt button shows the rest.
   Store.SaveChangedForm = FormChange::None;
   if (Store.OriginPath == Store.CurrentFilePath && IsEncrypted(Store.OriginForm) &&

@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include "base/atomic_file.h"
 #include "base/commands.h"
 #include "base/message_box_style.h"
 #include "base/message_boxes.h"
@@ -300,6 +301,51 @@ class StartupTest : public QObject {
     ReportUntrappedError(m_app->state, Error{ErrorKind::ReadFailed, "Cannot read", EIO});
     QCOMPARE(m_app->desktop.asked().back().text, QString("Save changes?"));
     QVERIFY(m_app->database().Store.IsDirty);  // still running, the changes still here
+  }
+
+  // After a save that failed (here on a full disk), Cancel in the report first says that the
+  // unsaved changes will be lost: No goes back to them, to free space or save elsewhere; Yes
+  // ends the program with 255. Either way no second save is tried, and the file stays.
+  void cancelOnTheReportOfAFailedSaveSaysTheChangesWillBeLost() {
+    const std::string database = m_app->folder.File("notes.txt");
+    QVERIFY(WriteDatabase(database, TableOf({MakeNote("Kept", "", "")}), DatabaseForm::Plain, ""));
+    m_app->database().SetCurrentFilePath(database);
+    QVERIFY(m_app->database().LoadData());
+    const std::string before = ReadFileBytes(database);
+    m_app->Command(kCmdAddNote);
+    const FileSystemCalls saved = SystemCalls();
+    SystemCalls().write = [](int, const void*, size_t) -> ssize_t {
+      errno = ENOSPC;
+      return -1;
+    };
+    const pid_t child = ::fork();
+    if (child == 0) {
+      try {
+        m_app->desktop.AnswerNextMessage(mb::kIdCancel);  // the report
+        m_app->desktop.AnswerNextMessage(mb::kIdYes);     // lose the changes
+        m_app->Command(kCmdSave);
+      } catch (...) {  // a question nobody answers
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 255);
+
+    m_app->desktop.AnswerNextMessage(mb::kIdCancel);
+    m_app->desktop.AnswerNextMessage(mb::kIdNo);  // back to the notes
+    m_app->Command(kCmdSave);
+    SystemCalls() = saved;
+    const auto& asked = m_app->desktop.asked();
+    QCOMPARE(asked.size(), std::size_t{2});
+    QVERIFY(asked[0].text.startsWith("Untrapped Error #28 ("));
+    QVERIFY2(asked[1].text.contains("will be lost"), qPrintable(asked[1].text));
+    QCOMPARE(asked[1].style, mb::kYesNo | mb::kIconExclamation);
+    QVERIFY(m_app->database().Store.IsDirty);
+    QCOMPARE(ReadFileBytes(database), before);
+    m_app->Command(kCmdSave);  // the disk has room again
+    QVERIFY(!m_app->database().Store.IsDirty);
   }
 
   void secondCopyRaisesTheFirstAndEnds() {
