@@ -92,7 +92,8 @@ void ReportFailedSave(const AppState& app, const Error& error, bool& unsaved) {
   // The save on the way out would fail as this one did: the user gives the changes up, or
   // goes back to them.
   if (unsaved) {
-    if (MsgBoxX(app, kChangesLostText, mb::kYesNo | mb::kIconExclamation, "Error") != mb::kIdYes) {
+    if (MsgBoxX(app, kChangesLostText, mb::kYesNo | mb::kIconExclamation | mb::kDefaultButton2,
+                "Error") != mb::kIdYes) {
       return;
     }
     unsaved = false;

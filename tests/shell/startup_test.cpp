@@ -341,7 +341,7 @@ class StartupTest : public QObject {
     QCOMPARE(asked.size(), std::size_t{2});
     QVERIFY(asked[0].text.startsWith("Untrapped Error #28 ("));
     QVERIFY2(asked[1].text.contains("will be lost"), qPrintable(asked[1].text));
-    QCOMPARE(asked[1].style, mb::kYesNo | mb::kIconExclamation);
+    QCOMPARE(asked[1].style, mb::kYesNo | mb::kIconExclamation | mb::kDefaultButton2);
     QVERIFY(m_app->database().Store.IsDirty);
     QCOMPARE(ReadFileBytes(database), before);
     m_app->Command(kCmdSave);  // the disk has room again
