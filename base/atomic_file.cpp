@@ -4,9 +4,11 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,14 +29,20 @@ int OpenNameless(const char* folder) {
 }  // namespace
 
 FileSystemCalls& SystemCalls() {
-  static FileSystemCalls calls{::write, ::fsync, ::rename, OpenNameless};
+  static FileSystemCalls calls{::write, ::fsync, ::rename, OpenNameless, ::fsetxattr, ::fgetxattr};
   return calls;
 }
 
 namespace {
 
-// A temporary is the target's name between a leading dot and six letters or digits.
-constexpr std::size_t kTemporarySuffix = 6;
+// A temporary is named "." + the target's name + kTemporaryTag + kTemporarySuffix letters or
+// digits: a name nobody gives a file of their own by accident.
+constexpr std::string_view kTemporaryTag = ".vellumkit-temp-";
+constexpr std::size_t kTemporarySuffix = 8;
+// Where the file system allows, a temporary also carries this mark from the moment it is
+// made until it has become the target; a file without it is never taken for a leftover.
+constexpr const char* kTemporaryMark = "user.vellumkit.temporary";
+constexpr std::string_view kTemporaryMarkValue = "save in progress";
 
 Error WriteError(const std::string& path, int error_number) {
   return Error{ErrorKind::WriteFailed,
@@ -91,27 +99,55 @@ Status CheckSaveTarget(const std::string& path) {
 
 namespace {
 
-bool IsTemporaryOf(const std::string& entry, const std::string& prefix) {
-  if (entry.size() != prefix.size() + kTemporarySuffix || !entry.starts_with(prefix)) return false;
-  for (std::size_t i = prefix.size(); i < entry.size(); ++i) {
+// The start of the names of the target's temporaries. A name too long for the folder keeps
+// only as much of the target's name as fits, cut where no character is split.
+std::string TemporaryStem(const fs::path& target) {
+  std::string name = target.filename().string();
+  const std::size_t room = NAME_MAX - 1 - kTemporaryTag.size() - kTemporarySuffix;
+  if (name.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return "." + name + std::string(kTemporaryTag);
+}
+
+bool IsTemporaryName(const std::string& entry, const std::string& stem) {
+  if (entry.size() != stem.size() + kTemporarySuffix || !entry.starts_with(stem)) return false;
+  for (std::size_t i = stem.size(); i < entry.size(); ++i) {
     const char c = entry[i];
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
   }
   return true;
 }
 
-// A save holds a lock on its temporary until the rename: a temporary that nobody holds was
-// left by a save that was killed, and goes.
+void MarkAsTemporary(int fd) {
+  // A file system without extended attributes leaves the name alone to tell.
+  (void)SystemCalls().fsetxattr(fd, kTemporaryMark, kTemporaryMarkValue.data(),
+                                kTemporaryMarkValue.size(), 0);
+}
+
+// The file carries the mark, or its file system can carry none, so its name must do.
+bool CarriesTemporaryMark(int fd) {
+  char value[kTemporaryMarkValue.size()] = {};
+  const ssize_t n = SystemCalls().fgetxattr(fd, kTemporaryMark, value, sizeof value);
+  if (n < 0) return errno == ENOTSUP || errno == EOPNOTSUPP;
+  return std::string_view(value, static_cast<std::size_t>(n)) == kTemporaryMarkValue;
+}
+
+// Removes the temporaries of the target that killed saves left: a regular file of this user
+// under a temporary's name that carries the mark where its file system allows one, and that
+// no save holds (a save holds a lock on its temporary until the rename).
 void RemoveStaleTemporaries(const fs::path& target) {
-  const std::string prefix = "." + target.filename().string() + ".";
+  const std::string stem = TemporaryStem(target);
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(target.parent_path(), error)) {
-    if (!IsTemporaryOf(entry.path().filename().string(), prefix)) continue;
+    if (!IsTemporaryName(entry.path().filename().string(), stem)) continue;
     const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        CarriesTemporaryMark(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       ::unlink(entry.path().c_str());
     }
     ::close(fd);
@@ -130,17 +166,38 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// Gives the temporary a free name beside the target: `make` tries one and returns 0 or the
+// errno; a name that is taken is tried again with other letters.
+int NameTemporary(const fs::path& target, std::string& temp,
+                  const std::function<int(const std::string&)>& make) {
+  const std::string stem = (target.parent_path() / TemporaryStem(target)).string();
+  int error_number = EEXIST;
+  for (int attempt = 0; attempt < 100 && error_number == EEXIST; ++attempt) {
+    temp = stem + RandomSuffix();
+    error_number = make(temp);
+  }
+  if (error_number != 0) temp.clear();
+  return error_number;
+}
+
+// A named temporary, for a file system that offers no nameless files; -1 and errno on failure.
+int CreateNamedTemporary(const fs::path& target, std::string& temp) {
+  int fd = -1;
+  const int error_number = NameTemporary(target, temp, [&](const std::string& name) {
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return fd < 0 ? errno : 0;
+  });
+  errno = error_number;
+  return fd;
+}
+
 // Gives a complete nameless file a temporary name beside the target, so it can be renamed.
 int LinkNameless(int fd, const fs::path& target, std::string& temp) {
   const std::string own = "/proc/self/fd/" + std::to_string(fd);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp =
-        (target.parent_path() / ("." + target.filename().string() + "." + RandomSuffix())).string();
-    if (::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != EEXIST) break;
-  }
-  temp.clear();
-  return errno;
+  return NameTemporary(target, temp, [&](const std::string& name) {
+    return ::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                           : errno;
+  });
 }
 
 mode_t CurrentUmask() {
@@ -180,12 +237,10 @@ Status WriteFileAtomically(const std::string& path,
 
   std::string temp;
   int fd = SystemCalls().open_nameless(folder.c_str());
-  if (fd < 0) {
-    temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return WriteError(path, errno);
-  }
+  if (fd < 0) fd = CreateNamedTemporary(target, temp);
+  if (fd < 0) return WriteError(path, errno);
   ::flock(fd, LOCK_EX);  // held until the rename, so no other save takes it for stale
+  MarkAsTemporary(fd);
 
   if (const auto& old_file = resolved.Value().existing) {
     ::fchmod(fd, old_file->st_mode & 07777);
@@ -205,6 +260,7 @@ Status WriteFileAtomically(const std::string& path,
     error_number = errno;
   }
   if (error_number != 0 && !temp.empty()) ::unlink(temp.c_str());
+  if (error_number == 0) ::fremovexattr(fd, kTemporaryMark);  // it is the target now
   ::close(fd);  // after the rename, which the lock covers; fsync has already seen every error
   if (error_number != 0) return WriteError(path, error_number);
   SyncFolder(folder);

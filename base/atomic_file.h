@@ -23,7 +23,10 @@ namespace vellumkit {
 // stays) or a new one created: a folder, FIFO, device or a link to nothing is refused with
 // ErrorKind::NotRegularFile, and a file this user may not write with ErrorKind::ReadOnly.
 // The temporary has no name until it is complete where the file system allows; a
-// temporary that a killed save left behind is removed by the next save of the same file.
+// temporary that a killed save left behind is removed by the next save of the same file,
+// and nothing else: only a file of this user under the temporaries' own name (".notes.txt"
+// + ".vellumkit-temp-" + eight letters or digits), not held by a save, and carrying the
+// mark a save puts on its temporary wherever the file system holds extended attributes.
 using ContentWriter = std::function<void(std::string_view)>;
 Status WriteFileAtomically(const std::string& path,
                            const std::function<bool(const ContentWriter& write)>& fill);
@@ -74,6 +77,9 @@ struct FileSystemCalls {
   int (*rename)(const char* from, const char* to);
   // Opens a file without a name in `folder` for writing, or fails where that is not offered.
   int (*open_nameless)(const char* folder);
+  // The extended attributes that mark a temporary as a save's own.
+  int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
+  ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
 };
 FileSystemCalls& SystemCalls();
 

@@ -19,6 +19,9 @@ inline constexpr unsigned kIconExclamation = 0x30;
 inline constexpr unsigned kIconInformation = 0x40;
 inline constexpr unsigned kIconMask = 0xF0;
 
+// The second button, not the first, is the one Enter presses.
+inline constexpr unsigned kDefaultButton2 = 0x100;
+
 inline constexpr unsigned kTaskModal = 0x2000;
 
 inline constexpr int kIdOk = 1;

@@ -61,12 +61,44 @@ QString UntrappedErrorText(const Error& error, const std::string& last_operation
          "\r\n\r\nPress OK to continue, Cancel to terminate";
 }
 
-void ReportUntrappedError(const AppState& app, const Error& error) {
+namespace {
+
+constexpr const char* kChangesLostText =
+    "The changes were not saved: they will be lost if Vellumkit ends now. End it anyway?\r\n\r\n"
+    "No goes back to them, to save them once the cause is mended (room on the disk, say) or "
+    "elsewhere with Save As.";
+
+// The report; true when the user chose Cancel.
+bool ReportEndsTheProgram(const AppState& app, const Error& error) {
   const QString text = UntrappedErrorText(error, app.LastOperation);
-  if (MsgBoxX(app, text, mb::kOkCancel | mb::kIconExclamation, "Error") != mb::kIdCancel) return;
-  // Ending at once must not lose the notes: they are saved, or given up, as on a close.
+  return MsgBoxX(app, text, mb::kOkCancel | mb::kIconExclamation, "Error") == mb::kIdCancel;
+}
+
+// Ends the program at once, once the unsaved changes are saved or given up as on a close
+// (whose Cancel goes on instead).
+void EndAtOnce(const AppState& app) {
   if (app.screen && !app.screen->MayEnd()) return;
   ::_exit(255);
+}
+
+}  // namespace
+
+void ReportUntrappedError(const AppState& app, const Error& error) {
+  if (ReportEndsTheProgram(app, error)) EndAtOnce(app);
+}
+
+void ReportFailedSave(const AppState& app, const Error& error, bool& unsaved) {
+  if (!ReportEndsTheProgram(app, error)) return;
+  // The save on the way out would fail as this one did: the user gives the changes up, or
+  // goes back to them.
+  if (unsaved) {
+    if (MsgBoxX(app, kChangesLostText, mb::kYesNo | mb::kIconExclamation | mb::kDefaultButton2,
+                "Error") != mb::kIdYes) {
+      return;
+    }
+    unsaved = false;
+  }
+  EndAtOnce(app);
 }
 
 }  // namespace vellumkit

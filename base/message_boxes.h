@@ -29,5 +29,9 @@ QString UntrappedErrorText(const Error& error, const std::string& last_operation
 // Shows that report. OK goes on; Cancel ends the process with 255, once the unsaved changes
 // are saved or given up as on a close (Cancel there goes on instead).
 void ReportUntrappedError(const AppState& app, const Error& error);
+// The report of a save that failed. Its Cancel with unsaved changes first says that they
+// will be lost and lets the user go back to them; `unsaved` is cleared when they are given
+// up, and no save is tried again on the way out.
+void ReportFailedSave(const AppState& app, const Error& error, bool& unsaved);
 
 }  // namespace vellumkit

@@ -70,7 +70,8 @@ int QtDesktop::ShowMessageBox(const QString& text, const QString& caption, unsig
   box.setTextFormat(Qt::PlainText);  // names and texts of notes show as they are written
   const QList<ButtonChoice> choices = ButtonsOf(style);
   for (const ButtonChoice& choice : choices) box.addButton(choice.button)->setText(choice.text);
-  box.setDefaultButton(choices.front().button);
+  const bool second = (style & mb::kDefaultButton2) && choices.size() > 1;
+  box.setDefaultButton(choices[second ? 1 : 0].button);
   if (style & mb::kTaskModal) box.setWindowModality(Qt::ApplicationModal);
   box.move(top_left);
   const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());

@@ -11,6 +11,18 @@
 
 namespace vellumkit {
 
+namespace {
+
+Error MadeUpFileError(const std::string& path) {
+  return Error{ErrorKind::NotRegularFile,
+               "\"" + path +
+                   "\" is no database: it is a file that the system makes up as it is read, "
+                   "not a regular file. Nothing was read or written.",
+               EINVAL};
+}
+
+}  // namespace
+
 Result<RegularFile> RegularFile::Open(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
@@ -45,6 +57,10 @@ Result<RegularFile> RegularFile::Opened(int fd, const std::string& path) {
   if (::fstat(fd, &info) != 0) return ReadError(path, errno);
   if (!S_ISREG(info.st_mode)) return NotRegularFileError(path, info.st_mode);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // The system's own files (those of /proc) show a size of 0 whatever they hold, and some
+  // cannot be read at all: only a file that really ends at once is an empty one.
+  char probe;
+  if (info.st_size == 0 && ::pread(fd, &probe, 1, 0) != 0) return MadeUpFileError(path);
   file.m_size = static_cast<std::uint64_t>(info.st_size);
   file.m_info = info;
   return file;

@@ -14,7 +14,8 @@ namespace vellumkit {
 
 // A regular file open for reading. Its type is checked before it is opened and the open
 // never waits, so a FIFO, a device or a folder given by mistake is refused instead of
-// blocking or reading without end.
+// blocking or reading without end; so is a file of the system that shows a size of 0 but
+// does not read as empty (/proc/self/mem, /proc/self/status).
 class RegularFile {
  public:
   // ErrorKind::NotFound when nothing is there, NotRegularFile for any other kind of file.

@@ -18,6 +18,7 @@ enum class ErrorKind {
   ReadOnly,             // the file may not be written by this user; it was left as it was
   OutOfMemory,          // the table does not fit into memory; nothing was changed
   DeviceUnavailable,    // the printer a step needs is missing or refuses the job
+  NotADatabase,         // a plain file whose lines do not fit the fields of a note
 };
 
 struct Error {

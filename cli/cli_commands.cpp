@@ -23,7 +23,10 @@ namespace {
 constexpr const char* kUsage = R"(Usage: vellumkit-cli COMMAND ARGUMENTS [OPTIONS]
 
 Reads and converts Vellumkit databases, in the plain form, the classic encrypted form or
-the strong form.
+the strong form. A file is read with the checks the program makes: a plain file whose lines
+do not fit the fields of a note is not laid out as a database, and a file whose first bytes
+are those of an encrypted form changed or cut is a damaged encrypted database; neither is
+read as notes, and neither is ever written over.
 
 Commands:
   list DB            One line per note, numbers 1 to the last, in table order, shown or
@@ -112,8 +115,12 @@ Options (before or after the arguments):
                             its note; each cut is reported.
   --help                    This text.
 
-Exit status: 0 on success, 1 for a missing, damaged, unwritable or too large file (or a
-standard output that cannot be written), 2 for bad arguments, 3 for a wrong password.
+Messages go to standard error, one line each, with the file names and arguments they repeat
+escaped as list escapes its fields.
+
+Exit status: 0 on success, 1 for a missing, damaged, unwritable or too large file or one
+not laid out as a database (or a standard output that cannot be written), 2 for bad
+arguments, 3 for a wrong password.
 )";
 
 int List(const Arguments& args, CliIo& io) {
@@ -257,7 +264,7 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
   try {
     status = RunCommand(ParseArguments(args), io);
   } catch (const CliFailure& failure) {
-    io.err << "vellumkit-cli: " << failure.message;
+    io.err << "vellumkit-cli: " << TerminalUtf8(failure.message, false);
     if (failure.status == kCliBadArguments) io.err << " (see vellumkit-cli --help)";
     io.err << '\n';
     return failure.status;

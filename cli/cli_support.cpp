@@ -85,12 +85,17 @@ int StatusOf(const Error& error) {
 }
 
 OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
-                            PasswordSource& passwords, PlainLoadReport* report) {
+                            PasswordSource& passwords) {
   auto info = ProbeDatabaseFile(path);
   if (!info) throw CliFailure{StatusOf(info.GetError()), info.GetError().message};
   if (info.Value().form == DatabaseForm::Plain) {
-    auto table = ReadPlainDatabase(path, report);
+    PlainLoadReport report;
+    auto table = ReadPlainDatabase(path, &report);
     if (!table) throw CliFailure{StatusOf(table.GetError()), table.GetError().message};
+    // The tool cannot ask before a save loses the ends of the lines, so it reads no such file.
+    if (auto problem = PlainLayoutProblem(path, report)) {
+      throw CliFailure{kCliFailed, problem->message};
+    }
     return {std::move(table.Value()), DatabaseForm::Plain, SecretText()};
   }
   const DatabaseForm form = info.Value().form;

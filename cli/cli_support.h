@@ -13,7 +13,6 @@
 #include "cli/cli_commands.h"
 #include "store/database_form.h"
 #include "store/notes_table.h"
-#include "store/plain_form.h"
 
 namespace vellumkit {
 
@@ -59,9 +58,9 @@ struct OpenedDatabase {
   CodePage code_page = CodePage::Windows1252;
 };
 
-// The database at `path`, asking for its password when it is enciphered; `report`, when
-// given, says what a plain load had to cut.
+// The database at `path`, asking for its password when it is enciphered, after the checks
+// the program makes: a damaged file, and a plain one not laid out as a database, are refused.
 OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
-                            PasswordSource& passwords, PlainLoadReport* report = nullptr);
+                            PasswordSource& passwords);
 
 }  // namespace vellumkit

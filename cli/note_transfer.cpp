@@ -157,16 +157,8 @@ int ImportNotes(const Arguments& args, CliIo& io) {
   }
   FileStamp seen = StampFile(path);
   PasswordSource passwords(io);
-  PlainLoadReport report;
-  OpenedDatabase db = seen.exists ? OpenDatabase(path, args, passwords, &report)
+  OpenedDatabase db = seen.exists ? OpenDatabase(path, args, passwords)
                                   : OpenedDatabase{NotesTable::Empty(), DatabaseForm::Plain, {}};
-  if (report.cut_fields > 0) {
-    // A text file that is no database: writing it anew would lose the ends of its lines.
-    throw CliFailure{kCliFailed, "\"" + path + "\" is not laid out as a Vellumkit database: " +
-                                     std::to_string(report.cut_fields) +
-                                     " of its lines are longer than the fields of a note, so "
-                                     "saving it would lose their ends. Nothing was written."};
-  }
   NoteImport import(db.table, {db.code_page, args.Has("--cut"), CDate(LocalTimeNow())});
   ReadImport(in, format == "folder", path, io, import);
   import.Finish(db.form);

@@ -8,13 +8,28 @@ namespace vellumkit {
 
 namespace {
 
-// The C0 controls, DEL, and the five Windows-1252 bytes that stand for C1 controls (a
-// terminal may take U+009B for the start of a control sequence).
-bool IsControl(unsigned char c) {
-  return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
+// What an escaped text keeps as it is besides the printable characters.
+enum class Kept {
+  kNothing,  // a column: TAB and the backslash are escaped too
+  kTabs,     // a line: TAB and the backslash stay
+  kLines,    // lines: TAB, CR, LF and the backslash stay
+};
 
+// C0, DEL and the C1 controls (a terminal may take U+009B for the start of a control
+// sequence).
 bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+bool IsKept(char32_t c, Kept kept) {
+  switch (kept) {
+    case Kept::kNothing:
+      return false;
+    case Kept::kTabs:
+      return c == '\t' || c == '\\';
+    case Kept::kLines:
+      return c == '\t' || c == '\\' || c == '\r' || c == '\n';
+  }
+  return false;
+}
 
 // Appends the escape of a backslash or a control character (a code point below 0x100).
 void AppendEscape(std::string& out, char32_t c) {
@@ -45,24 +60,8 @@ void AppendEscape(std::string& out, char32_t c) {
   }
 }
 
-std::string Escaped(std::string_view text, bool in_column) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool escaped = in_column ? c == '\\' || IsControl(byte) : c != '\t' && IsControl(byte);
-    if (escaped) {
-      AppendEscape(out, byte);
-    } else {
-      out += c;
-    }
-  }
-  return Windows1252ToUtf8(out);  // the escapes are ASCII and pass unchanged
-}
-
-}  // namespace
-
-std::string TerminalUtf8(std::string_view utf8, bool keep_lines) {
+// The one escaping of the tool: fields, lines, messages and exported text alike.
+std::string Escaped(std::string_view utf8, Kept kept) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
@@ -72,8 +71,8 @@ std::string TerminalUtf8(std::string_view utf8, bool keep_lines) {
       ++i;
       continue;
     }
-    const bool line = c->code_point == '\t' || c->code_point == '\r' || c->code_point == '\n';
-    if (IsControlCharacter(c->code_point) && !(keep_lines && line)) {
+    if ((IsControlCharacter(c->code_point) || c->code_point == '\\') &&
+        !IsKept(c->code_point, kept)) {
       AppendEscape(out, c->code_point);
     } else {
       out.append(utf8.substr(i, c->length));
@@ -83,9 +82,21 @@ std::string TerminalUtf8(std::string_view utf8, bool keep_lines) {
   return out;
 }
 
-std::string ListField(std::string_view field) { return Escaped(field, true); }
+}  // namespace
 
-std::string TerminalLine(std::string_view line) { return Escaped(line, false); }
+// The five Windows-1252 bytes that stand for no character become the C1 controls of their
+// value, and are escaped as those.
+std::string ListField(std::string_view field) {
+  return Escaped(Windows1252ToUtf8(field), Kept::kNothing);
+}
+
+std::string TerminalLine(std::string_view line) {
+  return Escaped(Windows1252ToUtf8(line), Kept::kTabs);
+}
+
+std::string TerminalUtf8(std::string_view utf8, bool keep_lines) {
+  return Escaped(utf8, keep_lines ? Kept::kLines : Kept::kNothing);
+}
 
 std::string ShowText(std::string_view field, bool terminal) {
   const std::vector<std::string_view> lines = Pieces(field, "\r\n");

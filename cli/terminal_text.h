@@ -12,9 +12,10 @@ namespace vellumkit {
 std::string ListField(std::string_view field);
 std::string TerminalLine(std::string_view line);
 
-// UTF-8 text (a path, a name in a message, exported text) with its control characters
-// escaped as above; bytes that are no UTF-8 as \xHH. TAB and the line ends are kept when
-// `keep_lines`, else written as \t, \r and \n.
+// UTF-8 text (a path, a message, exported text) with its control characters escaped by the
+// same rules, the C1 controls among them, and bytes that are no UTF-8 as \xHH. TAB and the
+// line ends are kept when `keep_lines`; else the text is escaped as `list` escapes its fields,
+// as the tool's messages are, whatever names and arguments they repeat.
 std::string TerminalUtf8(std::string_view utf8, bool keep_lines);
 
 // Database text as `show` prints it, in UTF-8 with its CR LF line ends made LF; for a

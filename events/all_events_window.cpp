@@ -28,7 +28,8 @@ AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, EventSort& sort,
   setWindowTitle("All Events:");
   setWindowIcon(logo);
   setFixedSize(350, 250);  // no sizing border
-  move(main_window->mapToGlobal(QPoint(0, 0)) + QPoint(150, 150));
+  // The client area, not the frame, goes 150 right of and below the main window's.
+  setGeometry(QRect(main_window->mapToGlobal(QPoint(150, 150)), size()));
   const std::size_t count = rows.size();
 
   m_list = new ListControl(this);

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/accessibility.h"
@@ -37,6 +38,7 @@
 #include "shell/menu_key.h"
 #include "shell/settings.h"
 #include "shell/single_instance.h"
+#include "shell/start_watch.h"
 #include "shell/toolbar.h"
 #include "shell/toolbar_keys.h"
 #include "store/database_operations.h"
@@ -194,6 +196,12 @@ void BringWindowToFront(MainWindow& window) {
 
 }  // namespace
 
+int RefuseToStart(const AppState& app, const std::string& problem) {
+  std::fprintf(stderr, "vellumkit: %s\n", problem.c_str());
+  MsgBoxX(app, QString::fromStdString(problem), mb::kOk | mb::kIconError, "Vellumkit");
+  return 1;
+}
+
 void CreateMainWindow(MainWindow& window) {
   window.winId();  // the window exists from here on, hidden
   window.move(300, 300);
@@ -304,17 +312,20 @@ void RestartAfterUpdate(AppState& app, SingleInstance& instance, const std::stri
 }
 
 int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_shown) {
+  WatchTheStart();
   // The desktop ties the window to the program's entry and icon by these two names.
   QCoreApplication::setApplicationName(VELLUMKIT_WM_CLASS);
   QGuiApplication::setDesktopFileName(VELLUMKIT_APP_ID);
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
+  MakeDrawingThreads();
   QtDesktop desktop;
   QtPrinter printer;
   AppState app;
   app.desktop = &desktop;
   SingleInstance instance;
   if (!instance.IsFirstInstance()) {
+    if (!instance.Problem().empty()) return RefuseToStart(app, instance.Problem());
     desktop.Beep();
     return 0;
   }
@@ -326,6 +337,8 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
   InitialiseMainWindow(window);
   window.LayOut();
   window.show();
+  // After the completion of the start-up, which InitialiseMainWindow posted first.
+  QMetaObject::invokeMethod(&window, StartIsComplete, Qt::QueuedConnection);
   if (when_shown) QMetaObject::invokeMethod(&window, when_shown, Qt::QueuedConnection);
   // The session ending takes the same close decision as the window's close button.
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,

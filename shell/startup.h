@@ -13,6 +13,10 @@ struct AppState;
 // given, runs once the start-up is complete and the window shown (a benchmark ends there).
 int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_shown = {});
 
+// What keeps the program from starting is said on standard error and in a box; the exit
+// status, 1.
+int RefuseToStart(const AppState& app, const std::string& problem);
+
 // Makes the main window's frame, not yet shown: place, marker, icon, the label, the
 // toolbar and the status bar.
 void CreateMainWindow(MainWindow& window);

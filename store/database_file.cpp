@@ -125,12 +125,6 @@ class HashingReader {
   ContentHash m_hash;
 };
 
-DatabaseForm FormOf(std::string_view start) {
-  if (start.starts_with(kEncryptedMarker)) return DatabaseForm::Encrypted;
-  if (start.starts_with(kStrongMagic)) return DatabaseForm::Strong;
-  return DatabaseForm::Plain;
-}
-
 std::uint64_t MaxFileSize(DatabaseForm form) {
   switch (form) {
     case DatabaseForm::Encrypted:
@@ -144,19 +138,46 @@ std::uint64_t MaxFileSize(DatabaseForm form) {
 
 }  // namespace
 
+namespace {
+
+Error DamagedMarkError(const std::string& path, DatabaseForm form) {
+  const std::string what =
+      form == DatabaseForm::Strong
+          ? "its first bytes are those that mark the strong form, but changed or cut short"
+          : "it has the size of the classic encrypted form, but the byte that marks that "
+            "form is changed";
+  return Error{ErrorKind::Damaged, "\"" + path + "\" is a damaged encrypted database: " + what +
+                                       ". It is not read as plain notes, and it stays as it is."};
+}
+
+}  // namespace
+
 Result<DatabaseFileInfo> ProbeDatabaseFile(const std::string& path) {
   auto file = RegularFile::Open(path);
   if (!file) return file.GetError();
   const std::uint64_t size = file.Value().Size();
-  char start[kStrongMagic.size()] = {};
+  char start[kFormProbeSize] = {};
   const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof start));
   if (wanted > 0 &&
       ::pread(file.Value().Descriptor(), start, wanted, 0) != static_cast<ssize_t>(wanted)) {
     return ReadError(path, errno);
   }
-  const DatabaseForm form = FormOf(std::string_view(start, wanted));
-  if (size > MaxFileSize(form)) return TooLargeError(path);
-  return DatabaseFileInfo{form, size};
+  const FileForm form = FormOfFile(std::string_view(start, wanted), size);
+  if (size > MaxFileSize(form.form)) return TooLargeError(path);
+  if (form.damaged_mark) return DamagedMarkError(path, form.form);
+  if (std::optional<Error> damage = DamageSeenWithoutPassword(path, form.form, size)) {
+    return *damage;
+  }
+  return DatabaseFileInfo{form.form, size};
+}
+
+std::optional<Error> PlainLayoutProblem(const std::string& path, const PlainLoadReport& report) {
+  if (report.cut_fields == 0) return std::nullopt;
+  return Error{ErrorKind::NotADatabase,
+               "\"" + path + "\" is not laid out as a Vellumkit database: " +
+                   std::to_string(report.cut_fields) +
+                   " of its lines are longer than the fields of a note and were cut, so saving "
+                   "it would lose their ends."};
 }
 
 Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* report,

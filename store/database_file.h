@@ -20,9 +20,16 @@ struct DatabaseFileInfo {
   std::uint64_t size;
 };
 
-// Looks at a database file without reading it: its form, from its first bytes, and its size.
-// ErrorKind::NotFound when there is no file at `path`.
+// The check that every load makes, the program's and vellumkit-cli's alike, before it reads
+// any note: the file's form by its first bytes (FormOfFile) and its size. ErrorKind::NotFound
+// when there is no file at `path`; ErrorKind::Damaged for a file whose enciphered form shows
+// damage before any password is tried: a mark changed or cut (a damaged encrypted database,
+// never plain notes), or what DamageSeenWithoutPassword finds.
 Result<DatabaseFileInfo> ProbeDatabaseFile(const std::string& path);
+
+// The check of a plain load: a file with lines longer than the fields they went into is not
+// laid out as a database (ErrorKind::NotADatabase), since a save would lose their ends.
+std::optional<Error> PlainLayoutProblem(const std::string& path, const PlainLoadReport& report);
 
 // Each read gives, in `content_hash` when asked, the ContentHash of the file's bytes as it read
 // them, and each write that of the bytes it wrote: the file's stamp without reading it again.

@@ -89,12 +89,13 @@ void Database::TakeNotesFrom(const std::string& path, const FileStamp& stamp, Lo
   Store.OriginStamp = stamp;
 }
 
-bool Database::LoadEncryptedData(const std::string& path, DatabaseForm form, std::uint64_t size) {
-  if (const std::optional<Error> damage = DamageSeenWithoutPassword(path, form, size)) {
-    CreateEmptyDatabase();
-    ShowProblem(m_app, *damage);
-    return true;
-  }
+bool Database::OpenedDamaged(const Error& damage) {
+  CreateEmptyDatabase();
+  ShowProblem(m_app, damage);
+  return true;
+}
+
+bool Database::LoadEncryptedData(const std::string& path, DatabaseForm form) {
   FileStamp stamp = StatFile(path);
   bool open_anyway = false;
   for (;;) {
@@ -112,11 +113,7 @@ bool Database::LoadEncryptedData(const std::string& path, DatabaseForm form, std
       continue;
     }
     if (error.kind != ErrorKind::Damaged) return Refused(m_app, error);
-    // A damaged file opens as an empty database under another name, so that nothing but an
-    // explicit save can ever write over it.
-    CreateEmptyDatabase();
-    ShowProblem(m_app, error);
-    return true;
+    return OpenedDamaged(error);
   }
 }
 
@@ -125,12 +122,18 @@ bool Database::LoadData() {
   const std::string path = Store.CurrentFilePath;
   auto info = ProbeDatabaseFile(path);
   if (!info) {
-    if (info.GetError().kind != ErrorKind::NotFound) return Refused(m_app, info.GetError());
-    CreateEmptyDatabase();
-    return true;
+    switch (info.GetError().kind) {
+      case ErrorKind::NotFound:
+        CreateEmptyDatabase();
+        return true;
+      case ErrorKind::Damaged:
+        return OpenedDamaged(info.GetError());
+      default:
+        return Refused(m_app, info.GetError());
+    }
   }
   const DatabaseForm form = info.Value().form;
-  if (IsEncrypted(form)) return LoadEncryptedData(path, form, info.Value().size);
+  if (IsEncrypted(form)) return LoadEncryptedData(path, form);
   // Taken before the file is read, so that a change made meanwhile shows later; the hash is
   // that of the bytes read.
   FileStamp stamp = StatFile(path);
@@ -138,16 +141,13 @@ bool Database::LoadData() {
   auto table = ReadPlainDatabase(path, &report, &stamp.hash);
   if (!table) return Refused(m_app, table.GetError());
   TakeNotesFrom(path, stamp, {std::move(table.Value())}, form);
-  if (report.cut_fields > 0) {
+  if (const std::optional<Error> problem = PlainLayoutProblem(path, report)) {
     // A text file that is no database (or one edited by hand past its fields): a save would
     // not give it back, so it is not replaced without a question.
     Store.OriginPath.clear();
     MsgBoxX(m_app,
-            QString::fromStdString("\"" + path + "\" is not laid out as a Vellumkit database: " +
-                                   std::to_string(report.cut_fields) +
-                                   " of its lines are longer than the fields of a note and were "
-                                   "cut, so saving it would lose their ends. The file stays as it "
-                                   "is unless you choose to save over it."),
+            QString::fromStdString(problem->message +
+                                   " The file stays as it is unless you choose to save over it."),
             mb::kOk | mb::kIconExclamation, "Vellumkit");
   }
   return true;
@@ -181,7 +181,14 @@ bool Database::SaveDataToFile() {
   std::uint64_t written_hash = 0;
   const Status saved =
       WriteDatabase(Store.CurrentFilePath, Notes, form, Store.Password.View(), &written_hash);
-  if (!saved) return Refused(m_app, saved.GetError());
+  if (!saved) {
+    if (IsExpected(saved.GetError().kind)) {
+      ShowProblem(m_app, saved.GetError());
+    } else {
+      ReportFailedSave(m_app, saved.GetError(), Store.IsDirty);
+    }
+    return false;
+  }
   // Only a change between the enciphered forms goes unseen: the Encrypt button shows the rest.
   Store.SaveChangedForm = FormChange::None;
   if (Store.OriginPath == Store.CurrentFilePath && IsEncrypted(Store.OriginForm) &&

@@ -12,6 +12,7 @@
 namespace vellumkit {
 
 struct AppState;
+struct Error;
 
 // The open database: its notes, the store's state, and the operations that load, save and
 // replace them in the program. The main window owns the program's one.
@@ -61,8 +62,11 @@ class Database {
 
  private:
   // Reads a file of either enciphered form, asking again while the password does not fit.
-  bool LoadEncryptedData(const std::string& path, DatabaseForm form, std::uint64_t size);
+  bool LoadEncryptedData(const std::string& path, DatabaseForm form);
   bool CancelledPassword();
+  // A damaged file opens as an empty database under another name, so that nothing but an
+  // explicit save can ever write over it.
+  bool OpenedDamaged(const Error& damage);
   // `stamp` was taken before the file was read: a change made while it was read shows later.
   void TakeNotesFrom(const std::string& path, const FileStamp& stamp, LoadedDatabase loaded,
                      DatabaseForm form);

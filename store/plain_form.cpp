@@ -1,9 +1,9 @@
 #include "store/plain_form.h"
 
 #include <cstring>
+#include <string>
 
-#include "store/encrypted_form.h"
-#include "store/strong_form.h"
+#include "store/database_form.h"
 
 namespace vellumkit {
 
@@ -133,13 +133,18 @@ std::string FormatPlainDatabase(const NotesTable& table) {
 std::optional<std::string> PlainFormProblemOf(const NotesTable& table, std::size_t index) {
   constexpr std::string_view kSeparatorLine = kRecordSeparator.substr(0, 6);
   if (index == 0) {
-    // The file's first bytes are the first record's name: the marker of an encrypted form
-    // there would make the next load take the file for an encrypted one.
-    const std::string_view first_name = table.Trimmed(0, NoteField::Name);
-    if (first_name.starts_with(kEncryptedMarker)) {
+    // The file's first bytes are the first record's name and a line end: the mark of an
+    // encrypted form there, or one changed byte away from it, would make the next load take
+    // the file for an encrypted one. (The classic mark's changes show only in a file without a
+    // line end where this one has it.)
+    const std::string start =
+        std::string(table.Trimmed(0, NoteField::Name)) + std::string(kLineEnd);
+    const FileForm form = FormOfFile(start, start.size());
+    if (form.damaged_mark) return "its name would make the file start almost as an encrypted one";
+    if (form.form == DatabaseForm::Encrypted) {
       return "its name starts with the byte that marks an encrypted file";
     }
-    if (first_name.starts_with(kStrongMagic)) {
+    if (form.form == DatabaseForm::Strong) {
       return "its name starts with the bytes that mark a strong file";
     }
   }

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTreeView>
@@ -42,16 +43,13 @@ void NoteViews::ConnectLinks() {
   QPlainTextEdit* editor = m_editor->Widget();
   list->installEventFilter(this);
   tree->installEventFilter(this);
+  list->viewport()->installEventFilter(this);
+  tree->viewport()->installEventFilter(this);
   connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &NoteViews::ListSelectionChanged);
   connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &NoteViews::TreeSelectionChanged);
   connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this, &NoteViews::SortByName);
-  connect(list, &QAbstractItemView::doubleClicked, this,
-          [this] { emit commandRequested(kCmdViewNote); });
-  connect(tree, &QAbstractItemView::doubleClicked, this, [this] {
-    if (m_tree->NoteSelected()) emit commandRequested(kCmdViewNote);
-  });
   connect(editor, &QPlainTextEdit::textChanged, this,
           [this] { emit commandRequested(kCmdEditorChanged); });
   const std::pair<QAbstractScrollArea*, int> menus[] = {{list, kNoteList}, {tree, kCategoryTree}};
@@ -69,6 +67,15 @@ bool NoteViews::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     if (watched == m_list->Widget()) ListSelectionChanged();
     if (watched == m_tree->Widget()) TreeSelectionChanged();
+  }
+  // A double click anywhere in the list views the selected note (or beeps when there is
+  // none), on a row or not; in the tree it does so while a note is selected.
+  if (event->type() == QEvent::MouseButtonDblClick &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == m_list->Widget()->viewport() ||
+        (watched == m_tree->Widget()->viewport() && m_tree->NoteSelected())) {
+      emit commandRequested(kCmdViewNote);
+    }
   }
   return false;
 }

@@ -7,11 +7,14 @@
 #include <filesystem>
 
 #include "base/profile_file.h"
+#include "support/save_leftovers.h"
 #include "support/temp_folder.h"
 
 namespace vellumkit {
 namespace {
 
+using testing::KillSaveHalfway;
+using testing::NearMissFiles;
 using testing::ReadFileBytes;
 using testing::TempFolder;
 using testing::WriteFileBytes;
@@ -69,6 +72,18 @@ TEST(AppSettings, SaveAndLoadRoundTripAndKeepForeignLines) {
   const ProfileFile file(ReadFileBytes(path));
   EXPECT_EQ(file.Get("All", "MyOwnKey"), "mine");
   EXPECT_EQ(file.Get("Other", "z"), "1");
+}
+
+TEST(AppSettings, SaveKeepsTheUsersFilesBesideIt) {
+  TempFolder folder;
+  const std::string path = folder.File("vellumkit.ini");
+  WriteFileBytes(path, "[All]\n");
+  const std::string leftover = KillSaveHalfway(path);
+  ASSERT_FALSE(leftover.empty());
+  const NearMissFiles near_misses(path);
+  ASSERT_TRUE(SaveSettingsFile(path, DefaultSettings("/p/"), true));
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_EQ(near_misses.Lost(), std::vector<std::string>{});
 }
 
 TEST(AppSettings, PlacementIsWrittenOnlyForANormalWindow) {

@@ -2,22 +2,26 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
-#include <optional>
+#include <string>
+#include <vector>
 
+#include "support/save_leftovers.h"
 #include "support/temp_folder.h"
 
 namespace vellumkit {
 namespace {
 
+using testing::KillSaveHalfway;
+using testing::NearMissFiles;
 using testing::ReadFileBytes;
 using testing::TempFolder;
 using testing::WriteFileBytes;
@@ -186,56 +190,118 @@ TEST(AtomicFile, ReadOnlyFileIsRefused) {
   EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
-// Makes the nameless temporary unavailable, as on a file system that does not offer it.
-class WithoutNamelessFiles {
+// A save killed halfway: what it leaves beside the target, if anything, goes with the next
+// save, unless a save still running holds it; the user's files of names like it all stay.
+TEST(AtomicFile, NextSaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+  for (const bool nameless : {true, false}) {
+    TempFolder folder;
+    const std::string path = folder.File("notes.txt");
+    WriteFileBytes(path, "old");
+    const std::string busy = KillSaveHalfway(path);
+    ASSERT_FALSE(busy.empty());
+    const int held = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as a save still running holds it
+
+    EXPECT_EQ(KillSaveHalfway(path, nameless).empty(), nameless);
+    EXPECT_EQ(ReadFileBytes(path), "old");
+    EXPECT_EQ(EntriesIn(folder.Path()), nameless ? 2u : 3u) << "nameless " << nameless;
+
+    const NearMissFiles near_misses(path);
+    const std::size_t planted = EntriesIn(folder.Path()) - (nameless ? 2u : 3u);
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    ::close(held);
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    EXPECT_TRUE(std::filesystem::exists(busy));
+    EXPECT_EQ(near_misses.Lost(), std::vector<std::string>{}) << "nameless " << nameless;
+    EXPECT_EQ(EntriesIn(folder.Path()), 2u + planted) << "nameless " << nameless;
+  }
+}
+
+// Makes the file system refuse the mark that a save puts on its temporary, as one without
+// extended attributes does.
+class WithoutMarks {
  public:
-  WithoutNamelessFiles() : m_saved(SystemCalls()) {
-    SystemCalls().open_nameless = [](const char*) {
+  WithoutMarks() : m_saved(SystemCalls()) {
+    SystemCalls().fsetxattr = [](int, const char*, const void*, size_t, int) {
+      errno = EOPNOTSUPP;
+      return -1;
+    };
+    SystemCalls().fgetxattr = [](int, const char*, void*, size_t) -> ssize_t {
       errno = EOPNOTSUPP;
       return -1;
     };
   }
-  ~WithoutNamelessFiles() { SystemCalls() = m_saved; }
+  ~WithoutMarks() { SystemCalls() = m_saved; }
 
  private:
   FileSystemCalls m_saved;
 };
 
-// A save killed halfway: what it leaves beside the target, if anything, goes with the next
-// save, unless a save still running holds it.
-TEST(AtomicFile, NextSaveRemovesWhatAKilledSaveLeft) {
-  for (const bool nameless : {true, false}) {
+bool FolderHoldsMarks(const std::string& folder) {
+  const std::string probe = folder + "probe";
+  WriteFileBytes(probe, "");
+  const bool holds = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+  std::filesystem::remove(probe);
+  return holds;
+}
+
+// Where the file system holds a mark on a file, a name alone proves nothing: a file that is
+// named exactly like a temporary but carries no mark stays. Where it holds none, the name
+// decides, and a real leftover still goes while the near misses stay.
+TEST(AtomicFile, ALeftoverIsKnownByItsMarkWhereTheFileSystemHoldsOne) {
+  {
+    TempFolder folder;
+    if (!FolderHoldsMarks(folder.Path())) GTEST_SKIP() << "this file system holds no marks";
+    const std::string path = folder.File("notes.txt");
+    WriteFileBytes(path, "old");
+    const std::string leftover = KillSaveHalfway(path);
+    ASSERT_FALSE(leftover.empty());
+    const std::string copy = leftover + "-copy";
+    std::filesystem::copy_file(leftover, copy);  // a copy carries the name, not the mark
+    std::filesystem::remove(leftover);
+    std::filesystem::rename(copy, leftover);
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    EXPECT_TRUE(std::filesystem::exists(leftover));
+  }
+  {
+    const WithoutMarks without;
     TempFolder folder;
     const std::string path = folder.File("notes.txt");
     WriteFileBytes(path, "old");
-    std::optional<WithoutNamelessFiles> without;
-    if (!nameless) without.emplace();
-    const pid_t child = ::fork();
-    if (child == 0) {
-      (void)WriteFileAtomically(path, [](const ContentWriter& write) {
-        write("half of it");
-        ::kill(::getpid(), SIGKILL);
-        return true;
-      });
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(ReadFileBytes(path), "old");
-    EXPECT_EQ(EntriesIn(folder.Path()), nameless ? 1u : 2u) << "nameless " << nameless;
-
-    const std::string busy = folder.File(".notes.txt.Busy12");
-    WriteFileBytes(busy, "a save still running");
-    const int held = ::open(busy.c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    WriteFileBytes(folder.File(".notes.txt.old"), "not a temporary of ours");
+    const std::string leftover = KillSaveHalfway(path);
+    ASSERT_FALSE(leftover.empty());
+    const NearMissFiles near_misses(path);
     ASSERT_TRUE(WriteFileAtomically(path, "new"));
-    ::close(held);
-    EXPECT_EQ(ReadFileBytes(path), "new");
-    EXPECT_EQ(EntriesIn(folder.Path()), 3u) << "nameless " << nameless;
-    EXPECT_TRUE(std::filesystem::exists(busy));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(near_misses.Lost(), std::vector<std::string>{});
   }
+}
+
+// A temporary's name holds as much of the target's name as fits: a file of the longest name
+// the folder takes (here of two-byte letters, so a cut could split one) still saves, and what
+// a killed save of it left still goes.
+TEST(AtomicFile, AFileOfTheLongestNameSavesAndCleansUp) {
+  TempFolder folder;
+  std::string name;
+  while (name.size() + 2 <= NAME_MAX) name += "\xC3\xA9";
+  name += "x";
+  const std::string path = folder.File(name);
+  WriteFileBytes(path, "old");
+  const std::string leftover = KillSaveHalfway(path);
+  ASSERT_FALSE(leftover.empty());
+  ASSERT_TRUE(WriteFileAtomically(path, "new"));
+  EXPECT_EQ(ReadFileBytes(path), "new");
+  EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+// The mark is the temporary's alone: the file it becomes carries none, so that no copy of it
+// and no later save can take it for a leftover.
+TEST(AtomicFile, TheSavedFileCarriesNoMark) {
+  TempFolder folder;
+  if (!FolderHoldsMarks(folder.Path())) GTEST_SKIP() << "this file system holds no marks";
+  const std::string path = folder.File("notes.txt");
+  ASSERT_TRUE(WriteFileAtomically(path, "new"));
+  EXPECT_EQ(::listxattr(path.c_str(), nullptr, 0), 0);
 }
 
 TEST(AtomicFile, ContentHasNoNameUntilItIsComplete) {

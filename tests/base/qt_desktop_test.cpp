@@ -46,6 +46,21 @@ class QtDesktopTest : public QObject {
     QCOMPARE(buttons, QStringList({"&No", "&Yes", "Cancel"}));
   }
 
+  // Enter presses the first button, or the second where the style asks for it (a question
+  // whose first answer loses something).
+  void enterPressesTheDefaultButton_data() {
+    QTest::addColumn<unsigned>("style");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("the first") << mb::kYesNo << mb::kIdYes;
+    QTest::newRow("the second") << (mb::kYesNo | mb::kDefaultButton2) << mb::kIdNo;
+  }
+  void enterPressesTheDefaultButton() {
+    QFETCH(unsigned, style);
+    QFETCH(int, answer);
+    WhenTheDialogIsUp([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+    QCOMPARE(m_desktop.ShowMessageBox("End it anyway?", "Error", style, QPoint(10, 10)), answer);
+  }
+
   void aMessageClosedWithoutAButtonAnswersCancel() {
     WhenTheDialogIsUp([](QWidget* dialog) { dialog->close(); });
     QCOMPARE(m_desktop.ShowMessageBox("Save?", "Vellumkit", mb::kYesNoCancel, QPoint(10, 10)),

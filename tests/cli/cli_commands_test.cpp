@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "store/database_file.h"
 #include "store/encrypted_form.h"
@@ -214,6 +216,84 @@ TEST_F(CliTest, StrongFileTellsAWrongPasswordFromDamage) {
   EXPECT_EQ(damaged.out, "");
 }
 
+// The mutation table through the tool: the marks of both enciphered forms changed or cut,
+// every byte of a strong file's header changed, and bytes of its records. list fails with
+// status 1 and says the file is damaged; convert over the file itself writes nothing.
+TEST_F(CliTest, DamagedEncryptedFileIsNeitherReadAsNotesNorWrittenOver) {
+  const std::string strong_file = folder.File("strong.txt");
+  ASSERT_TRUE(WriteDatabase(strong_file, table, DatabaseForm::Strong, "right"));
+  const std::string strong = ReadFileBytes(strong_file);
+  const std::string classic = ReadFileBytes(encrypted);
+  const std::string password = PasswordFile("right");
+  const std::string classic_password = PasswordFile("s\xE9same");
+  struct Case {
+    std::string label, content;
+    bool classic;
+  };
+  std::vector<Case> cases;
+  const auto changed = [](std::string file, std::size_t at, int value) {
+    file[at] = static_cast<char>(value);
+    return file;
+  };
+  for (std::size_t at = 0; at < kStrongHeaderSize; ++at) {
+    for (const unsigned char flip : {0x01, 0xFF}) {
+      cases.push_back({"strong byte " + std::to_string(at),
+                       changed(strong, at, static_cast<unsigned char>(strong[at]) ^ flip), false});
+    }
+  }
+  for (const std::size_t at : {kStrongHeaderSize, strong.size() / 2, strong.size() - 1}) {
+    cases.push_back({"strong record byte " + std::to_string(at),
+                     changed(strong, at, static_cast<unsigned char>(strong[at]) ^ 0x01), false});
+  }
+  for (int value = 0; value < 256; ++value) {
+    if (value != 0x89) cases.push_back({"strong mark", changed(strong, 0, value), false});
+    if (value != 0x07) cases.push_back({"classic mark", changed(classic, 0, value), true});
+  }
+  for (std::size_t length = 1; length <= 8; ++length) {
+    cases.push_back({"strong cut", strong.substr(0, length), false});
+    cases.push_back({"classic cut", classic.substr(0, length), true});
+  }
+  const std::string db = folder.File("db.txt");
+  for (const Case& c : cases) {
+    const std::string label = c.label + " " + ::testing::PrintToString(c.content.substr(0, 9));
+    WriteFileBytes(db, c.content);
+    const std::string& key = c.classic ? classic_password : password;
+    const CliRun list = Cli({"list", db, "--password-file", key});
+    ASSERT_EQ(list.status, kCliFailed) << label << ": " << list.err;
+    EXPECT_EQ(list.out, "") << label;
+    EXPECT_NE(list.err.find("damaged"), std::string::npos) << label << ": " << list.err;
+    const CliRun convert = Cli({"convert", db, db, "--to", "strong", "--password-file", key});
+    ASSERT_EQ(convert.status, kCliFailed) << label << ": " << convert.err;
+    ASSERT_EQ(ReadFileBytes(db), c.content) << label;
+  }
+}
+
+// A text file that is no database (lines longer than the fields of a note) is refused in the
+// words the program uses: status 1, nothing listed, and convert over it writes nothing.
+TEST_F(CliTest, FileNotLaidOutAsADatabaseIsRefusedAndKept) {
+  const std::string todo = folder.File("todo.txt");
+  const std::string text =
+      "buy milk\ncall the plumber about the kitchen sink\nwrite to Ann\nrenew the passport "
+      "before the summer holidays\n";
+  WriteFileBytes(todo, text);
+  const std::string said = "\"" + todo +
+                           "\" is not laid out as a Vellumkit database: 1 of its lines are longer "
+                           "than the fields of a note and were cut, so saving it would lose their "
+                           "ends.";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"list", todo},
+                                               {"show", todo, "1"},
+                                               {"search", todo, "milk"},
+                                               {"events", todo, "--all"},
+                                               {"convert", todo, todo, "--to", "plain"},
+                                               {"convert", todo, "-", "--to", "plain"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, kCliFailed) << args[0];
+    EXPECT_EQ(run.out, "") << args[0];
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadFileBytes(todo), text);
+}
+
 TEST_F(CliTest, ConvertRefusesANoteThePlainFormCannotHold) {
   const std::string out = folder.File("out.txt");
   const NotesTable awkward = TableOf({MakeNote("Split me", "", "a\r\n++--;;\r\nb")});
@@ -241,6 +321,8 @@ TEST_F(CliTest, StatusTellsWhatWentWrong) {
       {{"convert", plain, "out.txt", "--to", "zip"}, kCliBadArguments},
       {{"list", "/nonexistent/notes.txt"}, kCliFailed},
       {{"list", "/"}, kCliFailed},
+      {{"list", "/proc/self/mem"}, kCliFailed},
+      {{"list", "/proc/self/status"}, kCliFailed},
   };
   for (const auto& c : cases) {
     const CliRun run = Cli(c.args);
@@ -428,6 +510,43 @@ TEST_F(CliTest, ControlCharactersReachNoTerminal) {
   out_is_terminal = false;
   EXPECT_EQ(Cli({"show", db, "1"}).out,
             "\x1B]0;owned\x07\nbell\x07\x7F\xC2\x9D\na\tb\nc\x1B[2J\rd\n");
+}
+
+// A file name, or any argument, that holds control characters reaches standard error in a
+// message escaped as list escapes its fields: it can neither end the line nor drive the
+// terminal, whatever the message (a missing file, a folder, a file that is no database, a
+// target that cannot be written, a bad argument).
+TEST_F(CliTest, NamesInMessagesAreEscapedAsListEscapesItsFields) {
+  const std::string crafted =
+      "a\x1B]0;owned\x07\r\nb\tc\\d\xC2\x9B"
+      "2J\x9B"
+      "e\xC3\xA9\xC0\x8A";
+  const std::string escaped = "a\\e]0;owned\\x07\\r\\nb\\tc\\\\d\\x9B2J\\x9Be\xC3\xA9\\xC0\\x8A";
+  const std::string missing = folder.File(crafted);
+  const std::string todo = folder.File(crafted + ".txt");
+  WriteFileBytes(todo, std::string(80, 'x') + "\r\n");
+  std::filesystem::create_directory(folder.File(crafted + "-folder"));
+  const std::vector<std::vector<std::string>> runs = {
+      {"list", missing},
+      {"list", folder.File(crafted + "-folder")},
+      {"list", todo},
+      {"convert", plain, folder.File(crafted + "-folder"), "--to", "plain"},
+      {"convert", plain, missing + "/out.txt", "--to", "plain"},
+      {"list", encrypted, "--password-file", missing},
+      {"show", plain, crafted},
+      {"list", plain, "--" + crafted},
+  };
+  for (const auto& args : runs) {
+    const CliRun run = Cli(args);
+    EXPECT_NE(run.status, 0) << ::testing::PrintToString(args);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
+    for (const char raw : {'\x1B', '\x07', '\r', '\t', '\x9B'}) {
+      EXPECT_EQ(run.err.find(raw), std::string::npos)
+          << ::testing::PrintToString(args) << ": " << ::testing::PrintToString(run.err);
+    }
+    EXPECT_NE(run.err.find(escaped), std::string::npos) << ::testing::PrintToString(run.err);
+  }
 }
 
 // A stream that takes nothing, like standard output sent to a full disk.

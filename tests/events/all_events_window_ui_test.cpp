@@ -120,8 +120,10 @@ class AllEventsWindowUiTest : public QObject {
       QVERIFY(window.isModal());
       QCOMPARE(window.size(), QSize(350, 250));
       QCOMPARE(window.minimumSize(), window.maximumSize());  // no sizing border
-      QCOMPARE(window.frameGeometry().topLeft(),
+      // The client area, not the frame, stands 150 right of and below the main window's.
+      QCOMPARE(window.geometry().topLeft(),
                m_app->window->mapToGlobal(QPoint(0, 0)) + QPoint(150, 150));
+      QVERIFY(window.frameGeometry().topLeft() != window.geometry().topLeft());
       QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
       QCOMPARE(window.windowIcon().cacheKey(), m_app->window->windowIcon().cacheKey());
       QTest::keyClick(list, Qt::Key_Escape);

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "store/database_form.h"
 #include "store/encrypted_form.h"
 #include "store/plain_form.h"
-#include "store/strong_form.h"
 #include "support/notes.h"
 
 namespace vellumkit {
@@ -32,8 +32,9 @@ std::string TextAfterReload(std::string_view stored_text, bool last) {
 
 void CheckReload(const NotesTable& table) {
   const std::string saved = FormatPlainDatabase(table);
-  Require(!saved.starts_with(kEncryptedMarker), "an accepted table starts with the marker");
-  Require(!saved.starts_with(kStrongMagic), "an accepted table starts as a strong file");
+  Require(FormOfFile(std::string_view(saved).substr(0, kFormProbeSize), saved.size()) ==
+              FileForm{DatabaseForm::Plain},
+          "an accepted table is read as plain notes again");
   const NotesTable loaded = ParsePlainDatabase(saved);
   Require(loaded.Count() == table.Count(), "an accepted table reloads with as many records");
   for (std::size_t i = 0; i < table.Count(); ++i) {

@@ -6,11 +6,14 @@
 #include <filesystem>
 
 #include "services/test_publisher.h"
+#include "support/save_leftovers.h"
 #include "support/temp_folder.h"
 
 namespace vellumkit {
 namespace {
 
+using testing::KillSaveHalfway;
+using testing::NearMissFiles;
 using testing::ReadFileBytes;
 using testing::TempFolder;
 using testing::TestPublisher;
@@ -62,6 +65,19 @@ TEST_F(UpdateDownloadTest, SignedProgramIsWrittenRunnable) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                           std::filesystem::directory_iterator()),
             1);  // no temporary file left beside it
+}
+
+TEST_F(UpdateDownloadTest, DownloadKeepsTheUsersFilesBesideIt) {
+  WriteFileBytes(download_file, "an earlier download");
+  const std::string leftover = KillSaveHalfway(download_file);
+  ASSERT_FALSE(leftover.empty());
+  const NearMissFiles near_misses(download_file);
+  const std::string signed_file = publisher.Signed(kProgram);
+  UpdateDownload download(static_cast<std::int64_t>(signed_file.size()));
+  ASSERT_TRUE(Feed(download, Response(signed_file)));
+  EXPECT_EQ(download.Finish(download_file, trust).outcome, DownloadOutcome::kInstalled);
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_EQ(near_misses.Lost(), std::vector<std::string>{});
 }
 
 TEST_F(UpdateDownloadTest, RefusedDownloadWritesNothing) {

@@ -1,16 +1,21 @@
 #include "shell/startup.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTableView>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 
+#include "base/atomic_file.h"
 #include "base/commands.h"
 #include "base/message_box_style.h"
 #include "base/message_boxes.h"
@@ -18,6 +23,7 @@
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "shell/single_instance.h"
+#include "shell/start_watch.h"
 #include "store/database_file.h"
 #include "store/database_operations.h"
 #include "support/app_fixture.h"
@@ -39,6 +45,13 @@ using testing::WriteFileBytes;
 namespace {
 
 enum Answer { kNone, kYes, kNo, kCancel };
+
+// The bytes of address space this process holds.
+rlim_t AddressSpaceInUse() {
+  const QStringList fields = QString(ReadFileBytes("/proc/self/statm").c_str()).split(' ');
+  return static_cast<rlim_t>(fields.value(0).toULongLong()) *
+         static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
 
 // The program copied into a folder of its own, so that its settings file is the test's.
 struct ProgramCopy {
@@ -290,6 +303,51 @@ class StartupTest : public QObject {
     QVERIFY(m_app->database().Store.IsDirty);  // still running, the changes still here
   }
 
+  // After a save that failed (here on a full disk), Cancel in the report first says that the
+  // unsaved changes will be lost: No goes back to them, to free space or save elsewhere; Yes
+  // ends the program with 255. Either way no second save is tried, and the file stays.
+  void cancelOnTheReportOfAFailedSaveSaysTheChangesWillBeLost() {
+    const std::string database = m_app->folder.File("notes.txt");
+    QVERIFY(WriteDatabase(database, TableOf({MakeNote("Kept", "", "")}), DatabaseForm::Plain, ""));
+    m_app->database().SetCurrentFilePath(database);
+    QVERIFY(m_app->database().LoadData());
+    const std::string before = ReadFileBytes(database);
+    m_app->Command(kCmdAddNote);
+    const FileSystemCalls saved = SystemCalls();
+    SystemCalls().write = [](int, const void*, size_t) -> ssize_t {
+      errno = ENOSPC;
+      return -1;
+    };
+    const pid_t child = ::fork();
+    if (child == 0) {
+      try {
+        m_app->desktop.AnswerNextMessage(mb::kIdCancel);  // the report
+        m_app->desktop.AnswerNextMessage(mb::kIdYes);     // lose the changes
+        m_app->Command(kCmdSave);
+      } catch (...) {  // a question nobody answers
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 255);
+
+    m_app->desktop.AnswerNextMessage(mb::kIdCancel);
+    m_app->desktop.AnswerNextMessage(mb::kIdNo);  // back to the notes
+    m_app->Command(kCmdSave);
+    SystemCalls() = saved;
+    const auto& asked = m_app->desktop.asked();
+    QCOMPARE(asked.size(), std::size_t{2});
+    QVERIFY(asked[0].text.startsWith("Untrapped Error #28 ("));
+    QVERIFY2(asked[1].text.contains("will be lost"), qPrintable(asked[1].text));
+    QCOMPARE(asked[1].style, mb::kYesNo | mb::kIconExclamation | mb::kDefaultButton2);
+    QVERIFY(m_app->database().Store.IsDirty);
+    QCOMPARE(ReadFileBytes(database), before);
+    m_app->Command(kCmdSave);  // the disk has room again
+    QVERIFY(!m_app->database().Store.IsDirty);
+  }
+
   void secondCopyRaisesTheFirstAndEnds() {
     ProgramCopy copy;
     qputenv("XDG_RUNTIME_DIR", copy.runtime.toUtf8());
@@ -316,6 +374,142 @@ class StartupTest : public QObject {
     QVERIFY(!QFile::exists(QFileInfo(copy.program).absolutePath() + "/NoName.txt"));
     instance.Release();
     qunsetenv("XDG_RUNTIME_DIR");
+  }
+
+  // Only a lock that another copy holds means that one runs. A lock that cannot be taken at
+  // all (a folder or a dangling link in its place, a file this user may not write) is no
+  // copy: it is said on standard error and in a box, and the program ends with status 1.
+  void aLockThatCannotBeTakenIsSaidAndNotTakenForAnotherCopy_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a folder") << "folder"
+                              << "is a folder";
+    QTest::newRow("a dangling link") << "link"
+                                     << "is a link";
+    if (::geteuid() != 0) {  // the system lets root write any file
+      QTest::newRow("a file this user may not write") << "read-only"
+                                                      << "Permission denied";
+    }
+  }
+  void aLockThatCannotBeTakenIsSaidAndNotTakenForAnotherCopy() {
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    ProgramCopy copy;
+    const std::string lock = copy.runtime.toStdString() + "/Vellumkit.lock";
+    if (kind == "folder") {
+      QDir().mkdir(QString::fromStdString(lock));
+    } else if (kind == "link") {
+      QFile::link(copy.runtime + "/nowhere", QString::fromStdString(lock));
+    } else {
+      WriteFileBytes(lock, "");
+      ::chmod(lock.c_str(), 0400);
+    }
+    qputenv("XDG_RUNTIME_DIR", copy.runtime.toUtf8());
+    SingleInstance instance;
+    QVERIFY(!instance.IsFirstInstance());
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString problem = QString::fromStdString(instance.Problem());
+    QVERIFY2(problem.contains(QString::fromStdString(lock)) && problem.contains(said),
+             qPrintable(problem));
+
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    QCOMPARE(RefuseToStart(m_app->state, instance.Problem()), 1);
+    QCOMPARE(m_app->desktop.asked().back().text, problem);
+    QCOMPARE(m_app->desktop.asked().back().style, mb::kOk | mb::kIconError);
+
+    // The program itself says it on standard error and shows the box, where the desktop
+    // stage answers it; it neither ends silently nor touches the settings or a database.
+    QProcess program;
+    copy.Start(program);
+    QString stderr_text;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          stderr_text += program.readAllStandardError();
+          return stderr_text.contains(QString::fromStdString(lock)) ||
+                 program.state() == QProcess::NotRunning;
+        },
+        10000));
+    QVERIFY2(stderr_text.startsWith("vellumkit: ") && stderr_text.contains(said),
+             qPrintable(stderr_text));
+    QVERIFY(!program.waitForFinished(500));  // the box waits for its answer
+    program.kill();
+    program.waitForFinished(5000);
+    QVERIFY(!QFile::exists(QFileInfo(copy.program).absolutePath() + "/vellumkit.ini"));
+  }
+
+  // While the program starts, a thread that the system refuses (here one that asks for far
+  // more stack than there is memory) ends it with status 1 and a word on standard error,
+  // instead of leaving it waiting for that thread; once the start is complete, it does not.
+  void aThreadRefusedDuringTheStartEndsItWithStatusOne() {
+    for (const bool complete : {false, true}) {
+      int pipe_ends[2];
+      QCOMPARE(::pipe(pipe_ends), 0);
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::dup2(pipe_ends[1], STDERR_FILENO);
+        WatchTheStart();
+        if (complete) StartIsComplete();
+        const rlimit limit{AddressSpaceInUse() + (64u << 20), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        QThread thread;
+        thread.setStackSize(1u << 30);
+        thread.start();
+        ::_exit(thread.isRunning() ? 0 : 2);
+      }
+      ::close(pipe_ends[1]);
+      int status = 0;
+      QCOMPARE(::waitpid(child, &status, 0), child);
+      char said[1000] = {};
+      (void)!::read(pipe_ends[0], said, sizeof said - 1);
+      ::close(pipe_ends[0]);
+      QVERIFY(WIFEXITED(status));
+      if (complete) {
+        QCOMPARE(WEXITSTATUS(status), 2);  // the thread did not start, and the program goes on
+        continue;
+      }
+      QCOMPARE(WEXITSTATUS(status), 1);
+      QVERIFY2(QString(said).startsWith("vellumkit: Vellumkit cannot start: QThread::start:"),
+               said);
+    }
+  }
+
+  // Under a tight limit of memory (where a thread could not be made) the program used to wait
+  // for that thread without end, its window unpainted. Now it either starts, its event loop
+  // answering a second copy, or it says on standard error that it cannot, and ends with
+  // status 1; within seconds either way, and it writes nothing.
+  void underATightMemoryLimitTheProgramStartsOrSaysWhyNot() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer needs more address space than the limit leaves");
+#endif
+    ProgramCopy copy;
+    QProcess program;
+    program.setProcessEnvironment(copy.Environment());
+    program.start("/bin/sh", {"-c", "ulimit -v 100000 && exec \"$0\"", copy.program});
+    QVERIFY(program.waitForStarted(5000));
+    // A copy that runs answers "activate" and hangs up; one that waits forever never does.
+    bool answered = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          if (program.state() == QProcess::NotRunning) return true;
+          QLocalSocket socket;
+          socket.connectToServer(copy.runtime + "/Vellumkit");
+          if (!socket.waitForConnected(200)) return false;
+          socket.write("activate\n");
+          answered = socket.waitForDisconnected(2000);
+          return answered;
+        },
+        20000));
+    const QDir folder = QFileInfo(copy.program).absoluteDir();
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"vellumkit"});
+    if (answered) {
+      program.kill();
+      program.waitForFinished(5000);
+      return;
+    }
+    const QString said = program.readAllStandardError();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(said.contains("vellumkit: Vellumkit cannot start"), qPrintable(said));
   }
 
   void aSettingsFileTooLargeToReadIsToldOnStandardError() {

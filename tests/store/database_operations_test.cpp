@@ -183,19 +183,24 @@ class DatabaseOperationsTest : public QObject {
                             << "not a regular file";
     QTest::newRow("too large for the memory") << "memory"
                                               << "not enough memory";
+    QTest::newRow("a file of the system that shows no size") << "proc"
+                                                             << "no database";
   }
   void filesThatCannotBeOpenedLeaveTheNotesAsTheyWere() {
     QFETCH(QString, kind);
     QFETCH(QString, said);
     m_app->database().ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
     const MemoryCheck memory = TableMemoryCheck();
+    std::string path = m_path;
     if (kind == "fifo") {
       QCOMPARE(::mkfifo(m_path.c_str(), 0600), 0);
+    } else if (kind == "proc") {
+      path = "/proc/self/mem";
     } else {
       QVERIFY(WriteDatabase(m_path, TableOf({MakeNote("Big", "", "")}), DatabaseForm::Plain, ""));
       TableMemoryCheck() = [](std::size_t) { return false; };
     }
-    m_app->desktop.AnswerNextFile(QString::fromStdString(m_path));
+    m_app->desktop.AnswerNextFile(QString::fromStdString(path));
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
     m_app->Command(kCmdOpen);
     TableMemoryCheck() = memory;
@@ -232,6 +237,46 @@ class DatabaseOperationsTest : public QObject {
     QVERIFY(AskedSoFar().back().text.contains("damaged"));
     QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);
     QCOMPARE(ReadFileBytes(m_path), std::string("\x07 too short"));
+  }
+
+  // A file one changed byte away from the mark of an enciphered form, or a strong file cut to
+  // its first bytes, is a damaged encrypted database: no password is asked, nothing of it is
+  // read as notes, and it stays as it was.
+  void aChangedMarkOpensAsADamagedEncryptedDatabase_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("value");  // -1: the file cut before byte `at`
+    QTest::newRow("strong, a bit of its mark flipped") << int(DatabaseForm::Strong) << 0 << 0x88;
+    QTest::newRow("strong, a letter of its mark changed")
+        << int(DatabaseForm::Strong) << 4 << int('X');
+    QTest::newRow("strong, its mark the classic one") << int(DatabaseForm::Strong) << 0 << 0x07;
+    QTest::newRow("strong, cut to 5 bytes") << int(DatabaseForm::Strong) << 5 << -1;
+    QTest::newRow("classic, a bit of its mark flipped")
+        << int(DatabaseForm::Encrypted) << 0 << 0x47;
+    QTest::newRow("classic, its mark a dash") << int(DatabaseForm::Encrypted) << 0 << int('-');
+  }
+  void aChangedMarkOpensAsADamagedEncryptedDatabase() {
+    QFETCH(int, form);
+    QFETCH(int, at);
+    QFETCH(int, value);
+    WriteEncrypted("secret", DatabaseForm(form));
+    std::string bytes = ReadFileBytes(m_path);
+    if (value < 0) {
+      bytes.resize(static_cast<std::size_t>(at));
+    } else {
+      bytes[static_cast<std::size_t>(at)] = static_cast<char>(value);
+    }
+    WriteFileBytes(m_path, bytes);
+    m_app->database().ReplaceNotes(TableOf({MakeNote("Shown before", "", "")}));
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->database().LoadData();
+    for (const auto& asked : AskedSoFar()) QVERIFY(asked.kind != Asked::kPassword);
+    QVERIFY2(AskedSoFar().back().text.contains("is a damaged encrypted database"),
+             qPrintable(AskedSoFar().back().text));
+    QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);
+    QCOMPARE(m_app->database().Notes.UpperBound(), 0u);
+    QCOMPARE(m_app->database().Store.CurrentFilePath, m_app->folder.Path() + "NoName.txt");
+    QCOMPARE(ReadFileBytes(m_path), bytes);
   }
 
   // Encrypt chooses whether a save enciphers, Strong Encryption which cipher: the strong form

@@ -19,6 +19,7 @@
 #include "store/file_history.h"
 #include "support/app_fixture.h"
 #include "support/notes.h"
+#include "support/save_leftovers.h"
 #include "support/strong_file.h"
 #include "views/category_tree_model.h"
 #include "views/note_views.h"
@@ -26,7 +27,9 @@
 namespace vellumkit {
 
 using testing::AppFixture;
+using testing::KillSaveHalfway;
 using testing::MakeNote;
+using testing::NearMissFiles;
 using testing::ReadFileBytes;
 using testing::TableOf;
 using testing::WriteFileBytes;
@@ -557,6 +560,32 @@ class FileCommandsTest : public QObject {
     QCOMPARE(m_app->window->StatusText(),
              QString::fromStdString("Backup failed. File not found: " +
                                     m_app->folder.File("missing.txt")));
+  }
+
+  // Ctrl+S and a backup each clear away what a killed save of their file left, and none of
+  // the user's files beside it.
+  void savesAndBackupsKeepTheUsersFilesBesideThem() {
+    const std::string path = Database("db.txt", "A");
+    m_app->database().SetCurrentFilePath(path);
+    QVERIFY(m_app->database().LoadData());
+    fs::create_directories(m_app->folder.File("backup"));
+    const std::string backup = m_app->folder.File("backup/2013_02_03_09_05_07_db.txt");
+    WriteFileBytes(backup, "an older backup");
+    for (const std::string& target : {path, backup}) {
+      const std::string leftover = KillSaveHalfway(target);
+      QVERIFY(!leftover.empty());
+      const NearMissFiles near_misses(target);
+      if (target == path) {
+        m_app->database().MarkChanged();
+        QTest::keyClick(m_app->window.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!m_app->database().Store.IsDirty);
+      } else {
+        m_app->Command(kCmdBackUp);
+        QCOMPARE(ReadFileBytes(backup), ReadFileBytes(path));
+      }
+      QVERIFY2(!fs::exists(leftover), leftover.c_str());
+      QCOMPARE(near_misses.Lost(), std::vector<std::string>{});
+    }
   }
 
   void smallSampleShowsFourCategories() {

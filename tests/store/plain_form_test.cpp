@@ -160,8 +160,12 @@ TEST(PlainFormProblems, FirstNameMayNotStartWithTheMarkOfAnEncryptedForm) {
       {"  " + strong + " notes", true},
       {"\x07 bell", true},
       {"a\x07", false},
-      {strong.substr(0, strong.size() - 1), false},  // the next byte is the line end
+      // One byte away from the strong mark (the line end takes its last place), or with its
+      // first byte changed: a load would take the file for a damaged strong one.
+      {strong.substr(0, strong.size() - 1), true},
+      {"x" + strong.substr(1), true},
       {"x" + strong, false},
+      {strong.substr(1), false},
   };
   // Later notes start lines of their own, which no load takes for a mark.
   NotesTable table = TableOf({MakeNote("\x07 bell", "c", "t"), MakeNote(strong, "c", "t")});

@@ -154,6 +154,33 @@ class ViewWindowsTest : public QObject {
     QCOMPARE(Open().back()->windowTitle(), note.data().toString() + "   (View Only)");
   }
 
+  // A double click on the empty part of the list or of the tree views the selected note as
+  // a double click on a row does: in the list whatever is selected (a beep when nothing is),
+  // in the tree while a note is selected there, and nothing while a category is.
+  void aDoubleClickOnTheEmptyPartViewsTheSelectedNote() {
+    // The list's first click there clears its selection, as on the system this comes from:
+    // the view then beeps.
+    QTableView* list = List().Widget();
+    List().SelectRow(1);
+    DoubleClick(list, QPoint(20, list->viewport()->height() - 5));
+    QVERIFY(Open().empty());
+    QCOMPARE(m_app->desktop.beeps(), 1);
+
+    QTreeView* tree = Window().views->Tree().Widget();
+    const QPoint below_the_nodes(20, tree->viewport()->height() - 5);
+    tree->expandAll();
+    const QModelIndex category = tree->model()->index(0, 0);
+    const QModelIndex note = tree->model()->index(0, 0, category);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(note).center());
+    DoubleClick(tree, below_the_nodes);
+    QCOMPARE(Open().size(), 1u);
+    QCOMPARE(Open().back()->windowTitle(), note.data().toString() + "   (View Only)");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(category).center());
+    DoubleClick(tree, below_the_nodes);
+    QCOMPARE(Open().size(), 1u);
+    QCOMPARE(m_app->desktop.beeps(), 1);
+  }
+
   void windowsCascadeFromTheFirstPositionKeptOnTheScreen() {
     // (100, -300) from the client area is (402, 2): pushed down to the 40-pixel margin.
     QCOMPARE(Corner(View(0)), QPoint(402, 40));
