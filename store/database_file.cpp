@@ -329,13 +329,16 @@ Status FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_vi
 }
 
 Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
-                     std::string_view password, std::uint64_t* content_hash) {
+                     std::string_view password, std::uint64_t* content_hash,
+                     std::optional<StrongKey>* strong_key) {
   if (Status writable = CanWriteDatabase(table, form, password); !writable) return writable;
   if (form == DatabaseForm::Strong) {
     // The key is derived before the file is touched: a derivation that fails writes nothing.
     auto key = StrongKey::ForNewSave(password);
     if (!key) return key.GetError();
-    return WriteStrongDatabase(path, table, key.Value(), content_hash);
+    Status written = WriteStrongDatabase(path, table, key.Value(), content_hash);
+    if (written && strong_key) strong_key->emplace(std::move(key.Value()));
+    return written;
   }
   ContentHash hash;
   Status written = WriteFileAtomically(path, [&](const ContentWriter& write) {

@@ -68,8 +68,10 @@ Status FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_vi
                       const std::function<void(std::string_view)>& write);
 
 // Writes the whole table in the chosen form, atomically, when CanWriteDatabase allows it.
+// `strong_key`, when given, receives the key a save in the strong form derived.
 Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
-                     std::string_view password, std::uint64_t* content_hash = nullptr);
+                     std::string_view password, std::uint64_t* content_hash = nullptr,
+                     std::optional<StrongKey>* strong_key = nullptr);
 // The strong form, in the version saves write, under a key derived already.
 Status WriteStrongDatabase(const std::string& path, const NotesTable& table, const StrongKey& key,
                            std::uint64_t* content_hash = nullptr);

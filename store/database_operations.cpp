@@ -72,7 +72,9 @@ int VersionWritten(DatabaseForm form) { return form == DatabaseForm::Strong ? kS
 
 }  // namespace
 
-Database::Database(AppState& app) : m_app(app) {}
+Database::Database(AppState& app) : m_app(app), m_recovery(app, *this) {
+  Notes.Watch(&m_recovery.Watcher());
+}
 
 bool Database::CancelledPassword() {
   m_app.desktop->Beep();
@@ -87,6 +89,7 @@ void Database::TakeNotesFrom(const std::string& path, const FileStamp& stamp, Lo
   Store.OriginForm = form;
   Store.OriginVersion = loaded.version;
   Store.OriginStamp = stamp;
+  m_recovery.Rebase({true, path, form, stamp});
 }
 
 bool Database::OpenedDamaged(const Error& damage) {
@@ -102,9 +105,22 @@ bool Database::LoadEncryptedData(const std::string& path, DatabaseForm form) {
     if (!open_anyway && GetPsw(m_app, "Open File", Store.Password) == 0) {
       return CancelledPassword();
     }
-    auto loaded = ReadDatabase(path, form, Store.Password.View(), open_anyway, &stamp.hash);
+    // The strong form's key is kept for the journal of the changes.
+    std::optional<StrongKey> key;
+    const StrongKeySource derive = KeyOfPassword(Store.Password.View());
+    auto loaded = form == DatabaseForm::Strong
+                      ? ReadStrongDatabase(
+                            path,
+                            [&](const KdfParameters& parameters) {
+                              auto derived = derive(parameters);
+                              if (derived) key.emplace(derived.Value().Copy());
+                              return derived;
+                            },
+                            &stamp.hash)
+                      : ReadDatabase(path, form, Store.Password.View(), open_anyway, &stamp.hash);
     if (loaded) {
       TakeNotesFrom(path, stamp, std::move(loaded.Value()), form);
+      if (key) m_recovery.TakeKey(std::move(*key), Store.Password.View());
       return true;
     }
     const Error& error = loaded.GetError();
@@ -117,9 +133,10 @@ bool Database::LoadEncryptedData(const std::string& path, DatabaseForm form) {
   }
 }
 
-bool Database::LoadData() {
+bool Database::LoadData() { return LoadFrom(Store.CurrentFilePath); }
+
+bool Database::LoadFrom(const std::string& path) {
   EnterOperation(m_app, "LoadData");
-  const std::string path = Store.CurrentFilePath;
   auto info = ProbeDatabaseFile(path);
   if (!info) {
     switch (info.GetError().kind) {
@@ -179,8 +196,12 @@ bool Database::SaveDataToFile() {
   EnterOperation(m_app, "SaveDataToFile");
   const DatabaseForm form = SaveForm();
   std::uint64_t written_hash = 0;
+  std::optional<StrongKey> key;
+  // The journal's last entry comes before the file: a journal newer than its file is one of
+  // changes the file does not hold.
+  m_recovery.Wait();
   const Status saved =
-      WriteDatabase(Store.CurrentFilePath, Notes, form, Store.Password.View(), &written_hash);
+      WriteDatabase(Store.CurrentFilePath, Notes, form, Store.Password.View(), &written_hash, &key);
   if (!saved) {
     if (IsExpected(saved.GetError().kind)) {
       ShowProblem(m_app, saved.GetError());
@@ -204,6 +225,8 @@ bool Database::SaveDataToFile() {
   Store.OriginVersion = VersionWritten(form);
   Store.OriginStamp = StatFile(Store.CurrentFilePath);
   Store.OriginStamp.hash = written_hash;
+  m_recovery.Rebase({true, Store.CurrentFilePath, form, Store.OriginStamp});
+  if (key) m_recovery.TakeKey(std::move(*key), Store.Password.View());
   if (Store.SaveChangedForm != FormChange::None) SetStatusText(m_app, FormChangeNote());
   // The menu shows the history afresh each time it drops down.
   MoveToFront(m_app.Settings.FileMRU, Store.CurrentFilePath);
@@ -228,6 +251,8 @@ void Database::CreateEmptyDatabase() {
 void Database::ReplaceNotes(NotesTable table) {
   if (m_app.screen) m_app.screen->ForgetNotes();
   Notes = std::move(table);
+  // Notes that come from no file: a journal of them holds them all.
+  m_recovery.Rebase({});
 }
 
 void Database::RemoveNotes(std::vector<std::size_t> indices) {
@@ -248,6 +273,7 @@ void Database::SetDirty() {
 void Database::MarkChanged() {
   Store.IsDirty = true;
   SetDirty();
+  m_recovery.Changed();
 }
 
 }  // namespace vellumkit

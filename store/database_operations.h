@@ -8,6 +8,7 @@
 #include "store/database_form.h"
 #include "store/loaded_database.h"
 #include "store/notes_table.h"
+#include "store/recovery.h"
 
 namespace vellumkit {
 
@@ -30,6 +31,8 @@ class Database {
   // database. False, with the user told why, when the file could not be read or is far too
   // large: then the notes stay as they were.
   bool LoadData();
+  // The same with the notes of the file at `path`, which need not be the current file.
+  bool LoadFrom(const std::string& path);
 
   // The form that a save writes: plain, or enciphered when the Encrypt switch is on, in the
   // strong form unless the Strong Encryption switch is off.
@@ -60,6 +63,9 @@ class Database {
   // The notes changed: IsDirty, and the indicator with it.
   void MarkChanged();
 
+  // The recovery journal of the unsaved changes.
+  Recovery& RecoveryData() { return m_recovery; }
+
  private:
   // Reads a file of either enciphered form, asking again while the password does not fit.
   bool LoadEncryptedData(const std::string& path, DatabaseForm form);
@@ -72,6 +78,7 @@ class Database {
                      DatabaseForm form);
 
   AppState& m_app;
+  Recovery m_recovery;
 };
 
 }  // namespace vellumkit

@@ -70,6 +70,7 @@ NotesTable::NotesTable(NotesTable&& other) noexcept
       m_bytes(std::exchange(other.m_bytes, 0)) {
   other.m_notes.clear();
   other.Touch();
+  if (other.m_watcher) other.m_watcher->Replaced();
 }
 
 NotesTable& NotesTable::operator=(NotesTable&& other) noexcept {
@@ -79,6 +80,8 @@ NotesTable& NotesTable::operator=(NotesTable&& other) noexcept {
     m_bytes = std::exchange(other.m_bytes, 0);
     other.m_notes.clear();
     other.Touch();
+    if (other.m_watcher) other.m_watcher->Replaced();
+    if (m_watcher) m_watcher->Replaced();
   }
   return *this;
 }
@@ -142,8 +145,10 @@ void NotesTable::Assign(std::size_t index, NoteField field, std::string_view tex
   Note& note = m_notes[index];
   if (field == NoteField::InView) {
     note.in_view = text.empty() ? ' ' : text[0];
+    if (m_watcher) m_watcher->ViewMarkChanged(index);
     return;
   }
+  if (m_watcher) m_watcher->NoteChanged(index);
   const std::string_view old = Stored(index, field);
   if (text.size() == old.size()) {
     if (!text.empty()) std::memmove(const_cast<char*>(old.data()), text.data(), text.size());
@@ -191,6 +196,7 @@ std::size_t NotesTable::Append(const NoteFields& fields) {
     }
   }
   m_notes.push_back(std::move(note));
+  if (m_watcher) m_watcher->NoteChanged(m_notes.size() - 1);
   return m_notes.size() - 1;
 }
 
@@ -198,6 +204,7 @@ void NotesTable::Remove(std::vector<std::size_t> indices) {
   Touch();
   std::sort(indices.begin(), indices.end());
   indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  if (m_watcher) m_watcher->BeforeRemove(*this, indices);
   std::size_t kept = 0;
   auto next_removed = indices.begin();
   for (std::size_t i = 0; i < m_notes.size(); ++i) {
@@ -220,6 +227,7 @@ void NotesTable::Remove(std::vector<std::size_t> indices) {
 
 void NotesTable::Reorder(std::size_t first, const std::vector<std::size_t>& order) {
   Touch();
+  if (m_watcher) m_watcher->BeforeReorder(*this, first, order);
   std::vector<Note> placed;
   placed.reserve(order.size());
   for (std::size_t from : order) placed.push_back(std::move(m_notes[first + from]));

@@ -21,6 +21,24 @@ namespace vellumkit {
 using MemoryCheck = bool (*)(std::size_t bytes);
 MemoryCheck& TableMemoryCheck();
 
+class NotesTable;
+
+// Told of each change of the table it watches as the table makes it: the recovery journal
+// follows the notes through it, so that no change can pass it by.
+class TableWatcher {
+ public:
+  virtual ~TableWatcher() = default;
+  // A field of the note changed, or the note is new at the end.
+  virtual void NoteChanged(std::size_t index) = 0;
+  virtual void ViewMarkChanged(std::size_t index) = 0;
+  // Before the notes at `indices` (ascending, each once) go, and before a Reorder.
+  virtual void BeforeRemove(const NotesTable& table, const std::vector<std::size_t>& indices) = 0;
+  virtual void BeforeReorder(const NotesTable& table, std::size_t first,
+                             const std::vector<std::size_t>& order) = 0;
+  // The table was given other notes as a whole.
+  virtual void Replaced() = 0;
+};
+
 // The open database: index 0 is the placeholder, the notes are 1 to UpperBound().
 //
 // A field is kept as its bytes up to the last one that is not a space: the rest of a
@@ -54,7 +72,10 @@ class NotesTable {
   bool IsInView(std::size_t index) const { return m_notes[index].in_view == '1'; }
   // Marks a note in or out of view. The view mark is no part of what a search looks at, so
   // this does not count as a change of the notes.
-  void SetInView(std::size_t index, bool in_view) { m_notes[index].in_view = in_view ? '1' : '-'; }
+  void SetInView(std::size_t index, bool in_view) {
+    m_notes[index].in_view = in_view ? '1' : '-';
+    if (m_watcher) m_watcher->ViewMarkChanged(index);
+  }
 
   // Appends a note with the given fields, each cut at its width, and returns its index;
   // std::bad_alloc when it does not fit into memory.
@@ -81,6 +102,11 @@ class NotesTable {
   // Changes whenever the notes may have changed; no two tables share a revision.
   std::uint64_t Revision() const { return m_revision; }
 
+  // Tells `watcher` (or nobody, when null) of every change from now on. The watcher belongs
+  // to this object, not to its notes: a copy or a table moved from it has none, and a table
+  // assigned to it keeps this one's and tells it.
+  void Watch(TableWatcher* watcher) { m_watcher = watcher; }
+
  private:
   // A note's fields other than the view mark, kept one after another in one block.
   struct Note {
@@ -98,6 +124,7 @@ class NotesTable {
   std::uint64_t m_revision = 0;
   std::vector<Note> m_notes;
   std::size_t m_bytes = 0;
+  TableWatcher* m_watcher = nullptr;
 };
 
 // What a load asks of the system while it fills a table: each time the table has grown past
