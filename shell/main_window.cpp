@@ -131,13 +131,15 @@ QRect MainWindow::Frame() const { return frameGeometry(); }
 bool MainWindow::MayEnd() {
   // A second report while the first one's ending is under way (its save failed) ends at once,
   // as does one that comes before the notes are there to save.
-  if (!m_ending && files) {
+  if (!m_ending && m_asking && files) {
     m_ending = true;
     const bool may = !m_may_close || m_may_close();
     m_ending = false;
     if (!may) return false;
     if (m_on_destroy) m_on_destroy();
   }
+  // The journal's last steps are done before the process ends at once.
+  database.RecoveryData().Wait();
   // Ending at once skips every destructor: the password is wiped here instead.
   database.Store.Password = SecretText();
   return true;
@@ -152,12 +154,13 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (m_may_close && !m_may_close()) {
+  if (m_asking && m_may_close && !m_may_close()) {
     event->ignore();
     return;
   }
   event->accept();
-  if (m_on_destroy) m_on_destroy();
+  // An end without asking that came while the close asked has done the end's work already.
+  if (m_asking && m_on_destroy) m_on_destroy();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

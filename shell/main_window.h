@@ -73,6 +73,9 @@ class MainWindow : public QWidget, public Screen {
   void Command(int command);
   // What a close asks first, and what the window's end does; both are the start-up's.
   void SetCloseSteps(std::function<bool()> may_close, std::function<void()> on_destroy);
+  // The program ended without asking (a signal): a close still to come goes ahead unasked
+  // and ends nothing again.
+  void StopAsking() { m_asking = false; }
 
   // The control with that identifier (500 to 507), or null before it is made.
   QWidget* Control(int id) const;
@@ -108,6 +111,7 @@ class MainWindow : public QWidget, public Screen {
   std::function<bool()> m_may_close;
   std::function<void()> m_on_destroy;
   bool m_ending = false;
+  bool m_asking = true;
 };
 
 }  // namespace vellumkit

@@ -26,6 +26,7 @@
 #include "base/message_boxes.h"
 #include "base/program_folder.h"
 #include "base/qt_desktop.h"
+#include "base/termination_signals.h"
 #include "events/event_commands.h"
 #include "search/search_commands.h"
 #include "search/search_term_box.h"
@@ -34,6 +35,7 @@
 #include "services/update_swap.h"
 #include "shell/accelerators.h"
 #include "shell/dispatch.h"
+#include "shell/end_on_signal.h"
 #include "shell/main_window.h"
 #include "shell/menu_key.h"
 #include "shell/settings.h"
@@ -43,6 +45,7 @@
 #include "shell/toolbar_keys.h"
 #include "store/database_operations.h"
 #include "store/file_commands.h"
+#include "store/recovery_restore.h"
 #include "views/category_tree.h"
 #include "views/category_tree_model.h"
 #include "views/note_editor.h"
@@ -235,7 +238,7 @@ void InitialiseMainWindow(MainWindow& window) {
   BuildMenuKey(&window);
   CreateCommands(window);
   // A file that cannot be read is not taken as the database: a save must not replace it.
-  if (!window.database.LoadData()) window.database.CreateEmptyDatabase();
+  if (!RestoreOrLoadData(app, window.database)) window.database.CreateEmptyDatabase();
   NoteViews& views = *window.views;
   views.List().LoadList();
   views.List().SetHeaderArrows(0);
@@ -276,13 +279,22 @@ void CompleteStartup(MainWindow& window) {
 bool CloseDecision(MainWindow& window) {
   window.Trace("WM_SYSCOMMAND");
   EnterOperation(window.app, "CloseDecision");
-  if (window.files->UnsavedChangesStep("Save changes?", "Close Application")) return true;
+  Database& database = window.database;
+  if (window.files->UnsavedChangesStep("Save changes?", "Close Application")) {
+    // Closing with changes still unsaved is the user's choice to give them up.
+    if (database.Store.IsDirty) database.RecoveryData().Discard();
+    return true;
+  }
   // A save that failed keeps the window open, so the changes are not lost unasked; but it
   // must not trap the window either (a read-only file with AutoSave on): the user may give
   // the changes up, or stay and save them elsewhere.
   if (!window.files->LastSaveFailed()) return false;
-  return MsgBoxX(window.app, "The changes could not be saved. Close anyway and lose them?",
-                 mb::kYesNo | mb::kIconExclamation, "Close Application") == mb::kIdYes;
+  if (MsgBoxX(window.app, "The changes could not be saved. Close anyway and lose them?",
+              mb::kYesNo | mb::kIconExclamation, "Close Application") != mb::kIdYes) {
+    return false;
+  }
+  database.RecoveryData().Discard();
+  return true;
 }
 
 void DestroyMainWindow(MainWindow& window) {
@@ -345,6 +357,9 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
                    [&window](QSessionManager& manager) {
                      if (!window.close()) manager.cancel();
                    });
+  // The system's request to end takes the same decision without asking anyone.
+  TerminationSignals termination;
+  EndOnSignal end_on_signal(window, termination);
   application.exec();
   if (app.RestartPending) RestartAfterUpdate(app, instance, ProgramFilePath());
   return 0;

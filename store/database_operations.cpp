@@ -197,12 +197,14 @@ bool Database::SaveDataToFile() {
   const DatabaseForm form = SaveForm();
   std::uint64_t written_hash = 0;
   std::optional<StrongKey> key;
-  // The journal's last entry comes before the file: a journal newer than its file is one of
-  // changes the file does not hold.
-  m_recovery.Wait();
+  // A journal found after a crash under the name of a save, older than its file, is one whose
+  // changes the file holds.
+  m_recovery.BeginSave();
   const Status saved =
       WriteDatabase(Store.CurrentFilePath, Notes, form, Store.Password.View(), &written_hash, &key);
   if (!saved) {
+    // Before the report, whose Cancel may end the program.
+    m_recovery.SaveFailed();
     if (IsExpected(saved.GetError().kind)) {
       ShowProblem(m_app, saved.GetError());
     } else {

@@ -41,7 +41,10 @@ void SyncFolder(const std::string& folder) {
 }  // namespace
 
 JournalDisk::JournalDisk(std::string folder)
-    : m_folder(std::move(folder)), m_journal(m_folder + "/journal"), m_base(m_journal + ".base") {}
+    : m_folder(std::move(folder)),
+      m_journal(m_folder + "/journal"),
+      m_base(m_journal + ".base"),
+      m_saving(m_journal + ".saving") {}
 
 JournalDisk::~JournalDisk() {
   if (!m_thread.joinable()) return;
@@ -57,6 +60,10 @@ void JournalDisk::Create(std::string bytes, std::string base_file) {
 void JournalDisk::Append(std::string bytes) { Hand({Kind::kAppend, std::move(bytes), {}}); }
 
 void JournalDisk::Continue(std::uint64_t size) { Hand({Kind::kContinue, {}, {}, size}); }
+
+void JournalDisk::MarkSaving() { Hand({Kind::kMarkSaving, {}, {}}); }
+
+void JournalDisk::UnmarkSaving() { Hand({Kind::kUnmarkSaving, {}, {}}); }
 
 void JournalDisk::Remove() { Hand({Kind::kRemove, {}, {}}); }
 
@@ -108,6 +115,13 @@ void JournalDisk::Do(Step& step) {
       break;
     case Kind::kContinue:
       failure = DoContinue(step.size);
+      break;
+    case Kind::kMarkSaving:
+      // The journal stays open: appends made before the save ends go on to the same file.
+      ::rename(m_journal.c_str(), m_saving.c_str());
+      break;
+    case Kind::kUnmarkSaving:
+      ::rename(m_saving.c_str(), m_journal.c_str());
       break;
     case Kind::kRemove:
       DoRemove();
@@ -175,7 +189,9 @@ void JournalDisk::DoRemove() {
   CloseJournal();
   m_broken = false;
   const bool removed = ::unlink(m_journal.c_str()) == 0;
+  const bool saved = ::unlink(m_saving.c_str()) == 0;
   ::unlink(m_base.c_str());
+  if (saved) SyncFolder(m_folder);
   if (removed) SyncFolder(m_folder);
 }
 

@@ -19,8 +19,10 @@ namespace vellumkit {
 //
 // The journal is `folder`/journal; its base file gets a second name, `folder`/journal.base,
 // so that the bytes the journal's changes apply to outlast another program's save over the
-// file (which puts a new file in its place). The folder is made, readable by the user alone,
-// when the first journal is written.
+// file (which puts a new file in its place). While the database is being saved the journal
+// is `folder`/journal.saving: found after a crash, and older than the file, it tells of a save
+// that was complete. The folder is made, readable by the user alone, when the first journal is
+// written.
 class JournalDisk {
  public:
   explicit JournalDisk(std::string folder);
@@ -31,6 +33,7 @@ class JournalDisk {
 
   const std::string& JournalPath() const { return m_journal; }
   const std::string& BasePath() const { return m_base; }
+  const std::string& SavingPath() const { return m_saving; }
 
   // A new journal in place of any: `bytes` written beside it, flushed and renamed over it.
   // `base_file`, when given, gets the second name first.
@@ -39,6 +42,10 @@ class JournalDisk {
   void Append(std::string bytes);
   // Goes on with the journal on disk, cut back to its first `size` bytes.
   void Continue(std::uint64_t size);
+  // The database is about to be saved: the journal takes the name that says so.
+  void MarkSaving();
+  // The save did not complete: the journal takes its name back.
+  void UnmarkSaving();
   // Removes the journal and its base's second name.
   void Remove();
   // Returns once every step handed over is done.
@@ -48,7 +55,7 @@ class JournalDisk {
   std::optional<Error> TakeFailure();
 
  private:
-  enum class Kind { kCreate, kAppend, kContinue, kRemove, kEnd };
+  enum class Kind { kCreate, kAppend, kContinue, kMarkSaving, kUnmarkSaving, kRemove, kEnd };
   struct Step {
     Kind kind;
     std::string bytes;  // kCreate, kAppend; kCreate's base file in `base_file`
@@ -68,6 +75,7 @@ class JournalDisk {
   std::string m_folder;
   std::string m_journal;
   std::string m_base;
+  std::string m_saving;
   // Only the thread touches these two.
   int m_fd = -1;
   bool m_broken = false;

@@ -42,6 +42,16 @@ void Recovery::Discard() {
   m_recorder.Restart(!m_base.from_file);
 }
 
+void Recovery::BeginSave() {
+  if (!m_writer || m_kept) return;
+  Disk().MarkSaving();
+  Disk().Wait();
+}
+
+void Recovery::SaveFailed() {
+  if (m_writer && !m_kept) Disk().UnmarkSaving();
+}
+
 void Recovery::TakeKey(StrongKey key, std::string_view password) {
   m_key = std::move(key);
   m_key_password.Assign(password);
@@ -74,16 +84,18 @@ void Recovery::NoteDiskFailure() {
 
 JournalWriter* Recovery::WriterForNextEntry(std::string& header) {
   const StoreState& store = m_database.Store;
-  const bool enciphered = store.SaveEncrypted || (m_base.from_file && IsEncrypted(m_base.form));
-  if (m_writer && (m_writer->Info().enciphered || !enciphered)) return &*m_writer;
+  if (m_writer && m_writer->Info().enciphered) return &*m_writer;
+  // Enciphered from the moment a password is in hand for a database that is to be saved
+  // enciphered. Only the journal of a file that is enciphered itself waits for one; that of a
+  // plain file is plain until then, like the file, rather than lost.
+  const bool file_enciphered = m_base.from_file && IsEncrypted(m_base.form);
+  std::optional<StrongKey> strong;
+  if (store.SaveEncrypted || file_enciphered) strong = KeyFor(store.Password.View(), std::nullopt);
+  if (!strong && file_enciphered) return nullptr;
+  if (m_writer && !strong) return &*m_writer;
   // The first journal since the notes were read or saved, or an enciphered one in place of a
-  // plain one now that the database is to be enciphered.
-  std::unique_ptr<JournalKey> key;
-  if (enciphered) {
-    const std::optional<StrongKey> strong = KeyFor(store.Password.View(), std::nullopt);
-    if (!strong) return nullptr;
-    key = std::make_unique<JournalKey>(*strong);
-  }
+  // plain one.
+  std::unique_ptr<JournalKey> key = strong ? std::make_unique<JournalKey>(*strong) : nullptr;
   if (m_writer) m_recorder.Restart(true);
   m_writer.reset();
   m_journal_key = std::move(key);

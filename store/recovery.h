@@ -24,9 +24,9 @@ struct AppState;
 // A save or the user's choice not to save removes the journal; an end the user did not
 // choose (a signal) leaves it for the next start, which offers to restore it.
 //
-// The journal of a database that is enciphered, on disk or at its next save, is enciphered
-// too, under a key derived from the password as the strong form derives one; while no
-// password is in hand for it, nothing is written.
+// The journal of an enciphered file is enciphered too, under a key derived from the password
+// as the strong form derives one, and so is that of a database to be saved enciphered once
+// its password is in hand; the journal of a plain file is plain until then, as the file is.
 class Recovery {
  public:
   // Within this time of a change it is handed to the disk.
@@ -46,6 +46,7 @@ class Recovery {
   TableWatcher& Watcher() { return m_recorder; }
   const std::string& JournalPath() { return Disk().JournalPath(); }
   const std::string& BasePath() { return Disk().BasePath(); }
+  const std::string& SavingPath() { return Disk().SavingPath(); }
 
   // The notes are now those of `base`: the journal of the ones before goes.
   void Rebase(const Base& base);
@@ -58,6 +59,10 @@ class Recovery {
   void KeepForNextStart();
   // The user chose not to save: the journal goes.
   void Discard();
+  // The database is about to be saved, once the journal has all that came before; and the
+  // save did not complete after all. A save that completed is followed by a Rebase.
+  void BeginSave();
+  void SaveFailed();
   // Returns once the disk has done everything handed to it.
   void Wait() { Disk().Wait(); }
 
