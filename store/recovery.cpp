@@ -128,9 +128,10 @@ void Recovery::Flush() {
     operations.EncryptSwitch(store.SaveEncrypted);
     m_written_switch = store.SaveEncrypted;
   }
-  std::string entry = writer->Seal(operations.Payload(std::time(nullptr)));
+  std::string entry = writer->Seal(std::move(operations).Payload(std::time(nullptr)));
   if (header.empty()) return Disk().Append(std::move(entry));
-  Disk().Create(header + entry, writer->Info().from_file ? m_base.path : std::string());
+  header += entry;
+  Disk().Create(std::move(header), writer->Info().from_file ? m_base.path : std::string());
 }
 
 void Recovery::KeepForNextStart() {

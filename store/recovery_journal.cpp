@@ -15,10 +15,9 @@ namespace {
 constexpr unsigned char kVersion = 1;
 constexpr unsigned char kChecksummed = 0;
 constexpr unsigned char kEnciphered = 1;
-constexpr std::size_t kIdAt = 12;
-constexpr std::size_t kPathAt = 28;
 constexpr std::size_t kLongestPath = 4096;
 constexpr std::size_t kCheckSize = 16;
+constexpr std::size_t kEntryCheckSize = 8;
 constexpr std::size_t kSizeField = 8;
 constexpr std::size_t kTimeField = 8;
 constexpr std::size_t kNonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
@@ -106,18 +105,14 @@ std::string SealedData(const JournalHeader& header, std::uint64_t sequence, std:
   return data;
 }
 
-Check EntryChecksum(const JournalHeader& header, std::uint64_t sequence, std::uint64_t size,
-                    std::string_view payload) {
-  crypto_generichash_state state;
-  crypto_generichash_init(&state, header.id.data(), header.id.size(), kCheckSize);
-  std::string counted;
-  PutNumber(counted, sequence, 8);
-  PutNumber(counted, size, 8);
-  crypto_generichash_update(&state, Bytes(counted), counted.size());
-  crypto_generichash_update(&state, Bytes(payload), payload.size());
-  Check check;
-  crypto_generichash_final(&state, check.data(), check.size());
-  return check;
+// What damage would change: the entry's place among the journal's and its bytes. A fast hash
+// suffices, since nothing of a checksummed journal is secret.
+std::uint64_t EntryChecksum(const JournalHeader& header, std::uint64_t sequence, std::uint64_t size,
+                            std::string_view payload) {
+  ContentHash hash;
+  hash.Add(SealedData(header, sequence, size));
+  hash.Add(payload);
+  return hash.Value();
 }
 
 }  // namespace
@@ -166,6 +161,7 @@ void JournalOperations::ViewMarks(const NotesTable& table) {
 }
 
 void JournalOperations::AllNotes(const NotesTable& table) {
+  m_bytes.reserve(m_bytes.size() + 5 + table.MemoryUse() + table.Count() * 2 * kNoteFieldCount);
   m_bytes += static_cast<char>(kAllNotes);
   PutNumber(m_bytes, table.Count(), 4);
   for (std::size_t i = 0; i < table.Count(); ++i) PutFields(table, i);
@@ -176,12 +172,15 @@ void JournalOperations::EncryptSwitch(bool on) {
   m_bytes += static_cast<char>(on ? 1 : 0);
 }
 
-std::string JournalOperations::Payload(std::int64_t time) const {
-  std::string payload;
-  payload.reserve(kTimeField + m_bytes.size());
-  PutNumber(payload, static_cast<std::uint64_t>(time), kTimeField);
-  payload += m_bytes;
-  return payload;
+std::string JournalOperations::Payload(std::int64_t time) const& {
+  return JournalOperations(*this).Payload(time);
+}
+
+std::string JournalOperations::Payload(std::int64_t time) && {
+  for (std::size_t i = 0; i < kTimeField; ++i) {
+    m_bytes[i] = static_cast<char>(static_cast<std::uint64_t>(time) >> (8 * i));
+  }
+  return std::move(m_bytes);
 }
 
 JournalWriter::JournalWriter(JournalHeader header, const JournalKey* key)
@@ -229,7 +228,7 @@ std::string JournalWriter::Header() const {
 
 std::string JournalWriter::Seal(std::string_view payload) {
   const std::uint64_t size =
-      m_key ? kNonceSize + payload.size() + kTagSize : payload.size() + kCheckSize;
+      m_key ? kNonceSize + payload.size() + kTagSize : payload.size() + kEntryCheckSize;
   std::string entry;
   entry.reserve(kSizeField + size);
   PutNumber(entry, size, kSizeField);
@@ -245,8 +244,7 @@ std::string JournalWriter::Seal(std::string_view payload) {
                                                data.size(), nullptr, nonce, m_key->SealKey());
   } else {
     entry += payload;
-    const Check check = EntryChecksum(m_header, m_sequence, size, payload);
-    entry.append(reinterpret_cast<const char*>(check.data()), check.size());
+    PutNumber(entry, EntryChecksum(m_header, m_sequence, size, payload), kEntryCheckSize);
   }
   ++m_sequence;
   return entry;
@@ -486,10 +484,10 @@ Opened OpenEntry(std::string_view rest, const JournalHeader& header, const Journ
         key->SealKey());
     return opened == 0 ? Opened::kWhole : Opened::kDamaged;
   }
-  if (body.size() < kTimeField + kCheckSize) return Opened::kDamaged;
-  const std::string_view content = body.substr(0, body.size() - kCheckSize);
-  if (!SameCheck(EntryChecksum(header, sequence, size, content),
-                 Bytes(body.substr(content.size())))) {
+  if (body.size() < kTimeField + kEntryCheckSize) return Opened::kDamaged;
+  const std::string_view content = body.substr(0, body.size() - kEntryCheckSize);
+  if (EntryChecksum(header, sequence, size, content) !=
+      GetNumber(Bytes(body.substr(content.size())), kEntryCheckSize)) {
     return Opened::kDamaged;
   }
   payload.assign(content);

@@ -39,10 +39,10 @@ namespace vellumkit {
 //    .     16   seal 1 only: key check, BLAKE2b keyed with the journal key's check half
 //    .     16   checksum: BLAKE2b of every byte before it
 //
-// An entry: 8 bytes, the size S of its body, then the body. Seal 0: the payload, then a
-// BLAKE2b of (sequence number, S, payload) keyed with the journal id. Seal 1: a random
-// 24-byte nonce, then the payload enciphered, with (journal id, sequence number, S) as its
-// authenticated data. The sequence number counts the entries from 0, so an entry missing,
+// An entry: 8 bytes, the size S of its body, then the body. Seal 0: the payload, then 8
+// bytes, the ContentHash (xxHash64) of (journal id, sequence number, S, payload). Seal 1: a
+// random 24-byte nonce, then the payload enciphered, with (journal id, sequence number, S) as
+// its authenticated data. The sequence number counts the entries from 0, so an entry missing,
 // repeated, moved or taken from another journal fails like a changed one.
 //
 // A payload: 8 bytes, the time it was sealed (seconds since 1970), then its operations,
@@ -80,6 +80,8 @@ struct JournalHeader {
 // index in the table as the operations before it left it.
 class JournalOperations {
  public:
+  JournalOperations() : m_bytes(kTimeSize, '\0') {}
+
   // The note as it is now, every field; an index one past the last note appends it.
   void PutNote(const NotesTable& table, std::size_t index);
   // The notes at `indices` (ascending, each once, never the placeholder) go.
@@ -93,13 +95,16 @@ class JournalOperations {
   // The Encrypt switch (the form the next save writes) went on or off.
   void EncryptSwitch(bool on);
 
-  void Append(const JournalOperations& other) { m_bytes += other.m_bytes; }
-  bool Empty() const { return m_bytes.empty(); }
-  void Clear() { m_bytes.clear(); }
-  // The payload of an entry sealed at `time`.
-  std::string Payload(std::int64_t time) const;
+  void Append(const JournalOperations& other) { m_bytes.append(other.m_bytes, kTimeSize); }
+  bool Empty() const { return m_bytes.size() == kTimeSize; }
+  void Clear() { m_bytes.resize(kTimeSize); }
+  // The payload of an entry sealed at `time`; from a temporary, without a copy.
+  std::string Payload(std::int64_t time) const&;
+  std::string Payload(std::int64_t time) &&;
 
  private:
+  // The payload's time comes first: its room is kept from the start.
+  static constexpr std::size_t kTimeSize = 8;
   void PutFields(const NotesTable& table, std::size_t index);
   std::string m_bytes;
 };

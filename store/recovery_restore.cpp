@@ -19,6 +19,7 @@
 #include "base/screen.h"
 #include "store/database_operations.h"
 #include "store/file_history.h"
+#include "store/recovery_files.h"
 #include "store/recovery_journal.h"
 
 namespace vellumkit {
@@ -27,14 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far past any journal a run writes: larger ones are not read into memory.
-constexpr std::size_t kLargestJournal = std::size_t{4} << 30;
-
 QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-std::int64_t ModifiedNs(const struct stat& info) {
-  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-}
 
 std::string EndedAt(std::int64_t modified_ns) {
   const std::time_t seconds = static_cast<std::time_t>(modified_ns / 1'000'000'000);
@@ -44,9 +38,7 @@ std::string EndedAt(std::int64_t modified_ns) {
 }
 
 // The recovery data the last run left, as the program found it.
-struct Found {
-  std::string journal;
-  OpenedJournal opened;
+struct Found : RecoveryData {
   std::string ended;  // when it was last written
   std::string database;
 };
@@ -218,52 +210,33 @@ bool RestoreOrLoadData(AppState& app, Database& database) {
   }
   EnterOperation(app, "RestoreOrLoadData");
 
-  Found found;
-  Result<std::string> read = Error{ErrorKind::OutOfMemory, "there is not enough memory for it"};
-  try {
-    read = ReadSmallFile(journal, kLargestJournal);
-  } catch (const std::bad_alloc&) {
-  }
-  auto opened = read ? ReadJournalHeader(read.Value()) : Result<OpenedJournal>(read.GetError());
-  if (!opened) {
+  auto read = ReadRecoveryData(journal);
+  if (!read) {
     SetAsideAndTell(app, database, "unknown",
                     "Vellumkit found recovery data of an earlier run that it cannot read: " +
-                        Text(opened.GetError().message));
+                        Text(read.GetError().message));
     return database.LoadData();
   }
-  found.journal = std::move(read.Value());
-  found.opened = std::move(opened.Value());
+  Found found;
+  static_cast<RecoveryData&>(found) = std::move(read.Value());
   found.database = found.opened.header.database_path;
-  found.ended = EndedAt(ModifiedNs(journal_info));
-  const JournalHeader& header = found.opened.header;
+  found.ended = EndedAt(found.written_ns);
   const QString name = Text(found.database);
 
   // That save was complete: the file holds every change of the journal.
-  struct stat file_info {};
-  if (saving && ::stat(found.database.c_str(), &file_info) == 0 &&
-      ModifiedNs(file_info) >= ModifiedNs(journal_info)) {
+  if (saving && FileIsNewer(found)) {
     SetAsideAndTell(app, database, found.database, {});
     return database.LoadData();
   }
-  // The notes the changes were made to: the file as it was then, or its second name.
-  std::string source;
   bool changed_since = false;
-  if (header.from_file) {
-    FileStamp seen = header.file_stamp;
-    if (ChangeSince(seen, found.database) == FileChange::kUnchanged) {
-      source = found.database;
-    } else if (seen = header.file_stamp;
-               ChangeSince(seen, recovery.BasePath()) == FileChange::kUnchanged) {
-      source = recovery.BasePath();
-      changed_since = true;
-    } else {
-      SetAsideAndTell(app, database, found.database,
-                      "Vellumkit ended on " + Text(found.ended) + " without saving changes to " +
-                          name +
-                          ", but the file was changed since and the notes those changes were "
-                          "made to are gone: they cannot be restored.");
-      return database.LoadData();
-    }
+  const std::optional<std::string> source = BaseSource(found, recovery.BasePath(), changed_since);
+  if (!source) {
+    SetAsideAndTell(app, database, found.database,
+                    "Vellumkit ended on " + Text(found.ended) + " without saving changes to " +
+                        name +
+                        ", but the file was changed since and the notes those changes were "
+                        "made to are gone: they cannot be restored.");
+    return database.LoadData();
   }
   QString question = "Vellumkit ended on " + Text(found.ended) + " without saving changes to " +
                      name + ". Restore them?";
@@ -276,7 +249,7 @@ bool RestoreOrLoadData(AppState& app, Database& database) {
     SetAsideAndTell(app, database, found.database, {});
     return database.LoadData();
   }
-  return Restore(app, database, found, source);
+  return Restore(app, database, found, *source);
 }
 
 }  // namespace vellumkit
