@@ -206,6 +206,8 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+}  // namespace
+
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = SystemCalls().write(fd, data.data(), data.size());
@@ -218,14 +220,12 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-void SyncFolder(const fs::path& folder) {
+void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   SystemCalls().fsync(fd);  // makes the rename durable; a folder that refuses is no failure
   ::close(fd);
 }
-
-}  // namespace
 
 Status WriteFileAtomically(const std::string& path,
                            const std::function<bool(const ContentWriter& write)>& fill) {

@@ -70,6 +70,13 @@ class FolderWriter {
 Status WriteFolderAtomically(const std::string& path,
                              const std::function<Status(FolderWriter& folder)>& fill);
 
+// Writes all of `data` to `fd` through SystemCalls, going on after an interruption; false,
+// with errno set, when a write fails.
+bool WriteAll(int fd, std::string_view data);
+// Makes the names in `folder` (a rename, a new file) durable; a folder that refuses is no
+// failure.
+void SyncFolder(const std::string& folder);
+
 // The system calls that a save makes, so that a test can make one of them fail.
 struct FileSystemCalls {
   ssize_t (*write)(int fd, const void* data, size_t size);

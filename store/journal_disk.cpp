@@ -19,25 +19,6 @@ Error JournalError(const std::string& path, int error_number) {
                error_number};
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = SystemCalls().write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  SystemCalls().fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 JournalDisk::JournalDisk(std::string folder)
