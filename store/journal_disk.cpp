@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "base/atomic_file.h"
 
@@ -51,7 +52,20 @@ void JournalDisk::Remove() { Hand({Kind::kRemove, {}, {}}); }
 void JournalDisk::Hand(Step step) {
   std::lock_guard lock(m_mutex);
   // The thread starts with the first step, so a program that never writes a journal has none.
-  if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+  if (!m_thread.joinable()) {
+    try {
+      m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error& error) {
+      // Under a tight limit of memory or threads: no journal, which the program says, rather
+      // than an end. The next step tries again.
+      if (!m_failure) {
+        m_failure = Error{ErrorKind::WriteFailed,
+                          std::string("The recovery data cannot be written: ") + error.what(),
+                          error.code().value()};
+      }
+      return;
+    }
+  }
   m_steps.push_back(std::move(step));
   ++m_handed;
   m_wake.notify_one();
