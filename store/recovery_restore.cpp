@@ -1,13 +1,11 @@
 #include "store/recovery_restore.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
-#include <new>
 
 #include "base/app_state.h"
 #include "base/atomic_file.h"
@@ -15,7 +13,6 @@
 #include "base/desktop.h"
 #include "base/message_box_style.h"
 #include "base/message_boxes.h"
-#include "base/regular_file.h"
 #include "base/screen.h"
 #include "store/database_operations.h"
 #include "store/file_history.h"
