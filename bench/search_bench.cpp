@@ -1,7 +1,8 @@
 // Searching 1,001, 10,000 and 100,000 realistic notes, against grep -c -i -F (in the C
 // locale, its count read through a pipe) over the plain file of the same database, in the
 // same run: a later search (the matching over the gathered texts), the first search after
-// an edit (gathering the texts, then matching) and the whole search with the views' refresh.
+// an edit (gathering the texts, then matching), the whole search with the views' refresh, and
+// the first search of a process that has just opened the database, as a user meets it.
 #include <unistd.h>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "search/search_engine.h"
 #include "search/search_texts.h"
 #include "shell/main_window.h"
+#include "store/database_file.h"
 
 using namespace vellumkit;
 
@@ -67,6 +69,40 @@ long GrepCount(const std::vector<std::string>& terms, const std::string& file) {
   const ProgramRun run = RunProgram(argv);
   if (run.status != 0 && run.status != 1) std::abort();  // 1: no line matched
   return std::stol(run.output);
+}
+
+// The first search of a fresh process: it opens the plain file, then searches once, and
+// reports the seconds the search took. The benchmark starts itself for it.
+int FirstSearchOfProcess(const std::string& file, int mode, bool whole_words,
+                         const std::string& terms) {
+  auto table = ReadPlainDatabase(file);
+  if (!table) return 1;
+  const SearchOptions options{.whole_words = whole_words, .allow_and_or = false, .mode = mode};
+  const WordCharacters words(kDefaultWordCharacters);
+  const auto start = std::chrono::steady_clock::now();
+  const SearchQuery query = PrepareQuery(terms, options);
+  SearchTextCache texts;
+  const std::size_t found =
+      MarkMatchingNotes(table.Value(), query, options, words, &texts.For(table.Value(), true));
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%.9f %zu\n", took, found);
+  return 0;
+}
+
+Timing FirstSearches(int runs, const std::string& file, const Case& c, std::size_t& found) {
+  std::vector<double> seconds;
+  for (int i = 0; i < runs; ++i) {
+    const ProgramRun run =
+        RunProgram({"/proc/self/exe", "--first-search", file, std::to_string(c.mode),
+                    c.whole_words ? "1" : "0", Joined(c.terms)});
+    double took = 0;
+    if (run.status != 0 || std::sscanf(run.output.c_str(), "%lf %zu", &took, &found) != 2) {
+      std::abort();
+    }
+    seconds.push_back(took);
+  }
+  return TimingOf(seconds);
 }
 
 void Bench(std::size_t notes, const fs::path& folder) {
@@ -130,6 +166,10 @@ void Bench(std::size_t notes, const fs::path& folder) {
     const Timing whole =
         Measure(notes >= 100000 ? 5 : runs, [&] { window.search->FindSearchTerm(); });
 
+    std::size_t found_first = 0;
+    const Timing cold = FirstSearches(runs, file, c, found_first);
+    if (found_first != found) std::abort();
+
     const bool several = c.terms.size() > 1;
     std::printf("  %-26s %6zu notes | grep %s\n",
                 (Joined(c.terms) + (c.mode == 1     ? " (any)"
@@ -138,6 +178,8 @@ void Bench(std::size_t notes, const fs::path& folder) {
                                                     : ""))
                     .c_str(),
                 found, InMilliseconds(grep).c_str());
+    std::printf("      first search of a process that opened the file %s\n",
+                Ratio(cold, grep, goals ? (several ? 2 : 1.5) : 0).c_str());
     std::printf("      later search %s\n",
                 Ratio(later, grep, goals ? (several ? 2 : 1) : 0).c_str());
     std::printf("      first search after an edit %s, of it gathering the texts %.1f ms\n",
@@ -150,6 +192,9 @@ void Bench(std::size_t notes, const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--first-search") {
+    return FirstSearchOfProcess(argv[2], std::atoi(argv[3]), argv[4][0] == '1', argv[5]);
+  }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   setenv("LC_ALL", "C", 1);  // grep's fastest: bytes, as the notes' own text is

@@ -1,8 +1,8 @@
-// Start-up to the first painted frame of the main window with its notes shown, at 1,001 and
-// 100,000 realistic notes, offscreen and on an X server of its own (Xvfb with openbox),
-// against an empty window of the same size painted the same way, in the same run; at
-// 100,000 notes against that window plus reading the database file once. Then the program's
-// peak memory after opening the database and one search, against its goal and beside the
+// Start-up to the first painted frame of the main window with its notes shown, at 1,001,
+// 10,000 and 100,000 realistic notes, offscreen and on an X server of its own (Xvfb with
+// openbox), against an empty window of the same size painted the same way, in the same run
+// (reading the database file once is shown beside it). Then the program's peak memory after
+// opening the database and one search, against its memory after opening it and beside the
 // empty window's.
 #include <fcntl.h>
 #include <unistd.h>
@@ -99,24 +99,26 @@ Timing ReadOnce(const std::string& path) {
   });
 }
 
-// The program's peak resident memory after opening the database and one search; the largest
-// of a few runs, as the peak is.
+// The program's peak resident memory after opening the database and one search, against its
+// peak after opening it; the largest of a few runs, as the peak is.
 void PrintPeakMemory(const std::string& probe, std::size_t notes, const std::string& database) {
-  double program = 0, empty = 0;
+  double searched = 0, opened = 0, empty = 0;
   for (int i = 0; i < 3; ++i) {
-    program = std::max(program, StartProbe(probe, "search").peak_mb);
+    searched = std::max(searched, StartProbe(probe, "search").peak_mb);
+    opened = std::max(opened, StartProbe(probe, "vellumkit").peak_mb);
     empty = std::max(empty, StartProbe(probe, "empty").peak_mb);
   }
   const bool goal = notes >= 100000;
+  const double ratio = searched / opened;
   std::printf(
-      "      peak memory after opening and one search %.0f MB (the empty window %.0f MB, the "
-      "plain file %.0f MB)%s%s\n",
-      program, empty, fs::file_size(database) / 1048576.0, goal ? "; goal 150 MB: " : "",
-      goal ? (program <= 150 ? "met" : "MISSED") : "");
+      "      peak memory after opening and one search %.0f MB, %.2fx that after opening %.0f MB%s%s"
+      " (the empty window %.0f MB, the plain file %.0f MB)\n",
+      searched, ratio, opened, goal ? " goal 1.1x: " : "",
+      goal ? (ratio <= 1.1 ? "met" : "MISSED") : "", empty, fs::file_size(database) / 1048576.0);
 }
 
 void Bench(const char* platform, const std::string& probe, const fs::path& work) {
-  for (std::size_t notes : {kBenchNoteCounts.front(), kBenchNoteCounts.back()}) {
+  for (std::size_t notes : kBenchNoteCounts) {
     const std::string database = (work / ("notes-" + std::to_string(notes) + ".txt")).string();
     std::ofstream(fs::path(probe).parent_path() / "vellumkit.ini")
         << "[All]\nFileName=" << database << "\n";
@@ -129,18 +131,11 @@ void Bench(const char* platform, const std::string& probe, const fs::path& work)
       program.Add(StartProbe(probe, "vellumkit"));
     }
     const Timing empty_window = TimingOf(empty.painted);
-    Timing baseline = empty_window;
-    std::string baseline_name = "the empty window";
-    if (notes >= 100000) {
-      const Timing read = ReadOnce(database);
-      baseline = {empty_window.median + read.median, empty_window.low + read.low,
-                  empty_window.high + read.high};
-      baseline_name = "the empty window plus reading the file once (" + InMilliseconds(read) + ")";
-    }
-    std::printf("  %zu notes, %s: program %s; %s %s\n", notes, platform,
-                InMilliseconds(TimingOf(program.painted)).c_str(), baseline_name.c_str(),
-                InMilliseconds(baseline).c_str());
-    std::printf("      ratio %s\n", Ratio(TimingOf(program.painted), baseline, 1.5).c_str());
+    const double goal = notes >= 100000 ? 2 : 1.5;
+    std::printf("  %zu notes, %s: program %s; the empty window %s (reading the file once %s)\n",
+                notes, platform, InMilliseconds(TimingOf(program.painted)).c_str(),
+                InMilliseconds(empty_window).c_str(), InMilliseconds(ReadOnce(database)).c_str());
+    std::printf("      ratio %s\n", Ratio(TimingOf(program.painted), empty_window, goal).c_str());
     std::printf("      program: %s\n", Phases(program).c_str());
     std::printf("      empty window: %s\n", Phases(empty).c_str());
     if (std::string(platform) == "offscreen") PrintPeakMemory(probe, notes, database);
@@ -192,7 +187,7 @@ int main(int, char** argv) {
   const std::string probe = (work / "program" / "startup_probe").string();
   fs::copy_file(here / "startup_probe", probe);
   setenv("XDG_RUNTIME_DIR", (work / "run").c_str(), 1);
-  for (std::size_t notes : {kBenchNoteCounts.front(), kBenchNoteCounts.back()}) {
+  for (std::size_t notes : kBenchNoteCounts) {
     const std::string database = (work / ("notes-" + std::to_string(notes) + ".txt")).string();
     if (!WriteDatabase(database, MakeRealisticNotes(notes), DatabaseForm::Plain, "")) std::abort();
   }

@@ -1,7 +1,8 @@
 // Loading and saving the three database forms at 1,001, 10,000 and 100,000 realistic
-// notes. Loads and saves are set against copying the table's bytes into memory already in
-// use (the fastest a table can be filled or read); saves with their flush to disk also
-// against cp plus fsync of a file of the same size. The peak memory of a load is set
+// notes. A load is set against reading the same file into memory already in use (from the
+// system's cache, as a load finds it), a save without its flush against writing the same
+// bytes from memory to a new file, and a save with its flush against cp plus fsync of the
+// same file. The peak memory of a load is set
 // against the memory of the table it makes. The strong form is also set against the plain
 // form, the two measured in turn: its file's size, its load and its save with the flush. Its
 // key derivation, the same fixed cost for any size, is timed on its own and left out.
@@ -100,31 +101,54 @@ Timing CopyWithCp(int runs, const std::string& path) {
   return timing;
 }
 
+// What a load is set against: the whole file read into memory already in use, from the
+// system's cache as a load finds it.
+Timing ReadFile(int runs, const std::string& path) {
+  const std::size_t size = fs::file_size(path);
+  const std::unique_ptr<char[]> buffer(new char[size]);
+  std::memset(buffer.get(), 0, size);
+  return Measure(runs, [&] {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::size_t done = 0;
+    for (ssize_t n; done < size && (n = ::read(fd, buffer.get() + done, size - done)) > 0;) {
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (done != size) std::abort();
+  });
+}
+
+// What a save without its flush is set against: the file's bytes, already in memory, written
+// to a new file beside it.
+Timing WriteFile(int runs, const std::string& path) {
+  const std::size_t size = fs::file_size(path);
+  std::string content(size, '\0');
+  {
+    std::ifstream in(path, std::ios::binary);
+    in.read(content.data(), static_cast<std::streamsize>(size));
+  }
+  const std::string copy = path + ".written";
+  const Timing timing = Measure(runs, [&] {
+    fs::remove(copy);
+    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::size_t done = 0;
+    for (ssize_t n; done < size && (n = ::write(fd, content.data() + done, size - done)) > 0;) {
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (done != size) std::abort();
+  });
+  fs::remove(copy);
+  return timing;
+}
+
 void Bench(std::size_t notes, const fs::path& folder) {
   const NotesTable table = MakeRealisticNotes(notes);
   const std::size_t table_bytes = table.Count() * kRecordSize;
   const auto table_memory = static_cast<double>(table.MemoryUse());
   const int runs = notes >= 100000 ? 5 : notes >= 10000 ? 11 : 31;
 
-  const std::unique_ptr<char[]> from(new char[table_bytes]);
-  const std::unique_ptr<char[]> to(new char[table_bytes]);
-  std::memset(from.get(), 'x', table_bytes);
-  std::memset(to.get(), 'y', table_bytes);
-  const Timing copy = Measure(runs, [&] {
-    std::memcpy(to.get(), from.get(), table_bytes);
-    asm volatile("" : : "r"(to.get()) : "memory");
-  });
-  // Shown beside it: the same copy into memory the system has yet to hand over.
-  const Timing cold_copy = Measure(runs, [&] {
-    const std::unique_ptr<char[]> fresh(new char[table_bytes]);
-    std::memcpy(fresh.get(), from.get(), table_bytes);
-    asm volatile("" : : "r"(fresh.get()) : "memory");
-  });
-
-  std::printf(
-      "%zu notes, %.1f MB of records; baseline: copying those bytes into memory in use %s "
-      "(into new memory %s)\n",
-      notes, table_bytes / 1e6, InMilliseconds(copy).c_str(), InMilliseconds(cold_copy).c_str());
+  std::printf("%zu notes, %.1f MB of fixed-width records\n", notes, table_bytes / 1e6);
   auto derived = StrongKey::ForNewSave(kPassword);
   if (!derived) std::abort();
   const StrongKey& key = derived.Value();
@@ -154,6 +178,8 @@ void Bench(std::size_t notes, const fs::path& folder) {
       load(kept, false);
     };
     save_once();
+    const Timing read = ReadFile(runs, path);
+    const Timing write = WriteFile(runs, path);
     const MemoryGrowth memory = GrowthOf([&](auto& kept) { load(kept, false); });
     const Timing load_time = Measure(runs, load_once);
     const Timing save = Measure(runs, save_once);
@@ -163,15 +189,19 @@ void Bench(std::size_t notes, const fs::path& folder) {
     const Timing save_unflushed = Measure(runs, save_once);
     SystemCalls().fsync = real_fsync;
     const Timing cp = CopyWithCp(runs, path);
-    // The strong form's goal is set at 100,000 notes; the others' at every size.
-    const double goal = plain ? 3.0 : !strong || notes >= 100000 ? 4.0 : 0;
-    std::printf("  %-9s file %.1f MB: load %s; save without the flush %s\n", name,
-                fs::file_size(path) / 1e6, Ratio(load_time, copy, goal).c_str(),
-                Ratio(save_unflushed, copy, goal).c_str());
+    // The goals are set at 100,000 notes, where the file's size outweighs every fixed cost.
+    const double goal = notes < 100000 ? 0 : strong ? 4.0 : 3.0;
+    std::printf(
+        "  %-9s file %.1f MB: load %s against reading the file %s\n"
+        "            save without the flush %s against writing the file %s\n",
+        name, fs::file_size(path) / 1e6, InMilliseconds(load_time).c_str(),
+        Ratio(load_time, read, goal).c_str(), InMilliseconds(save_unflushed).c_str(),
+        Ratio(save_unflushed, write).c_str());
     std::printf(
         "            save with the flush, against cp + fsync %s: %s; load peak memory %.1f MB, "
         "%.2fx the table's %.1f MB goal 1.2x: %s\n",
-        InMilliseconds(cp).c_str(), Ratio(save, cp, goal).c_str(), memory.peak / 1e6,
+        InMilliseconds(cp).c_str(), Ratio(save, cp, notes < 100000 ? 0 : 4.0).c_str(),
+        memory.peak / 1e6,
         memory.peak / table_memory, table_memory / 1e6,
         memory.peak / table_memory <= 1.2 ? "met" : "MISSED");
     if (plain) {

@@ -1,7 +1,8 @@
 // The notes table at 1,001, 10,000 and 100,000 realistic notes. Its memory is set against the
-// size of the same notes' plain file. Sorting and deleting are set against the same work on
-// a table of fixed-width records (5136 bytes a note, as the enciphered forms lay them out),
-// in the same run. Last, the table's memory after edits that grow and shrink its notes,
+// size of the same notes' plain file. Sorting is set against std::stable_sort of the same
+// keys over a plain array of indices, deleting against erasing the same positions from such
+// an array, in the same run; at 100,000 notes both also against one frame (16 ms). Run it
+// on one core (taskset -c N) to see what a single core gives. Last, the table's memory after edits that grow and shrink its notes,
 // against a table built anew from the same notes.
 #include <malloc.h>
 
@@ -25,7 +26,13 @@ using namespace vellumkit;
 
 namespace {
 
-using FixedWidthTable = std::vector<NoteRecord>;
+using NameKey = std::array<unsigned char, NoteRecord::kNameWidth>;
+
+// One frame of a 60 Hz screen, which a step the user waits for must not exceed.
+const char* OneFrame(const Timing& timing, bool goal) {
+  if (!goal) return "";
+  return timing.median <= 0.016 ? "; one frame (16 ms): met" : "; one frame (16 ms): MISSED";
+}
 
 // The memory the program's heap holds in use.
 std::size_t HeapInUse() {
@@ -50,52 +57,24 @@ Timing OnCopies(int runs, const Table& original, Work work) {
   return TimingOf(seconds);
 }
 
-// Sorting fixed-width records by name: the keys taken once, then each record moved once
-// along the cycles of the order, as a table of such records is best sorted.
-void SortFixedWidth(FixedWidthTable& records) {
-  using Key = std::array<unsigned char, NoteRecord::kNameWidth>;
-  const std::size_t count = records.size() - 1;
-  std::vector<Key> keys(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    for (std::size_t k = 0; k < NoteRecord::kNameWidth; ++k) {
-      keys[i][k] = static_cast<unsigned char>(LowerCase1252(records[i + 1].Name[k]));
-    }
-  }
-  std::vector<std::size_t> order(count);
-  std::iota(order.begin(), order.end(), 0);
+// What sorting the notes by name must do at least: the same keys as the table's sort (each
+// name's 50-byte field in lower case), sorted stably over a plain array of indices.
+void SortIndices(const std::vector<NameKey>& keys, std::vector<std::size_t>& order) {
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-  std::vector<bool> placed(count, false);
-  NoteRecord held;
-  for (std::size_t start = 0; start < count; ++start) {
-    if (placed[start]) continue;
-    std::memcpy(&held, &records[start + 1], kRecordSize);
-    for (std::size_t k = start;;) {
-      const std::size_t from = order[k];
-      placed[k] = true;
-      if (from == start) {
-        std::memcpy(&records[k + 1], &held, kRecordSize);
-        break;
-      }
-      std::memcpy(&records[k + 1], &records[from + 1], kRecordSize);
-      k = from;
-    }
-  }
 }
 
-// Deleting from fixed-width records: every record after the first deleted one moves up.
-void DeleteFixedWidth(FixedWidthTable& records, const std::vector<std::size_t>& sorted_indices) {
-  std::size_t kept = 0;
-  auto next = sorted_indices.begin();
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (next != sorted_indices.end() && *next == i) {
-      ++next;
-      continue;
-    }
-    if (kept != i) std::memcpy(&records[kept], &records[i], kRecordSize);
-    ++kept;
-  }
-  records.resize(kept);
+// What deleting must do at least: the same positions erased from a plain array of indices,
+// in one pass.
+void EraseIndices(std::vector<std::size_t>& indices, const std::vector<std::size_t>& sorted) {
+  auto next = sorted.begin();
+  std::size_t at = 0;
+  std::erase_if(indices, [&](std::size_t) {
+    const bool erased = next != sorted.end() && *next == at;
+    if (erased) ++next;
+    ++at;
+    return erased;
+  });
 }
 
 void BenchSize(std::size_t notes) {
@@ -110,25 +89,35 @@ void BenchSize(std::size_t notes) {
       notes, file.size() / 1e6, table.MemoryUse() / 1e6, memory, memory <= 1.3 ? "met" : "MISSED",
       heap / 1e6, table.Count() * kRecordSize / 1e6);
 
-  FixedWidthTable records;
-  records.reserve(table.Count());
-  for (std::size_t i = 0; i < table.Count(); ++i) records.push_back(table.Record(i));
   const int runs = notes >= 100000 ? 5 : notes >= 10000 ? 11 : 31;
+  std::vector<NameKey> keys(table.UpperBound());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string_view name = table.Stored(i + 1, NoteField::Name);
+    keys[i].fill(' ');
+    for (std::size_t k = 0; k < name.size(); ++k) {
+      keys[i][k] = static_cast<unsigned char>(LowerCase1252(name[k]));
+    }
+  }
+  std::vector<std::size_t> indices(table.UpperBound());
+  std::iota(indices.begin(), indices.end(), 0);
+  const bool frame = notes >= 100000;
 
   const Timing sort = OnCopies(runs, table, [](NotesTable& t) { SortNotesByName(t, false, 1); });
-  const Timing sort_fixed = OnCopies(runs, records, SortFixedWidth);
-  std::printf("  sort by name %s; fixed-width records %s: %s\n", InMilliseconds(sort).c_str(),
-              InMilliseconds(sort_fixed).c_str(), Ratio(sort, sort_fixed, 1).c_str());
+  const Timing sort_indices =
+      OnCopies(runs, indices, [&](std::vector<std::size_t>& order) { SortIndices(keys, order); });
+  std::printf("  sort by name %s; std::stable_sort of its keys' indices %s: %s%s\n",
+              InMilliseconds(sort).c_str(), InMilliseconds(sort_indices).c_str(),
+              Ratio(sort, sort_indices).c_str(), OneFrame(sort, frame));
 
   // One note in a hundred, spread over the table, as ticked notes are deleted.
   std::vector<std::size_t> ticked;
   for (std::size_t i = 1; i <= table.UpperBound(); i += 100) ticked.push_back(i);
   const Timing remove = OnCopies(runs, table, [&](NotesTable& t) { t.Remove(ticked); });
-  const Timing remove_fixed =
-      OnCopies(runs, records, [&](FixedWidthTable& r) { DeleteFixedWidth(r, ticked); });
-  std::printf("  delete one note in a hundred %s; fixed-width records %s: %s\n",
-              InMilliseconds(remove).c_str(), InMilliseconds(remove_fixed).c_str(),
-              Ratio(remove, remove_fixed, 1).c_str());
+  const Timing erase = OnCopies(
+      runs, indices, [&](std::vector<std::size_t>& all) { EraseIndices(all, ticked); });
+  std::printf("  delete one note in a hundred %s; erasing those positions of the indices %s: %s%s\n",
+              InMilliseconds(remove).c_str(), InMilliseconds(erase).c_str(),
+              Ratio(remove, erase).c_str(), OneFrame(remove, frame));
 }
 
 // The table's memory after `edits`, against a table built anew from the notes it then holds.
