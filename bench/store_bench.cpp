@@ -201,8 +201,7 @@ void Bench(std::size_t notes, const fs::path& folder) {
         "            save with the flush, against cp + fsync %s: %s; load peak memory %.1f MB, "
         "%.2fx the table's %.1f MB goal 1.2x: %s\n",
         InMilliseconds(cp).c_str(), Ratio(save, cp, notes < 100000 ? 0 : 4.0).c_str(),
-        memory.peak / 1e6,
-        memory.peak / table_memory, table_memory / 1e6,
+        memory.peak / 1e6, memory.peak / table_memory, table_memory / 1e6,
         memory.peak / table_memory <= 1.2 ? "met" : "MISSED");
     if (plain) {
       plain_save = save_once;

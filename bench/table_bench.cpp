@@ -2,8 +2,8 @@
 // size of the same notes' plain file. Sorting is set against std::stable_sort of the same
 // keys over a plain array of indices, deleting against erasing the same positions from such
 // an array, in the same run; at 100,000 notes both also against one frame (16 ms). Run it
-// on one core (taskset -c N) to see what a single core gives. Last, the table's memory after edits that grow and shrink its notes,
-// against a table built anew from the same notes.
+// on one core (taskset -c N) to see what a single core gives. Last, the table's memory after edits
+// that grow and shrink its notes, against a table built anew from the same notes.
 #include <malloc.h>
 
 #include <algorithm>
@@ -113,11 +113,12 @@ void BenchSize(std::size_t notes) {
   std::vector<std::size_t> ticked;
   for (std::size_t i = 1; i <= table.UpperBound(); i += 100) ticked.push_back(i);
   const Timing remove = OnCopies(runs, table, [&](NotesTable& t) { t.Remove(ticked); });
-  const Timing erase = OnCopies(
-      runs, indices, [&](std::vector<std::size_t>& all) { EraseIndices(all, ticked); });
-  std::printf("  delete one note in a hundred %s; erasing those positions of the indices %s: %s%s\n",
-              InMilliseconds(remove).c_str(), InMilliseconds(erase).c_str(),
-              Ratio(remove, erase).c_str(), OneFrame(remove, frame));
+  const Timing erase =
+      OnCopies(runs, indices, [&](std::vector<std::size_t>& all) { EraseIndices(all, ticked); });
+  std::printf(
+      "  delete one note in a hundred %s; erasing those positions of the indices %s: %s%s\n",
+      InMilliseconds(remove).c_str(), InMilliseconds(erase).c_str(), Ratio(remove, erase).c_str(),
+      OneFrame(remove, frame));
 }
 
 // The table's memory after `edits`, against a table built anew from the notes it then holds.

@@ -22,8 +22,8 @@
 #include "bench/bench_app.h"
 #include "bench/bench_notes.h"
 #include "bench/bench_timing.h"
-#include "shell/main_window.h"
 #include "search/search_commands.h"
+#include "shell/main_window.h"
 #include "views/category_tree.h"
 #include "views/note_list.h"
 #include "views/note_views.h"
@@ -143,7 +143,7 @@ void Bench(std::size_t notes, const std::filesystem::path& folder) {
   for (const Row& row : rows) {
     std::printf("  %-31s %-24s %-30s%s\n", row.what, InMilliseconds(row.timing).c_str(),
                 Ratio(row.timing, pass, row.goal).c_str(),
-                !goals || !row.step ? ""
+                !goals || !row.step              ? ""
                 : row.timing.median <= kOneFrame ? " one frame (16 ms): met"
                                                  : " one frame (16 ms): MISSED");
   }
