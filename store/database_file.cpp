@@ -10,8 +10,10 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "base/atomic_file.h"
+#include "base/parallel.h"
 #include "base/regular_file.h"
 #include "base/windows1252.h"
 #include "store/encrypted_form.h"
@@ -62,21 +64,19 @@ class MappedFile {
   }
   bool Failed() const { return m_size != 0 && !m_data; }
   std::string_view View() const { return {m_data, m_data ? m_size : 0}; }
-  // The pages before `offset` are read; dropping them keeps the load's memory to the table.
-  void Release(std::size_t offset) {
+  // The pages that lie whole between `from` and `to` are read; letting go of them keeps the
+  // load's memory to the table. Any thread may let go of its own range.
+  void Release(std::size_t from, std::size_t to) {
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t end = offset / page * page;
-    if (!m_data || end <= m_released) return;
-    ::madvise(m_data + m_released, end - m_released, MADV_DONTNEED);
-    m_released = end;
+    const std::size_t begin = (from + page - 1) / page * page;
+    const std::size_t end = to / page * page;
+    if (!m_data || end <= begin) return;
+    ::madvise(m_data + begin, end - begin, MADV_DONTNEED);
   }
-  // The next pass reads the pages again from the start.
-  void Rewind() { m_released = 0; }
 
  private:
   char* m_data = nullptr;
   std::size_t m_size;
-  std::size_t m_released = 0;
 };
 
 bool ReadAll(int fd, char* data, std::size_t size) {
@@ -124,6 +124,20 @@ class HashingReader {
   std::uint64_t* m_content_hash;
   ContentHash m_hash;
 };
+
+// Adds the first `size` bytes of the file to `hash`, read for themselves.
+Status HashFile(int fd, const std::string& path, std::size_t size, ContentHash& hash) {
+  std::vector<char> piece(1u << 20);
+  for (std::size_t done = 0; done < size;) {
+    const std::size_t wanted = std::min(piece.size(), size - done);
+    const ssize_t n = ::pread(fd, piece.data(), wanted, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return ReadError(path, n == 0 ? EIO : errno);
+    hash.Add(piece.data(), static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
+  }
+  return Success();
+}
 
 std::uint64_t MaxFileSize(DatabaseForm form) {
   switch (form) {
@@ -191,25 +205,35 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* r
     return ReadError(path, errno);
   }
   const std::string_view content = mapped.View();
-  const auto release = [&](std::size_t offset) { mapped.Release(offset); };
-  // The first pass hashes what it has counted, when a hash is asked for, before its pages go.
+  PlainLoad how;
+  how.threads = UsableCores();
+  how.max_records = kMaxDatabaseRecords;
+  // Read in one part, the file is hashed as it is read, before its pages go; read in several
+  // at once, it is hashed beside them by a thread of its own that reads it for itself, so
+  // that the parts can let go of their pages as they like.
+  const bool in_parts = PlainLoadParts(content.size(), how) > 1;
   ContentHash hash;
-  std::size_t hashed = 0;
-  const auto count_release = [&](std::size_t offset) {
-    if (content_hash) hash.Add(content.substr(hashed, offset - hashed));
-    hashed = offset;
-    mapped.Release(offset);
+  how.read = [&](std::size_t from, std::size_t to) {
+    if (content_hash && !in_parts) hash.Add(content.substr(from, to - from));
+    mapped.Release(from, to);
   };
-  const std::size_t records = CountPlainRecords(content, count_release);
-  count_release(content.size());
-  mapped.Rewind();
-  if (content_hash) *content_hash = hash.Value();
-  if (records > kMaxDatabaseRecords) return TooLargeError(path);
+  Status hashed = Success();
+  std::optional<NotesTable> table;
   try {
-    return ParsePlainDatabase(content, release, report, records);
+    RunAtOnce(in_parts && content_hash ? 2 : 1, [&](std::size_t task) {
+      if (task == 0) {
+        table = ParsePlainDatabase(content, how, report);
+      } else {
+        hashed = HashFile(file.Value().Descriptor(), path, content.size(), hash);
+      }
+    });
   } catch (const std::bad_alloc&) {
-    return OutOfMemoryError(path, records);
+    return OutOfMemoryError(path, CountPlainRecords(content));
   }
+  if (!hashed) return hashed.GetError();
+  if (table->Count() > kMaxDatabaseRecords) return TooLargeError(path);
+  if (content_hash) *content_hash = hash.Value();
+  return std::move(*table);
 }
 
 Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_view key,

@@ -1,5 +1,7 @@
 #include "store/notes_table.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -38,6 +40,12 @@ bool FitsIntoAvailableMemory(std::size_t bytes) {
   return !known || bytes <= available;
 }
 
+// The blocks of the notes' bytes: the smallest a table makes, the largest (so that an offset
+// into one fits 32 bits), and the size from which the system is asked for large pages.
+constexpr std::size_t kSmallestBlock = 4096;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 30;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 constexpr std::size_t Slot(NoteField field) { return static_cast<std::size_t>(field); }
 
 }  // namespace
@@ -49,13 +57,13 @@ MemoryCheck& TableMemoryCheck() {
 
 NotesTable::NotesTable(const NotesTable& other) : NotesTable() {
   Reserve(other.Count());
+  ReserveBytes(other.m_live);
   for (const Note& note : other.m_notes) {
-    Note& copy = m_notes.emplace_back();
+    Note copy = note;
     const std::size_t size = Size(note);
-    copy.bytes = NewBytes(size);
-    if (size > 0) std::memcpy(copy.bytes.get(), note.bytes.get(), size);
-    copy.lengths = note.lengths;
-    copy.in_view = note.in_view;
+    char* at = Place(copy, size);
+    if (size > 0) std::memcpy(at, other.BytesOf(note), size);
+    m_notes.push_back(copy);
   }
 }
 
@@ -67,8 +75,15 @@ NotesTable& NotesTable::operator=(const NotesTable& other) {
 NotesTable::NotesTable(NotesTable&& other) noexcept
     : m_revision(other.m_revision),
       m_notes(std::move(other.m_notes)),
+      m_blocks(std::move(other.m_blocks)),
+      m_free_blocks(std::move(other.m_free_blocks)),
+      m_last(std::exchange(other.m_last, kNoBlock)),
+      m_live(std::exchange(other.m_live, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0)),
       m_bytes(std::exchange(other.m_bytes, 0)) {
   other.m_notes.clear();
+  other.m_blocks.clear();
+  other.m_free_blocks.clear();
   other.Touch();
   if (other.m_watcher) other.m_watcher->Replaced();
 }
@@ -77,8 +92,15 @@ NotesTable& NotesTable::operator=(NotesTable&& other) noexcept {
   if (this != &other) {
     m_revision = other.m_revision;
     m_notes = std::move(other.m_notes);
+    m_blocks = std::move(other.m_blocks);
+    m_free_blocks = std::move(other.m_free_blocks);
+    m_last = std::exchange(other.m_last, kNoBlock);
+    m_live = std::exchange(other.m_live, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
     m_bytes = std::exchange(other.m_bytes, 0);
     other.m_notes.clear();
+    other.m_blocks.clear();
+    other.m_free_blocks.clear();
     other.Touch();
     if (other.m_watcher) other.m_watcher->Replaced();
     if (m_watcher) m_watcher->Replaced();
@@ -111,11 +133,99 @@ void LoadMemoryCheck::AskFor(std::size_t use) {
   }
 }
 
-std::unique_ptr<char[]> NotesTable::NewBytes(std::size_t size) {
+const char* NotesTable::BytesOf(const Note& note) const {
+  return note.block == kNoBlock ? nullptr : m_blocks[note.block].bytes.get() + note.offset;
+}
+
+void NotesTable::ReserveBytes(std::size_t bytes) {
+  if (m_last != kNoBlock && m_blocks[m_last].capacity - m_blocks[m_last].used >= bytes) return;
+  Block block;
+  block.capacity = std::clamp<std::size_t>(bytes, kSmallestBlock, kLargestBlock);
+  block.bytes.reset(new char[block.capacity]);
+  // Pages of 2 MB where the system gives them on asking: a load writes the block once
+  // from start to end, and each small page would cost it a fault.
+  if (block.capacity >= kHugePage) ::madvise(block.bytes.get(), block.capacity, MADV_HUGEPAGE);
+  m_bytes += block.capacity;
+  m_capacity += block.capacity;
+  std::uint32_t slot;
+  if (!m_free_blocks.empty()) {
+    slot = m_free_blocks.back();
+    m_free_blocks.pop_back();
+    m_blocks[slot] = std::move(block);
+  } else {
+    slot = static_cast<std::uint32_t>(m_blocks.size());
+    m_blocks.push_back(std::move(block));
+  }
+  const std::uint32_t previous = std::exchange(m_last, slot);
+  if (previous != kNoBlock && m_blocks[previous].live == 0) LetGoOfBlock(previous);
+}
+
+char* NotesTable::Place(Note& note, std::size_t size) {
+  note.block = kNoBlock;
+  note.offset = 0;
   if (size == 0) return nullptr;
-  std::unique_ptr<char[]> bytes(new char[size]);
-  m_bytes += size;
-  return bytes;
+  if (m_last == kNoBlock || m_blocks[m_last].capacity - m_blocks[m_last].used < size) {
+    // Each new block a quarter of what the table holds, so that few are made as it grows
+    // and little of the last stands empty.
+    ReserveBytes(std::max(size, m_live / 4));
+  }
+  Block& block = m_blocks[m_last];
+  note.block = m_last;
+  note.offset = static_cast<std::uint32_t>(block.used);
+  block.used += size;
+  block.live += size;
+  m_live += size;
+  return block.bytes.get() + note.offset;
+}
+
+void NotesTable::Release(const Note& note) {
+  if (note.block == kNoBlock) return;
+  Block& block = m_blocks[note.block];
+  const std::size_t size = Size(note);
+  block.live -= size;
+  m_live -= size;
+  if (block.live > 0) return;
+  if (note.block != m_last) return LetGoOfBlock(note.block);
+  block.used = 0;  // the last block starts over
+}
+
+void NotesTable::LetGoOfBlock(std::uint32_t slot) {
+  Block& block = m_blocks[slot];
+  m_bytes -= block.capacity;
+  m_capacity -= block.capacity;
+  block = Block{};
+  if (slot == m_last) m_last = kNoBlock;
+  m_free_blocks.push_back(slot);
+}
+
+void NotesTable::PackWhenSparse() {
+  // What the blocks hold beyond the notes, but for the room still free at the end of the
+  // last one, which the next notes take.
+  std::size_t held = m_capacity;
+  if (m_last != kNoBlock) held -= m_blocks[m_last].capacity - m_blocks[m_last].used;
+  const std::size_t left_over = held - m_live;
+  if (left_over > kSmallestBlock && left_over > m_live / 4) Pack();
+}
+
+void NotesTable::Pack() {
+  // The notes' bytes stay in the old blocks until each is copied.
+  std::vector<Block> old = std::exchange(m_blocks, {});
+  for (const Block& block : old) m_bytes -= block.capacity;
+  m_capacity = 0;
+  m_free_blocks.clear();
+  m_last = kNoBlock;
+  const std::size_t live = std::exchange(m_live, 0);
+  std::size_t left = live;
+  for (Note& note : m_notes) {
+    const std::size_t size = Size(note);
+    if (size == 0) continue;
+    const char* from = old[note.block].bytes.get() + note.offset;
+    if (m_last == kNoBlock || m_blocks[m_last].capacity - m_blocks[m_last].used < size) {
+      ReserveBytes(std::max(size, left));
+    }
+    std::memcpy(Place(note, size), from, size);
+    left -= size;
+  }
 }
 
 void NotesTable::Reserve(std::size_t count) {
@@ -132,7 +242,8 @@ std::string_view NotesTable::Stored(std::size_t index, NoteField field) const {
   }
   std::size_t offset = 0;
   for (std::size_t f = 0; f < Slot(field); ++f) offset += note.lengths[f];
-  return {note.bytes.get() + offset, note.lengths[Slot(field)]};
+  const std::size_t length = note.lengths[Slot(field)];
+  return length == 0 ? std::string_view{} : std::string_view(BytesOf(note) + offset, length);
 }
 
 std::string_view NotesTable::Trimmed(std::size_t index, NoteField field) const {
@@ -154,23 +265,49 @@ void NotesTable::Assign(std::size_t index, NoteField field, std::string_view tex
     if (!text.empty()) std::memmove(const_cast<char*>(old.data()), text.data(), text.size());
     return;
   }
-  // The note's block is made anew at its new size, so that it never holds more than its
-  // fields however often they change.
-  const std::size_t before = static_cast<std::size_t>(old.data() - note.bytes.get());
-  const std::size_t after = Size(note) - before - old.size();
-  std::unique_ptr<char[]> bytes = NewBytes(before + text.size() + after);
-  if (before > 0) std::memcpy(bytes.get(), note.bytes.get(), before);
-  if (!text.empty()) std::memcpy(bytes.get() + before, text.data(), text.size());
-  if (after > 0) std::memcpy(bytes.get() + before + text.size(), old.data() + old.size(), after);
-  FreeBytes(note);
-  note.bytes = std::move(bytes);
-  note.lengths[Slot(field)] = static_cast<std::uint16_t>(text.size());
+  const char* bytes = BytesOf(note);
+  const std::size_t total = Size(note);
+  std::size_t before = 0;
+  for (std::size_t f = 0; f < Slot(field); ++f) before += note.lengths[f];
+  const std::size_t after = total - before - old.size();
+  const std::size_t size = before + text.size() + after;
+
+  // The note whose bytes end the last block grows and shrinks where it is: typing into one
+  // note writes over its own bytes rather than leaving a copy behind at every key.
+  if (size > 0 && note.block != kNoBlock && note.block == m_last) {
+    Block& block = m_blocks[m_last];
+    if (note.offset + total == block.used && note.offset + size <= block.capacity) {
+      std::string kept;
+      if (text.data() >= bytes && text.data() < bytes + total) text = kept.assign(text);
+      char* at = block.bytes.get() + note.offset;
+      std::memmove(at + before + text.size(), at + before + old.size(), after);
+      if (!text.empty()) std::memcpy(at + before, text.data(), text.size());
+      block.used = note.offset + size;
+      block.live = block.live - total + size;
+      m_live = m_live - total + size;
+      note.lengths[Slot(field)] = static_cast<std::uint16_t>(text.size());
+      return;
+    }
+  }
+  // Otherwise the note's bytes are placed anew; the blocks never move, so `text` and the
+  // old bytes stay where they are until the old ones are released.
+  Note placed = note;
+  char* at = Place(placed, size);
+  if (before > 0) std::memcpy(at, bytes, before);
+  if (!text.empty()) std::memcpy(at + before, text.data(), text.size());
+  if (after > 0) std::memcpy(at + before + text.size(), bytes + before + old.size(), after);
+  Release(note);
+  placed.lengths[Slot(field)] = static_cast<std::uint16_t>(text.size());
+  note = placed;
+  PackWhenSparse();
 }
 
 std::size_t NotesTable::Append(const NoteFields& fields) {
   Touch();
-  // The fields may be another note's of this table: they are copied before the table grows.
-  Note note;
+  // The fields may be another note's of this table: the blocks never move, so they stay
+  // where they are while the note is placed.
+  Note note{};
+  note.lengths = {};
   NoteFields kept;
   std::size_t size = 0;
   for (std::size_t f = 0; f < kNoteFieldCount; ++f) {
@@ -180,24 +317,40 @@ std::size_t NotesTable::Append(const NoteFields& fields) {
     size += kept[f].size();
   }
   note.in_view = kept[Slot(NoteField::InView)].empty() ? ' ' : kept[Slot(NoteField::InView)][0];
-  note.bytes = NewBytes(size);
-  char* at = note.bytes.get();
+  if (m_notes.size() == m_notes.capacity()) Reserve(std::max<std::size_t>(16, 2 * Count()));
+  char* at = Place(note, size);
   for (std::size_t f = 0; f < kNoteFieldCount; ++f) {
     if (note.lengths[f] == 0) continue;
     std::memcpy(at, kept[f].data(), kept[f].size());
     at += kept[f].size();
   }
-  if (m_notes.size() == m_notes.capacity()) {
-    try {
-      Reserve(std::max<std::size_t>(16, 2 * Count()));
-    } catch (const std::bad_alloc&) {
-      FreeBytes(note);
-      throw;
-    }
-  }
-  m_notes.push_back(std::move(note));
+  m_notes.push_back(note);
   if (m_watcher) m_watcher->NoteChanged(m_notes.size() - 1);
   return m_notes.size() - 1;
+}
+
+void NotesTable::AppendAll(NotesTable&& records) {
+  Touch();
+  Reserve(Count() + records.Count());
+  if (m_last != kNoBlock && m_blocks[m_last].live == 0) LetGoOfBlock(m_last);
+  const auto first = static_cast<std::uint32_t>(m_blocks.size());
+  for (std::size_t b = 0; b < records.m_blocks.size(); ++b) {
+    Block& block = records.m_blocks[b];
+    if (!block.bytes) m_free_blocks.push_back(first + static_cast<std::uint32_t>(b));
+    m_bytes += block.capacity;
+    m_capacity += block.capacity;
+    m_blocks.push_back(std::move(block));
+  }
+  for (Note note : records.m_notes) {
+    if (note.block != kNoBlock) note.block += first;
+    m_notes.push_back(note);
+  }
+  if (records.m_last != kNoBlock) m_last = first + records.m_last;
+  if (m_watcher) {
+    for (std::size_t i = Count() - records.Count(); i < Count(); ++i) m_watcher->NoteChanged(i);
+  }
+  m_live += records.m_live;
+  records = NotesTable();
 }
 
 void NotesTable::Remove(std::vector<std::size_t> indices) {
@@ -210,10 +363,10 @@ void NotesTable::Remove(std::vector<std::size_t> indices) {
   for (std::size_t i = 0; i < m_notes.size(); ++i) {
     if (next_removed != indices.end() && *next_removed == i) {
       ++next_removed;
-      FreeBytes(m_notes[i]);
+      Release(m_notes[i]);
       continue;
     }
-    if (kept != i) m_notes[kept] = std::move(m_notes[i]);
+    if (kept != i) m_notes[kept] = m_notes[i];
     ++kept;
   }
   m_notes.resize(kept);
@@ -223,6 +376,7 @@ void NotesTable::Remove(std::vector<std::size_t> indices) {
     m_notes.shrink_to_fit();
     m_bytes += (m_notes.capacity() - m_notes.size()) * sizeof(Note);
   }
+  PackWhenSparse();
 }
 
 void NotesTable::Reorder(std::size_t first, const std::vector<std::size_t>& order) {
@@ -230,13 +384,13 @@ void NotesTable::Reorder(std::size_t first, const std::vector<std::size_t>& orde
   if (m_watcher) m_watcher->BeforeReorder(*this, first, order);
   std::vector<Note> placed;
   placed.reserve(order.size());
-  for (std::size_t from : order) placed.push_back(std::move(m_notes[first + from]));
-  std::move(placed.begin(), placed.end(), m_notes.begin() + static_cast<std::ptrdiff_t>(first));
+  for (std::size_t from : order) placed.push_back(m_notes[first + from]);
+  std::copy(placed.begin(), placed.end(), m_notes.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 void NotesTable::CopyRecord(const Note& note, char* into) const {
   std::memset(into, ' ', kRecordSize);
-  const char* from = note.bytes.get();
+  const char* from = BytesOf(note);
   for (std::size_t f = 0; f < kNoteFieldCount; ++f) {
     if (note.lengths[f] == 0) continue;
     std::memcpy(into + FieldOffset(NoteField(f)), from, note.lengths[f]);

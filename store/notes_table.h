@@ -45,6 +45,12 @@ class TableWatcher {
 // fixed-width field is spaces by definition, so every field reads back exactly as the
 // record would hold it, NUL bytes, TABs and line ends included, while a note takes the
 // memory of what it says rather than of the record's width.
+//
+// The notes' bytes lie in a few large blocks, each note's fields one after another: a load
+// fills one block (or one for each part of the file read at once), an edit puts the note's
+// new bytes at the end of the last block. A block is let go when none of its notes is left
+// in it, and the table packs its notes into one block anew when its blocks hold more than a
+// quarter again of what the notes need, left over from notes that changed or went.
 class NotesTable {
  public:
   NotesTable() { Touch(); }
@@ -81,8 +87,13 @@ class NotesTable {
   // std::bad_alloc when it does not fit into memory.
   std::size_t Append(const NoteFields& fields);
   std::size_t Append(const NoteRecord& record) { return Append(FieldsOf(record)); }
+  // Moves every record of `records`, its first included, to the end of this table, in their
+  // order, without copying their bytes: the parts of a file read at once become one table.
+  void AppendAll(NotesTable&& records);
   // Room for `count` notes without moving the table.
   void Reserve(std::size_t count);
+  // Room for about `bytes` of fields in one block, which the notes appended next fill.
+  void ReserveBytes(std::size_t bytes);
   // Removes the notes at the given indices (in any order; one given twice counts once); the
   // rest keep their order.
   void Remove(std::vector<std::size_t> indices);
@@ -108,21 +119,43 @@ class NotesTable {
   void Watch(TableWatcher* watcher) { m_watcher = watcher; }
 
  private:
-  // A note's fields other than the view mark, kept one after another in one block.
+  // A note's fields other than the view mark, one after another at `offset` in `block`.
   struct Note {
-    std::unique_ptr<char[]> bytes;
-    std::array<std::uint16_t, kNoteFieldCount> lengths{};  // the view mark's stays 0
-    char in_view = ' ';
+    std::uint32_t block;
+    std::uint32_t offset;
+    std::array<std::uint16_t, kNoteFieldCount> lengths;  // the view mark's stays 0
+    char in_view;
   };
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t used = 0;
+    std::size_t live = 0;  // the bytes of the notes that are still there
+  };
+  static constexpr std::uint32_t kNoBlock = 0xFFFFFFFF;
 
   void Touch();
+  const char* BytesOf(const Note& note) const;
   void CopyRecord(const Note& note, char* into) const;
-  std::unique_ptr<char[]> NewBytes(std::size_t size);
-  void FreeBytes(const Note& note) { m_bytes -= Size(note); }
+  // Room for `size` bytes at the end of the last block, or in a new one; the note is given
+  // its place there.
+  char* Place(Note& note, std::size_t size);
+  // The note's bytes are no longer used.
+  void Release(const Note& note);
+  void LetGoOfBlock(std::uint32_t block);
+  // Packs the notes into one block anew when their blocks hold more than a quarter again of
+  // what they need.
+  void PackWhenSparse();
+  void Pack();
   static std::size_t Size(const Note& note);
 
   std::uint64_t m_revision = 0;
   std::vector<Note> m_notes;
+  std::vector<Block> m_blocks;
+  std::vector<std::uint32_t> m_free_blocks;  // slots of m_blocks whose block was let go
+  std::uint32_t m_last = kNoBlock;           // the block that new bytes go to
+  std::size_t m_live = 0;                    // the bytes of all notes
+  std::size_t m_capacity = 0;                // the blocks' bytes
   std::size_t m_bytes = 0;
   TableWatcher* m_watcher = nullptr;
 };
@@ -132,6 +165,9 @@ class NotesTable {
 // and added notes never ask, so that they cannot fail where nothing else would.
 class LoadMemoryCheck {
  public:
+  // Asks for `bytes` at once, before a load makes a table of about that size; throws
+  // std::bad_alloc when the system cannot give them.
+  void Before(std::size_t bytes) { AskFor(bytes); }
   // Throws std::bad_alloc when the system cannot give the table its next step.
   void After(const NotesTable& table) {
     if (table.MemoryUse() > m_asked) AskFor(table.MemoryUse());

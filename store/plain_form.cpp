@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "base/parallel.h"
 #include "store/database_form.h"
 
 namespace vellumkit {
@@ -10,9 +12,21 @@ namespace vellumkit {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-// Reports progress to `consumed` after about this many bytes, so that a load holds about
-// this much of a mapped file at a time; a save writes pieces of about this size.
-constexpr std::size_t kProgressStep = 16u << 20;
+// A save writes pieces of about this size.
+constexpr std::size_t kSaveStep = 16u << 20;
+// A load reports what it has read after about this many bytes, so that each of its parts
+// holds about this much of a mapped file at a time.
+constexpr std::size_t kReadStep = 1u << 20;
+
+// The next separator at or after `from`, or npos: glibc's memmem is far faster over a long
+// text than a search by first character.
+std::size_t FindSeparator(std::string_view content, std::size_t from) {
+  if (from >= content.size()) return std::string_view::npos;
+  const void* found = ::memmem(content.data() + from, content.size() - from,
+                               kRecordSeparator.data(), kRecordSeparator.size());
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - content.data())
+               : std::string_view::npos;
+}
 
 // Adds the note of one chunk of the file to `table`, counting in `cut` the fields too long
 // for their width.
@@ -49,6 +63,29 @@ void AddChunk(std::string_view chunk, NotesTable& table, std::size_t& cut) {
   table.Append(fields);
 }
 
+// Reads the records of content[begin, end), which starts a record and ends one, into `table`.
+void ReadPart(std::string_view content, std::size_t begin, std::size_t end, const PlainLoad& how,
+              NotesTable& table, std::size_t& cut) {
+  const std::string_view part = content.substr(0, end);
+  table.ReserveBytes(end - begin);
+  std::size_t start = begin;
+  std::size_t reported = begin;
+  for (bool more = true; more && table.Count() <= how.max_records;) {
+    std::size_t chunk_end = FindSeparator(part, start);
+    if (chunk_end == std::string_view::npos) {
+      chunk_end = end;
+      more = false;
+    }
+    AddChunk(part.substr(start, chunk_end - start), table, cut);
+    start = chunk_end + kRecordSeparator.size();
+    if (how.read && chunk_end - reported >= kReadStep) {
+      how.read(reported, chunk_end);
+      reported = chunk_end;
+    }
+  }
+  if (how.read) how.read(reported, end);
+}
+
 }  // namespace
 
 std::string_view TrimTextEnd(std::string_view text) {
@@ -59,53 +96,59 @@ std::string_view TrimTextEnd(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::size_t CountPlainRecords(std::string_view content,
-                              const std::function<void(std::size_t)>& consumed) {
+std::size_t CountPlainRecords(std::string_view content) {
   std::size_t count = 1;
-  std::size_t reported = 0;
-  for (std::size_t at = content.find(kRecordSeparator); at != std::string_view::npos;
-       at = content.find(kRecordSeparator, at + kRecordSeparator.size())) {
+  for (std::size_t at = FindSeparator(content, 0); at != std::string_view::npos;
+       at = FindSeparator(content, at + kRecordSeparator.size())) {
     ++count;
-    if (consumed && at - reported >= kProgressStep) {
-      consumed(at);
-      reported = at;
-    }
   }
   return count;
 }
 
-NotesTable ParsePlainDatabase(std::string_view content,
-                              const std::function<void(std::size_t)>& consumed,
-                              PlainLoadReport* report, std::size_t records) {
-  NotesTable table;
+std::size_t PlainLoadParts(std::size_t size, const PlainLoad& how) {
+  return std::max<std::size_t>(
+      1, std::min(how.threads, size / std::max<std::size_t>(1, how.smallest_part)));
+}
+
+NotesTable ParsePlainDatabase(std::string_view content, const PlainLoad& how,
+                              PlainLoadReport* report) {
+  // The table takes about as much as the file: that is asked for before any of it is made.
   LoadMemoryCheck memory;
-  table.Reserve(records != 0 ? records : CountPlainRecords(content));
-  memory.After(table);
-  std::size_t start = 0;
-  std::size_t reported = 0;
-  std::size_t cut = 0;
-  for (bool more = true; more;) {
-    std::size_t end = content.find(kRecordSeparator, start);
-    if (end == std::string_view::npos) {
-      end = content.size();
-      more = false;
-    }
-    AddChunk(content.substr(start, end - start), table, cut);
-    memory.After(table);
-    start = end + kRecordSeparator.size();
-    if (consumed && end - reported >= kProgressStep) {
-      consumed(end);
-      reported = end;
-    }
+  memory.Before(content.size());
+  // Each part but the last ends where a separator starts, and the next starts after it. The
+  // separator cannot overlap itself, so the separators found from any cut are those a read
+  // from the start finds, and the parts' records are the records of the whole.
+  const std::size_t wanted = PlainLoadParts(content.size(), how);
+  std::vector<std::size_t> begins = {0}, ends;
+  for (std::size_t k = 1; k < wanted; ++k) {
+    const std::size_t cut = std::max(content.size() / wanted * k, begins.back());
+    const std::size_t at = FindSeparator(content, cut);
+    if (at == std::string_view::npos) break;
+    ends.push_back(at);
+    begins.push_back(at + kRecordSeparator.size());
   }
-  if (report) report->cut_fields = cut;
+  ends.push_back(content.size());
+  const std::size_t parts = begins.size();
+  std::vector<NotesTable> tables(parts);
+  std::vector<std::size_t> cuts(parts, 0);
+  RunAtOnce(parts,
+            [&](std::size_t k) { ReadPart(content, begins[k], ends[k], how, tables[k], cuts[k]); });
+  NotesTable table = std::move(tables[0]);
+  for (std::size_t k = 1; k < parts && table.Count() <= how.max_records; ++k) {
+    table.AppendAll(std::move(tables[k]));
+  }
+  memory.After(table);
+  if (report) {
+    report->cut_fields = 0;
+    for (std::size_t cut : cuts) report->cut_fields += cut;
+  }
   return table;
 }
 
 void FormatPlainDatabase(const NotesTable& table,
                          const std::function<void(std::string_view)>& write) {
   std::string buffer;
-  buffer.reserve(kProgressStep + 2 * kRecordSize);
+  buffer.reserve(kSaveStep + 2 * kRecordSize);
   const std::size_t last = table.UpperBound();
   for (std::size_t i = 0; i <= last; ++i) {
     if (i != 0) buffer += kRecordSeparator;
@@ -116,7 +159,7 @@ void FormatPlainDatabase(const NotesTable& table,
     }
     buffer += TrimTextEnd(table.Stored(i, NoteField::Text));
     if (i != last) buffer += kLineEnd;
-    if (buffer.size() >= kProgressStep) {
+    if (buffer.size() >= kSaveStep) {
       write(buffer);
       buffer.clear();
     }

@@ -16,9 +16,8 @@ inline constexpr std::string_view kRecordSeparator = "++--;;\r\n";
 // A note's text as the plain form keeps it: without the spaces, CR and LF at its end.
 std::string_view TrimTextEnd(std::string_view text);
 
-// How many records a plain file holds: one more than its separators. `consumed` as below.
-std::size_t CountPlainRecords(std::string_view content,
-                              const std::function<void(std::size_t)>& consumed = {});
+// How many records a plain file holds: one more than its separators.
+std::size_t CountPlainRecords(std::string_view content);
 
 // What a plain load had to leave out: lines longer than the fields they go into were cut at
 // the width, so a save of the table would not give those ends back. A file this program
@@ -27,13 +26,30 @@ struct PlainLoadReport {
   std::size_t cut_fields = 0;
 };
 
-// Reads the plain form. `consumed`, when given, is told now and then how far the reading
-// has come, so the caller can release the pages of a mapped file behind it; `report`, when
-// given, counts the fields that were cut; `records`, when not 0, is what CountPlainRecords
-// gave for `content`, which saves counting it again.
-NotesTable ParsePlainDatabase(std::string_view content,
-                              const std::function<void(std::size_t)>& consumed = {},
-                              PlainLoadReport* report = nullptr, std::size_t records = 0);
+// How a plain load goes about its work.
+struct PlainLoad {
+  // Told now and then, from whichever thread read them, that the bytes from `from` to `to`
+  // are read, so that the caller can let go of those pages of a mapped file. With one part
+  // the ranges come in order and, together, cover the whole content.
+  std::function<void(std::size_t from, std::size_t to)> read;
+  // A large content is cut at separators into up to this many parts, read at once; the
+  // table is the same as one part gives.
+  std::size_t threads = 1;
+  // The smallest part read on a thread of its own: below it, starting the thread and joining
+  // the tables costs more than the thread gains.
+  std::size_t smallest_part = std::size_t{4} << 20;
+  // A load stops once it holds more than this many records: a table of more means the
+  // content holds more.
+  std::size_t max_records = static_cast<std::size_t>(-1);
+};
+
+// Into how many parts a load of `size` bytes is cut.
+std::size_t PlainLoadParts(std::size_t size, const PlainLoad& how);
+
+// Reads the plain form; `report`, when given, counts the fields that were cut. Throws
+// std::bad_alloc when the table does not fit into memory (see LoadMemoryCheck).
+NotesTable ParsePlainDatabase(std::string_view content, const PlainLoad& how = {},
+                              PlainLoadReport* report = nullptr);
 
 // Writes the plain form piece by piece to `write`.
 void FormatPlainDatabase(const NotesTable& table,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <random>
 
 #include "store/encrypted_form.h"
@@ -100,6 +101,60 @@ TEST(PlainForm, DamagedChunksFillTheFieldsTheyHave) {
     EXPECT_EQ(loaded.Trimmed(1, NoteField::Date), c.date) << c.chunk;
     EXPECT_EQ(loaded.Trimmed(1, NoteField::InView), c.in_view) << c.chunk;
     EXPECT_EQ(loaded.Trimmed(1, NoteField::Text), c.text) << c.chunk;
+  }
+}
+
+// A file read in parts at once gives the very table that one part gives, wherever the cuts
+// fall: at a separator, inside one, in a line end, in a chunk cut short, on an empty chunk.
+TEST(PlainForm, PartsReadAtOnceGiveTheTableOfOnePart) {
+  std::mt19937 random(29);
+  const std::string_view pieces[] = {"++--;;\r\n", "++--;;\r", "++--;;", "+", "\r\n", "\r",
+                                     "\n",         "ab",       " ",      "-", "1",    "\0"s};
+  std::size_t parted = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::string content;
+    const std::size_t size = random() % 400;
+    while (content.size() < size) content += pieces[random() % std::size(pieces)];
+    PlainLoadReport one_report, parts_report;
+    const NotesTable one = ParsePlainDatabase(content, {}, &one_report);
+    PlainLoad how;
+    how.threads = 2 + random() % 8;
+    how.smallest_part = 1 + random() % 40;
+    std::size_t read = 0;
+    std::mutex reads;
+    how.read = [&](std::size_t from, std::size_t to) {
+      ASSERT_LE(from, to);
+      ASSERT_LE(to, content.size());
+      const std::lock_guard<std::mutex> lock(reads);
+      read += to - from;
+    };
+    const NotesTable parts = ParsePlainDatabase(content, how, &parts_report);
+    ASSERT_EQ(parts.Count(), one.Count()) << "round " << round;
+    for (std::size_t i = 0; i < one.Count(); ++i) {
+      ASSERT_EQ(testing::RecordBytes(parts, i), testing::RecordBytes(one, i))
+          << "round " << round << ", record " << i << ": " << ::testing::PrintToString(content);
+    }
+    EXPECT_EQ(parts_report.cut_fields, one_report.cut_fields) << "round " << round;
+    // Every byte but the separators between parts is reported read, and only once.
+    EXPECT_LE(read, content.size());
+    EXPECT_GE(read + 8 * (how.threads - 1), content.size());
+    parted += PlainLoadParts(content.size(), how) > 1;
+  }
+  EXPECT_GT(parted, 1500u);
+}
+
+// A load stops once it holds more records than it may, in one part as in several.
+TEST(PlainForm, LoadStopsPastItsLimitOfRecords) {
+  std::string content;
+  for (int i = 0; i < 1000; ++i) content += "n\r\nc\r\nd\r\n1\r\ntext\r\n++--;;\r\n";
+  for (std::size_t threads : {1, 4}) {
+    PlainLoad how;
+    how.threads = threads;
+    how.smallest_part = 1000;
+    how.max_records = 100;
+    const NotesTable table = ParsePlainDatabase(content, how);
+    EXPECT_GT(table.Count(), 100u) << threads;
+    EXPECT_LT(table.Count(), 1001u) << threads;
   }
 }
 
