@@ -1,8 +1,7 @@
 // Searching 1,001, 10,000 and 100,000 realistic notes, against grep -c -i -F (in the C
 // locale, its count read through a pipe) over the plain file of the same database, in the
-// same run: a later search (the matching over the gathered texts), the first search after
-// an edit (gathering the texts, then matching), the whole search with the views' refresh, and
-// the first search of a process that has just opened the database, as a user meets it.
+// same run: a later search, the first search after an edit, the whole search with the views'
+// refresh, and the first search of a process that has just opened the database, as a user meets it.
 #include <unistd.h>
 
 #include <QApplication>
@@ -22,7 +21,6 @@
 #include "bench/bench_timing.h"
 #include "search/search_commands.h"
 #include "search/search_engine.h"
-#include "search/search_texts.h"
 #include "shell/main_window.h"
 #include "store/database_file.h"
 
@@ -81,9 +79,7 @@ int FirstSearchOfProcess(const std::string& file, int mode, bool whole_words,
   const WordCharacters words(kDefaultWordCharacters);
   const auto start = std::chrono::steady_clock::now();
   const SearchQuery query = PrepareQuery(terms, options);
-  SearchTextCache texts;
-  const std::size_t found =
-      MarkMatchingNotes(table.Value(), query, options, words, &texts.For(table.Value(), true));
+  const std::size_t found = MarkMatchingNotes(table.Value(), query, options, words);
   const double took =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%.9f %zu\n", took, found);
@@ -111,7 +107,6 @@ void Bench(std::size_t notes, const fs::path& folder) {
   program.StartOver(MakeRealisticNotes(notes), folder);
   AppState& app = program.State();
   Database& database = window.database;
-  SearchTextCache search_texts;
   const std::string file = (folder / "notes.txt").string();
   const std::string empty_file = (folder / "empty.txt").string();
   std::ofstream{empty_file};
@@ -134,23 +129,17 @@ void Bench(std::size_t notes, const fs::path& folder) {
 
     std::size_t found = 0;
     std::size_t edits = 0;
-    std::vector<double> gathering;
-    // An edit of one note (the last digit of its date stamp) makes the next search gather
-    // every note's text again.
+    // The search after an edit of one note (the last digit of its date stamp): the notes are
+    // searched where they lie, so an edit costs the next search nothing.
     const Timing first = Measure(runs, [&] {
       const std::size_t edited = 1 + edits++ % notes;
       std::string date(database.Notes.Stored(edited, NoteField::Date));
       date[18] = date[18] == '0' ? '1' : '0';
       database.Notes.Assign(edited, NoteField::Date, date);
-      const auto start = std::chrono::steady_clock::now();
-      const SearchTexts& texts = search_texts.For(database.Notes, true);
-      gathering.push_back(
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      found = MarkMatchingNotes(database.Notes, query, options, words, &texts);
+      found = MarkMatchingNotes(database.Notes, query, options, words);
     });
-    const SearchTexts& texts = search_texts.For(database.Notes, true);
-    const Timing later = Measure(
-        runs, [&] { found = MarkMatchingNotes(database.Notes, query, options, words, &texts); });
+    const Timing later =
+        Measure(runs, [&] { found = MarkMatchingNotes(database.Notes, query, options, words); });
     // Each planted word stands once in its notes, on one line: grep counts those notes.
     if (c.terms.size() == 1 && IsPlantedWord(c.terms[0]) &&
         static_cast<long>(found) != grep_count) {
@@ -182,8 +171,7 @@ void Bench(std::size_t notes, const fs::path& folder) {
                 Ratio(cold, grep, goals ? (several ? 2 : 1.5) : 0).c_str());
     std::printf("      later search %s\n",
                 Ratio(later, grep, goals ? (several ? 2 : 1) : 0).c_str());
-    std::printf("      first search after an edit %s, of it gathering the texts %.1f ms\n",
-                Ratio(first, grep, goals ? 3 : 0).c_str(), TimingOf(gathering).median * 1e3);
+    std::printf("      first search after an edit %s\n", Ratio(first, grep, goals ? 3 : 0).c_str());
     std::printf("      search with the views' refresh %s\n",
                 Ratio(whole, grep, goals ? 5 : 0).c_str());
   }

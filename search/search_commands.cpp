@@ -56,8 +56,7 @@ void SearchCommands::FindSearchTerm() {
   options.mode = unstorable.isEmpty() ? query.mode : kMatchNothing;
   const std::size_t in_view =
       MarkMatchingNotes(m_database.Notes, query, options,
-                        WordCharacters(Utf8ToWindows1252(settings.ValidWordCharacters)),
-                        &m_search_texts.For(m_database.Notes, !options.case_sensitive));
+                        WordCharacters(Utf8ToWindows1252(settings.ValidWordCharacters)));
   m_views.Refresh();
   m_database.MarkChanged();
   QString report =

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include "search/find_dialog.h"
-#include "search/search_texts.h"
 
 namespace vellumkit {
 
@@ -61,8 +60,6 @@ class SearchCommands : public QObject {
   const QFont& m_control_font;
   QIcon m_find_icon;
   QPointer<FindDialog> m_dialog;
-  // The notes' searchable texts, kept from one search to the next while the notes stay.
-  SearchTextCache m_search_texts;
 };
 
 }  // namespace vellumkit

@@ -1,9 +1,9 @@
 #include "search/search_engine.h"
 
-#include <string.h>
+#include <algorithm>
+#include <memory>
 
 #include "base/windows1252.h"
-#include "search/search_texts.h"
 
 namespace vellumkit {
 
@@ -56,112 +56,45 @@ SearchQuery PrepareQuery(std::string_view term, const SearchOptions& options) {
   return {mode, SplitAtBlanks(q)};
 }
 
-std::size_t INSTRW(std::string_view text, std::string_view term, bool whole_words,
+std::size_t INSTRW(const SearchText& text, const TermFinder& term, bool whole_words,
                    const WordCharacters& word_characters) {
-  if (term.empty()) return text.empty() ? 0 : 1;
-  for (std::size_t at = text.find(term); at != std::string_view::npos;
-       at = text.find(term, at + term.size())) {
-    if (!whole_words) return at + 1;
-    const bool left = at == 0 || !word_characters.Contains(text[at - 1]);
-    const std::size_t after = at + term.size();
-    const bool right = after == text.size() || !word_characters.Contains(text[after]);
-    if (left && right) return at + 1;
+  for (auto found = term.Find(text, 0); found; found = term.Find(text, found->end)) {
+    if (!whole_words || found->start == found->end) return found->start + 1;
+    const bool left = found->start == 0 || !term.WordBefore(text, found->start, word_characters);
+    const bool right = found->end == text.size() || !term.WordAt(text, found->end, word_characters);
+    if (left && right) return found->start + 1;
   }
   return 0;
 }
 
-bool NoteMatches(std::string_view record_text, const SearchQuery& query, bool whole_words,
-                 const WordCharacters& word_characters) {
-  const auto found = [&](const std::string& term) {
-    return INSTRW(record_text, term, whole_words, word_characters) != 0;
-  };
-  switch (query.mode) {
-    case 3:
-    case 2:
-      for (const std::string& term : query.terms) {
-        if (!found(term)) return false;
-      }
-      return true;
-    case 1:
-      for (const std::string& term : query.terms) {
-        if (found(term)) return true;
-      }
-      return false;
-    default:
-      return false;
-  }
-}
-
-namespace {
-
-// The next occurrence of `term` in `text` at or after `from`: glibc's memmem is far faster
-// over a long text than a search by first character.
-std::size_t FindIn(std::string_view text, std::string_view term, std::size_t from) {
-  if (from >= text.size()) return std::string_view::npos;
-  const void* found = ::memmem(text.data() + from, text.size() - from, term.data(), term.size());
-  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-               : std::string_view::npos;
-}
-
-// Which notes hold `term` as INSTRW accepts it: one pass over all the texts, starting over
-// at each note that a match would leave.
-std::vector<bool> NotesHolding(const SearchTexts& texts, std::string_view term, bool whole_words,
-                               const WordCharacters& word_characters) {
-  const std::size_t notes = texts.starts.size() - 1;
-  std::vector<bool> holding(notes, term.empty());
-  if (term.empty()) return holding;  // found in every text, none of which is empty
-  const std::string_view all(texts.buffer);
-  std::size_t note = 0;
-  for (std::size_t at = FindIn(all, term, 0); at != std::string_view::npos;) {
-    while (texts.starts[note + 1] <= at) ++note;
-    const std::size_t start = texts.starts[note];
-    const std::size_t end = texts.starts[note + 1] - 1;  // the separator
-    const std::size_t after = at + term.size();
-    if (after > end) {
-      at = FindIn(all, term, end + 1);
-      continue;
-    }
-    const bool left = at == start || !word_characters.Contains(all[at - 1]);
-    const bool right = after == end || !word_characters.Contains(all[after]);
-    if (whole_words && !(left && right)) {
-      at = FindIn(all, term, after);
-      continue;
-    }
-    holding[note] = true;
-    at = FindIn(all, term, end + 1);
-  }
-  return holding;
-}
-
-}  // namespace
-
 std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
                               const SearchOptions& options, const WordCharacters& word_characters,
-                              const SearchTexts* texts) {
-  SearchTexts own;
-  if (!texts) {
-    own = BuildSearchTexts(table, !options.case_sensitive);
-    texts = &own;
-  }
-  const std::size_t notes = table.UpperBound();
-  // Mode 3 and mode 2 want every term, mode 1 any; other modes match nothing.
-  const bool all_terms = query.mode == 3 || query.mode == 2;
-  std::vector<bool> match(notes, all_terms);
-  if (query.mode == 1 || all_terms) {
-    for (const std::string& term : query.terms) {
-      const std::vector<bool> holding =
-          NotesHolding(*texts, term, options.whole_words, word_characters);
-      for (std::size_t i = 0; i < notes; ++i) {
-        match[i] = all_terms ? match[i] && holding[i] : match[i] || holding[i];
-      }
-    }
-  } else {
-    match.assign(notes, false);
-  }
+                              const CaseFolding& folding) {
+  const CaseFolding& comparing = options.case_sensitive ? ExactCase() : folding;
+  std::vector<std::unique_ptr<TermFinder>> terms;
+  for (const std::string& term : query.terms) terms.push_back(comparing.Prepare(term));
+  const auto found = [&](const SearchText& text, const TermFinder& term) {
+    return INSTRW(text, term, options.whole_words, word_characters) != 0;
+  };
   std::size_t in_view = 0;
-  for (std::size_t i = 0; i < notes; ++i) {
-    table.SetInView(i + 1, match[i]);
-    in_view += match[i];
+  for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
+    const SearchText text = RecordText(table, i, " ");
+    bool match = false;
+    switch (query.mode) {
+      case 3:
+      case 2:
+        match =
+            std::all_of(terms.begin(), terms.end(), [&](const auto& t) { return found(text, *t); });
+        break;
+      case 1:
+        match =
+            std::any_of(terms.begin(), terms.end(), [&](const auto& t) { return found(text, *t); });
+        break;
+      default:
+        break;
+    }
+    table.SetInView(i, match);
+    in_view += match;
   }
   return in_view;
 }

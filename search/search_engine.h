@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/case_folding.h"
+#include "search/search_text.h"
 #include "store/notes_table.h"
 
 namespace vellumkit {
@@ -42,25 +44,22 @@ struct SearchQuery {
 };
 SearchQuery PrepareQuery(std::string_view term, const SearchOptions& options);
 
-// The 1-based position of the first occurrence of `term` in `text` that passes the
-// whole-word test when `whole_words`, or 0. An empty term stands at the start of any
-// non-empty text; it has no edges for the whole-word test to look at.
-std::size_t INSTRW(std::string_view text, std::string_view term, bool whole_words,
+// The 1-based position in `text` of the first occurrence of `term` that passes the
+// whole-word test when `whole_words`, or 0: the term is searched from the start, and after
+// each occurrence that fails the test, again from that occurrence's end. An empty term
+// stands at the start of any non-empty text; it has no edges for the whole-word test to look
+// at.
+std::size_t INSTRW(const SearchText& text, const TermFinder& term, bool whole_words,
                    const WordCharacters& word_characters);
 
-bool NoteMatches(std::string_view record_text, const SearchQuery& query, bool whole_words,
-                 const WordCharacters& word_characters);
-
-struct SearchTexts;
-
-// Marks every note (1 to the upper bound) in view ("1") or out of it ("-"), and returns how
-// many are in view. `texts` are the table's searchable texts, folded unless the search is
-// case sensitive; without them they are made for this one search.
 // A mode that matches no note.
 inline constexpr int kMatchNothing = 0;
 
+// Marks every note (1 to the upper bound) in view ("1") or out of it ("-"), and returns how
+// many are in view: each note's RecordText is searched for the terms with INSTRW, through
+// `folding` (the database's code page's) unless the search is case sensitive.
 std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
                               const SearchOptions& options, const WordCharacters& word_characters,
-                              const SearchTexts* texts = nullptr);
+                              const CaseFolding& folding = Windows1252CaseFolding());
 
 }  // namespace vellumkit

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "base/windows1252.h"
-#include "search/search_texts.h"
 #include "support/notes.h"
+#include "support/search_oracle.h"
 
 namespace vellumkit {
 namespace {
@@ -44,10 +44,18 @@ TEST(SearchEngine, InstrwFindsWholeWordsOnly) {
       {"abc", "", true, 1},
       {"", "cat", false, 0},
   };
+  const auto instrw = [](std::string_view text, std::string_view term, bool whole,
+                         const WordCharacters& words) {
+    return INSTRW(SearchText(text), *ExactCase().Prepare(term), whole, words);
+  };
   for (const auto& c : cases) {
-    EXPECT_EQ(INSTRW(c.text, c.term, c.whole, kWords), c.at) << c.text << " / " << c.term;
+    EXPECT_EQ(instrw(c.text, c.term, c.whole, kWords), c.at) << c.text << " / " << c.term;
   }
-  EXPECT_EQ(INSTRW("concat", "cat", true, WordCharacters("")), 4u);
+  EXPECT_EQ(instrw("concat", "cat", true, WordCharacters("")), 4u);
+  // After an occurrence that fails the test, the search goes on from its end: the one that
+  // overlaps it is not looked at.
+  EXPECT_EQ(instrw("ba-a-a", "a-a", true, kWords), 0u);
+  EXPECT_EQ(instrw("b a-a-a", "a-a", true, kWords), 3u);
 }
 
 TEST(SearchEngine, ConnectivesSwitchTheMode) {
@@ -117,34 +125,55 @@ TEST(SearchEngine, EmptyTermEndsAndMatchesEveryNote) {
   }
 }
 
-// The one-pass search over all texts finds exactly the notes that searching each note's own
-// text with INSTRW finds.
-TEST(SearchEngine, OnePassAgreesWithNoteByNote) {
+// The engine, which reads each note where it lies and folds its bytes as it compares them,
+// marks exactly the notes that the rules mark, searching a joined and folded copy of each
+// note's text: with and without case, whole words, each mode, and terms that cross from one
+// field into the next through the blank between them, or into the note's number.
+TEST(SearchEngine, AgreesWithTheRulesNoteByNote) {
   std::mt19937 random(11);
-  const std::string alphabet = "ab A_-\r\n";
+  const std::string alphabet = "ab A_-\r\n1\xC9\xE9\x8A\x9A\x9F\xFF";
   const auto text = [&](std::size_t max) {
     std::string t(random() % (max + 1), ' ');
     for (char& c : t) c = alphabet[random() % alphabet.size()];
     return t;
   };
-  for (int round = 0; round < 300; ++round) {
+  const WordCharacters accented(std::string(kDefaultWordCharacters) + "\xE9\xFF");
+  for (int round = 0; round < 400; ++round) {
     NotesTable table = NotesTable::Empty();
-    for (int k = 0; k < 12; ++k) table.Append(MakeNote(text(6), text(4), text(12), ""));
+    for (int k = 0; k < 12; ++k) table.Append(MakeNote(text(6), text(4), text(40), text(3)));
     for (int mode : {1, 2, 3}) {
       for (bool whole : {false, true}) {
-        const SearchOptions options{.whole_words = whole, .allow_and_or = false, .mode = mode};
-        const SearchQuery query = PrepareQuery(text(3), options);
-        NotesTable marked = table;
-        MarkMatchingNotes(marked, query, options, kWords);
-        for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
-          std::string record = RecordText(table, i, " ");
-          for (char& c : record) c = LowerCase1252(c);
-          ASSERT_EQ(marked.IsInView(i), NoteMatches(record, query, whole, kWords))
-              << "note " << i << " term \"" << query.terms.front() << "\" mode " << mode;
+        for (bool exact : {false, true}) {
+          const SearchOptions options{
+              .case_sensitive = exact, .whole_words = whole, .allow_and_or = false, .mode = mode};
+          const WordCharacters& words = round % 2 == 0 ? kWords : accented;
+          const SearchQuery query = PrepareQuery(text(4), options);
+          NotesTable marked = table;
+          MarkMatchingNotes(marked, query, options, words);
+          for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
+            ASSERT_EQ(marked.IsInView(i), testing::OracleMatches(table, i, query, options, words))
+                << "note " << i << " "
+                << ::testing::PrintToString(testing::JoinedRecordText(table, i, " ")) << " term "
+                << ::testing::PrintToString(query.terms.front()) << " mode " << mode
+                << (whole ? " whole" : "") << (exact ? " exact" : "");
+          }
         }
       }
     }
   }
+}
+
+// The engine sees every change of the notes: nothing of an earlier search is kept.
+TEST(SearchEngine, SearchesSeeEveryChange) {
+  NotesTable table = TableOf({MakeNote("Alpha", "Work", std::string(300, 'a') + " plum"),
+                              MakeNote("Beta", "Home", "plum"), MakeNote("Gamma", "", "c")});
+  EXPECT_EQ(Matches(table, "plum", {}), (std::vector<std::size_t>{1, 2}));
+  table.Assign(1, NoteField::Text, "short");
+  table.Assign(3, NoteField::Name, "PLUMS");
+  EXPECT_EQ(Matches(table, "plum", {}), (std::vector<std::size_t>{2, 3}));
+  table.Remove({2});
+  EXPECT_EQ(Matches(table, "plum", {}), (std::vector<std::size_t>{2}));
+  EXPECT_EQ(Matches(table, "plum", {.case_sensitive = true}), (std::vector<std::size_t>{}));
 }
 
 }  // namespace

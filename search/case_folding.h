@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "search/search_text.h"
+
+namespace vellumkit {
+
+class WordCharacters;
+
+// One search term made ready to be found in searchable texts, comparing them as a folding
+// sees them: the text's bytes are folded as they are compared, where they lie.
+class TermFinder {
+ public:
+  virtual ~TermFinder() = default;
+
+  // Where an occurrence starts and ends in the text's bytes.
+  struct Occurrence {
+    std::size_t start;
+    std::size_t end;
+  };
+  // The first occurrence that starts at or after byte `from`. An empty term stands at the
+  // start of a text that is not empty, and nowhere else.
+  virtual std::optional<Occurrence> Find(const SearchText& text, std::size_t from) const = 0;
+  // Whether the character that ends right before byte `at`, and the one that starts at it,
+  // folded, is one of `words`.
+  virtual bool WordBefore(const SearchText& text, std::size_t at,
+                          const WordCharacters& words) const = 0;
+  virtual bool WordAt(const SearchText& text, std::size_t at,
+                      const WordCharacters& words) const = 0;
+};
+
+// How the notes of a database compare without regard to letter case: each code page has its
+// own folding, which prepares terms to be found in the notes' own bytes.
+class CaseFolding {
+ public:
+  virtual ~CaseFolding() = default;
+  // `term` folded and made ready; the finder lives on its own.
+  virtual std::unique_ptr<TermFinder> Prepare(std::string_view term) const = 0;
+};
+
+// Letters match only in their case: the bytes compare as they are.
+const CaseFolding& ExactCase();
+// Windows-1252 folded to lower case (LowerCase1252), byte for byte.
+const CaseFolding& Windows1252CaseFolding();
+
+}  // namespace vellumkit

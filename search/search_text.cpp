@@ -1,0 +1,66 @@
+#include "search/search_text.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace vellumkit {
+
+SearchText::SearchText(const SearchText& other) { *this = other; }
+
+SearchText& SearchText::operator=(const SearchText& other) {
+  if (this == &other) return *this;
+  m_pieces = other.m_pieces;
+  m_starts = other.m_starts;
+  m_joint = other.m_joint;
+  m_count = other.m_count;
+  m_size = other.m_size;
+  m_own = other.m_own;
+  m_own_size = other.m_own_size;
+  const char* own = other.m_own.data();
+  for (std::string_view& piece : m_pieces) {
+    if (!piece.empty() && piece.data() >= own && piece.data() < own + other.m_own.size()) {
+      piece = std::string_view(m_own.data() + (piece.data() - own), piece.size());
+    }
+  }
+  return *this;
+}
+
+void SearchText::Add(std::string_view piece, bool joint) {
+  m_pieces[m_count] = piece;
+  m_starts[m_count] = m_size;
+  m_joint[m_count] = joint;
+  ++m_count;
+  m_size += piece.size();
+}
+
+void SearchText::AddOwn(std::string_view piece) {
+  char* at = m_own.data() + m_own_size;
+  std::memcpy(at, piece.data(), piece.size());
+  m_own_size += piece.size();
+  Add(std::string_view(at, piece.size()), false);
+}
+
+char SearchText::At(std::size_t at) const {
+  std::size_t k = 0;
+  while (at >= m_starts[k] + m_pieces[k].size()) ++k;
+  return m_pieces[k][at - m_starts[k]];
+}
+
+SearchText RecordText(const NotesTable& table, std::size_t index, std::string_view separator) {
+  static constexpr std::string_view kBlank = " ";
+  SearchText text;
+  text.Add(table.Trimmed(index, NoteField::Name), false);
+  for (NoteField field : {NoteField::Category, NoteField::Date, NoteField::Text}) {
+    const std::string_view value = table.Trimmed(index, field);
+    if (value.empty()) continue;
+    text.Add(kBlank, true);
+    text.Add(value, false);
+  }
+  text.Add(separator, true);
+  char number[24];
+  const auto written = std::to_chars(number, number + sizeof number, index);
+  text.AddOwn(std::string_view(number, static_cast<std::size_t>(written.ptr - number)));
+  return text;
+}
+
+}  // namespace vellumkit

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "store/notes_table.h"
+
+namespace vellumkit {
+
+// A text searched as if its pieces were joined, while they stay where they lie: the
+// searchable text of a note is read from the table's own bytes, never copied.
+class SearchText {
+ public:
+  static constexpr std::size_t kMostPieces = 9;
+
+  SearchText() = default;
+  // A text of one piece.
+  explicit SearchText(std::string_view whole) { Add(whole, false); }
+  // A copy's pieces that the text holds itself lie in the copy.
+  SearchText(const SearchText& other);
+  SearchText& operator=(const SearchText& other);
+
+  // Appends a piece that lies elsewhere and outlives the text. A joint is one of the short
+  // pieces that stand between two others, which an occurrence may cross.
+  void Add(std::string_view piece, bool joint);
+  // Appends a piece of up to 24 bytes that the text keeps itself.
+  void AddOwn(std::string_view piece);
+
+  std::size_t size() const { return m_size; }
+  std::size_t PieceCount() const { return m_count; }
+  std::string_view Piece(std::size_t k) const { return m_pieces[k]; }
+  // Where piece `k` starts in the joined text.
+  std::size_t PieceStart(std::size_t k) const { return m_starts[k]; }
+  bool IsJoint(std::size_t k) const { return m_joint[k]; }
+  // Byte `at` of the joined text (`at` < size()).
+  char At(std::size_t at) const;
+
+ private:
+  std::array<std::string_view, kMostPieces> m_pieces{};
+  std::array<std::size_t, kMostPieces> m_starts{};
+  std::array<bool, kMostPieces> m_joint{};
+  std::size_t m_count = 0;
+  std::size_t m_size = 0;
+  std::array<char, 24> m_own{};
+  std::size_t m_own_size = 0;
+};
+
+// The searchable text of note `index`: its name, then a blank and its category, its date
+// stamp and its text, each one without its surrounding spaces and left out with its blank
+// where it is empty; then `separator` and the note's index in decimal digits. It lasts as
+// long as the table stays unchanged.
+SearchText RecordText(const NotesTable& table, std::size_t index, std::string_view separator);
+
+}  // namespace vellumkit
