@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -115,8 +116,16 @@ NotesTable NotesTable::Empty() {
 }
 
 void NotesTable::Touch() {
-  static std::atomic<std::uint64_t> next{1};
-  m_revision = next.fetch_add(1, std::memory_order_relaxed);
+  // Each thread takes its revisions from a range of its own, so that the threads of a load,
+  // which touch their tables at every note, never wait on one another.
+  constexpr std::uint64_t kRange = std::uint64_t{1} << 20;
+  static std::atomic<std::uint64_t> next_range{1};
+  thread_local std::uint64_t next = 0, end = 0;
+  if (next == end) {
+    next = next_range.fetch_add(kRange, std::memory_order_relaxed);
+    end = next + kRange;
+  }
+  m_revision = next++;
 }
 
 std::size_t NotesTable::Size(const Note& note) {
@@ -137,14 +146,20 @@ const char* NotesTable::BytesOf(const Note& note) const {
   return note.block == kNoBlock ? nullptr : m_blocks[note.block].bytes.get() + note.offset;
 }
 
+void NotesTable::FreeBytes::operator()(char* bytes) const { std::free(bytes); }
+
 void NotesTable::ReserveBytes(std::size_t bytes) {
   if (m_last != kNoBlock && m_blocks[m_last].capacity - m_blocks[m_last].used >= bytes) return;
   Block block;
   block.capacity = std::clamp<std::size_t>(bytes, kSmallestBlock, kLargestBlock);
-  block.bytes.reset(new char[block.capacity]);
-  // Pages of 2 MB where the system gives them on asking: a load writes the block once
-  // from start to end, and each small page would cost it a fault.
-  if (block.capacity >= kHugePage) ::madvise(block.bytes.get(), block.capacity, MADV_HUGEPAGE);
+  // A large block lies on pages of 2 MB where the system gives them on asking: a load writes
+  // it once from start to end, and each small page would cost it a fault.
+  const bool huge = block.capacity >= kHugePage;
+  if (huge) block.capacity = (block.capacity + kHugePage - 1) / kHugePage * kHugePage;
+  block.bytes.reset(static_cast<char*>(huge ? std::aligned_alloc(kHugePage, block.capacity)
+                                            : std::malloc(block.capacity)));
+  if (!block.bytes) throw std::bad_alloc();
+  if (huge) ::madvise(block.bytes.get(), block.capacity, MADV_HUGEPAGE);
   m_bytes += block.capacity;
   m_capacity += block.capacity;
   std::uint32_t slot;

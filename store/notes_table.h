@@ -126,8 +126,11 @@ class NotesTable {
     std::array<std::uint16_t, kNoteFieldCount> lengths;  // the view mark's stays 0
     char in_view;
   };
+  struct FreeBytes {
+    void operator()(char* bytes) const;
+  };
   struct Block {
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[], FreeBytes> bytes;
     std::size_t capacity = 0;
     std::size_t used = 0;
     std::size_t live = 0;  // the bytes of the notes that are still there

@@ -18,14 +18,20 @@ constexpr std::size_t kSaveStep = 16u << 20;
 // holds about this much of a mapped file at a time.
 constexpr std::size_t kReadStep = 1u << 20;
 
-// The next separator at or after `from`, or npos: glibc's memmem is far faster over a long
-// text than a search by first character.
+// The next separator at or after `from`, or npos. Its first byte is rare in notes, so
+// memchr finds the few places worth comparing.
 std::size_t FindSeparator(std::string_view content, std::size_t from) {
-  if (from >= content.size()) return std::string_view::npos;
-  const void* found = ::memmem(content.data() + from, content.size() - from,
-                               kRecordSeparator.data(), kRecordSeparator.size());
-  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - content.data())
-               : std::string_view::npos;
+  const char* const end = content.data() + content.size();
+  for (const char* at = content.data() + std::min(from, content.size());;) {
+    at = static_cast<const char*>(std::memchr(at, kRecordSeparator.front(), end - at));
+    if (!at || static_cast<std::size_t>(end - at) < kRecordSeparator.size()) {
+      return std::string_view::npos;
+    }
+    if (std::memcmp(at, kRecordSeparator.data(), kRecordSeparator.size()) == 0) {
+      return static_cast<std::size_t>(at - content.data());
+    }
+    ++at;
+  }
 }
 
 // Adds the note of one chunk of the file to `table`, counting in `cut` the fields too long
