@@ -33,10 +33,10 @@ class ByteFolding final : public CaseFolding {
   ByteMap m_map;
 };
 
-// The bytes that fold to one byte, as many as the vector compares test at once; a byte that
-// more fold to is tested one text byte at a time.
+// The bytes that fold to one byte, when they are so few that the vector compares test them
+// at once; else none, and each place is tested one byte at a time.
 struct Sources {
-  std::array<unsigned char, 4> bytes{};
+  std::array<unsigned char, 2> bytes{};
   std::size_t count = 0;
 };
 
@@ -50,32 +50,128 @@ Sources SourcesOf(unsigned char folded, const ByteMap& map) {
   return sources;
 }
 
+// Folded bytes to look for, with the bytes that fold to the first and the last of them.
+struct Pattern {
+  std::string bytes;
+  Sources first, last;
+};
+
+Pattern PatternOf(std::string folded, const ByteMap& map) {
+  Pattern pattern{std::move(folded), {}, {}};
+  if (!pattern.bytes.empty()) {
+    pattern.first = SourcesOf(static_cast<unsigned char>(pattern.bytes.front()), map);
+    pattern.last = SourcesOf(static_cast<unsigned char>(pattern.bytes.back()), map);
+  }
+  return pattern;
+}
+
+// Whether `pattern` (of at least one byte) stands at `p`, folded through `map`, given that its
+// first and last bytes do.
+bool MatchesAt(const Pattern& pattern, const char* p, const ByteMap& map) {
+  for (std::size_t i = 1; i + 1 < pattern.bytes.size(); ++i) {
+    if (map[static_cast<unsigned char>(p[i])] != static_cast<unsigned char>(pattern.bytes[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The first place at or after `from` in `text` where `pattern` (of at least one byte) stands,
+// folded through `map`, or npos. The vector path tests sixteen places at once by the
+// pattern's first and last bytes, each against the one or two bytes that fold to it, and
+// compares the rest only where both match; its last sixteen places end at the text's end.
+std::size_t FindFolded(const Pattern& pattern, std::string_view text, std::size_t from,
+                       const ByteMap& map) {
+  const std::size_t m = pattern.bytes.size();
+  if (text.size() < m || from > text.size() - m) return std::string_view::npos;
+  const char* p = text.data();
+  const std::size_t places = text.size() - m + 1;  // where the pattern may start: 0 to places - 1
+  std::size_t at = from;
+#if defined(__SSE2__)
+  if (places >= 16 && pattern.first.count > 0 && pattern.last.count > 0) {
+    const auto splat = [](const Sources& sources, std::size_t k) {
+      return _mm_set1_epi8(static_cast<char>(sources.bytes[k < sources.count ? k : 0]));
+    };
+    const __m128i first0 = splat(pattern.first, 0), first1 = splat(pattern.first, 1);
+    const __m128i last0 = splat(pattern.last, 0), last1 = splat(pattern.last, 1);
+    const auto candidates = [&](std::size_t base) {
+      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + base));
+      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + base + m - 1));
+      const __m128i firsts =
+          _mm_or_si128(_mm_cmpeq_epi8(head, first0), _mm_cmpeq_epi8(head, first1));
+      const __m128i lasts = _mm_or_si128(_mm_cmpeq_epi8(tail, last0), _mm_cmpeq_epi8(tail, last1));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, lasts)));
+    };
+    while (at < places) {
+      // The last sixteen places end at the last one; those before `at` are tested already.
+      const std::size_t base = std::min(at, places - 16);
+      unsigned mask = candidates(base) & (0xFFFFu << (at - base));
+      for (; mask != 0; mask &= mask - 1) {
+        const std::size_t k = base + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (MatchesAt(pattern, p + k, map)) return k;
+      }
+      at = base + 16;
+    }
+    return std::string_view::npos;
+  }
+#endif
+  const auto first = static_cast<unsigned char>(pattern.bytes.front());
+  const auto last = static_cast<unsigned char>(pattern.bytes.back());
+  for (; at < places; ++at) {
+    if (map[static_cast<unsigned char>(p[at])] == first &&
+        map[static_cast<unsigned char>(p[at + m - 1])] == last && MatchesAt(pattern, p + at, map)) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The part of a folded term that every occurrence of it in a searchable text holds within one
+// field: its longest run without a blank (the joints are blanks), unless that is digits only,
+// which the note's number may hold too. Empty when there is no such run.
+std::string KeyOf(std::string_view folded) {
+  std::string_view key;
+  for (std::size_t at = 0; at < folded.size();) {
+    const std::size_t end = std::min(folded.find(' ', at), folded.size());
+    const std::string_view run = folded.substr(at, end - at);
+    if (run.size() > key.size() && !std::all_of(run.begin(), run.end(), IsDigit)) key = run;
+    at = end + 1;
+  }
+  return std::string(key);
+}
+
 class ByteTermFinder final : public TermFinder {
  public:
   ByteTermFinder(std::string_view term, const ByteMap& map) : m_map(map) {
+    std::string folded;
     for (char c : term) {
-      const unsigned char folded = map[static_cast<unsigned char>(c)];
-      m_term.push_back(static_cast<char>(folded));
-      m_in_term[folded] = true;
+      const unsigned char byte = map[static_cast<unsigned char>(c)];
+      folded.push_back(static_cast<char>(byte));
+      m_in_term[byte] = true;
     }
-    if (!m_term.empty()) {
-      m_first = SourcesOf(static_cast<unsigned char>(m_term.front()), map);
-      m_last = SourcesOf(static_cast<unsigned char>(m_term.back()), map);
-    }
+    m_key = PatternOf(KeyOf(folded), map);
+    m_term = PatternOf(std::move(folded), map);
+  }
+
+  bool MayHold(std::string_view fields) const override {
+    return m_key.bytes.empty() || FindFolded(m_key, fields, 0, m_map) != std::string_view::npos;
   }
 
   std::optional<Occurrence> Find(const SearchText& text, std::size_t from) const override {
-    const std::size_t m = m_term.size();
+    const std::size_t m = m_term.bytes.size();
     if (m == 0) {
       if (from == 0 && text.size() > 0) return Occurrence{0, 0};
       return std::nullopt;
     }
+    if (CrossesNoJoint(text)) return FindInFields(text, from);
     std::size_t best = std::string_view::npos;
     for (std::size_t k = 0; k < text.PieceCount(); ++k) {
       const std::string_view piece = text.Piece(k);
       const std::size_t start = text.PieceStart(k);
       if (start + piece.size() <= from) continue;
-      const std::size_t found = FindInPiece(piece, from > start ? from - start : 0);
+      const std::size_t found = FindFolded(m_term, piece, from > start ? from - start : 0, m_map);
       if (found != std::string_view::npos) {
         best = start + found;
         break;
@@ -97,62 +193,60 @@ class ByteTermFinder final : public TermFinder {
  private:
   unsigned char Fold(char c) const { return m_map[static_cast<unsigned char>(c)]; }
 
-  // Whether the term stands at `p`, whose first and last bytes are known to match.
-  bool MatchesAt(const char* p) const {
-    for (std::size_t i = 1; i + 1 < m_term.size(); ++i) {
-      if (Fold(p[i]) != static_cast<unsigned char>(m_term[i])) return false;
+  // Whether no occurrence can cross from one piece into another, and the pieces but the last
+  // lie in the text's fields: the term holds no byte of a joint.
+  bool CrossesNoJoint(const SearchText& text) const {
+    if (text.Fields().empty()) return false;
+    for (std::size_t k = 0; k < text.PieceCount(); ++k) {
+      if (!text.IsJoint(k)) continue;
+      for (char c : text.Piece(k)) {
+        if (m_in_term[Fold(c)]) return false;
+      }
     }
     return true;
   }
 
-  // The first occurrence within `piece` at or after `from`. The vector path tests sixteen
-  // places at once by the term's first and last bytes, each against the bytes that fold to
-  // it, and compares the rest only where both match.
-  std::size_t FindInPiece(std::string_view piece, std::size_t from) const {
-    const std::size_t m = m_term.size();
-    if (piece.size() < m || from > piece.size() - m) return std::string_view::npos;
-    const char* p = piece.data();
-    const std::size_t last_start = piece.size() - m;
-    std::size_t at = from;
-#if defined(__SSE2__)
-    if (m_first.count > 0 && m_last.count > 0) {
-      for (; at + 16 <= last_start + 1; at += 16) {
-        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + m - 1));
-        unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(AnyOf(head, m_first), AnyOf(tail, m_last))));
-        while (mask != 0) {
-          const std::size_t k = at + static_cast<std::size_t>(__builtin_ctz(mask));
-          if (MatchesAt(p + k)) return k;
-          mask &= mask - 1;
+  // Find where every occurrence lies within one piece: the fields are scanned at once, and
+  // an occurrence there counts where it lies within one field's piece (not across two
+  // fields, in Node or in a field's leading spaces); then the note's number, the last piece.
+  std::optional<Occurrence> FindInFields(const SearchText& text, std::size_t from) const {
+    const std::size_t m = m_term.bytes.size();
+    const std::string_view fields = text.Fields();
+    const std::size_t last = text.PieceCount() - 1;
+    const auto raw_start = [&](std::size_t k) {
+      return static_cast<std::size_t>(text.Piece(k).data() - fields.data());
+    };
+    // Where in the fields the search starts: at `from` in its piece, or at the next field's.
+    std::size_t raw_from = fields.size();
+    for (std::size_t k = 0; k < last; ++k) {
+      const std::size_t end = text.PieceStart(k) + text.Piece(k).size();
+      if (text.IsJoint(k) || text.Piece(k).empty() || end <= from) continue;
+      raw_from = raw_start(k) + (from > text.PieceStart(k) ? from - text.PieceStart(k) : 0);
+      break;
+    }
+    for (std::size_t at = FindFolded(m_term, fields, raw_from, m_map); at != std::string_view::npos;
+         at = FindFolded(m_term, fields, at + 1, m_map)) {
+      for (std::size_t k = 0; k < last; ++k) {
+        if (text.IsJoint(k) || text.Piece(k).empty()) continue;
+        const std::size_t start = raw_start(k);
+        if (at >= start && at + m <= start + text.Piece(k).size()) {
+          return Occurrence{text.PieceStart(k) + (at - start),
+                            text.PieceStart(k) + (at - start) + m};
         }
       }
     }
-#endif
-    const auto first = static_cast<unsigned char>(m_term.front());
-    const auto last = static_cast<unsigned char>(m_term.back());
-    for (; at <= last_start; ++at) {
-      if (Fold(p[at]) == first && Fold(p[at + m - 1]) == last && MatchesAt(p + at)) return at;
-    }
-    return std::string_view::npos;
+    const std::size_t digits = text.PieceStart(last);
+    const std::size_t found =
+        FindFolded(m_term, text.Piece(last), from > digits ? from - digits : 0, m_map);
+    if (found == std::string_view::npos) return std::nullopt;
+    return Occurrence{digits + found, digits + found + m};
   }
-
-#if defined(__SSE2__)
-  static __m128i AnyOf(__m128i bytes, const Sources& sources) {
-    __m128i any = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(sources.bytes[0])));
-    for (std::size_t s = 1; s < sources.count; ++s) {
-      any = _mm_or_si128(any,
-                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(sources.bytes[s]))));
-    }
-    return any;
-  }
-#endif
 
   // Whether the term stands at `start` of the joined text, across pieces.
   bool MatchesAcross(const SearchText& text, std::size_t start) const {
-    if (start + m_term.size() > text.size()) return false;
-    for (std::size_t i = 0; i < m_term.size(); ++i) {
-      if (Fold(text.At(start + i)) != static_cast<unsigned char>(m_term[i])) return false;
+    if (start + m_term.bytes.size() > text.size()) return false;
+    for (std::size_t i = 0; i < m_term.bytes.size(); ++i) {
+      if (Fold(text.At(start + i)) != static_cast<unsigned char>(m_term.bytes[i])) return false;
     }
     return true;
   }
@@ -161,7 +255,7 @@ class ByteTermFinder final : public TermFinder {
   // into another. It holds a byte of a joint, which the term must then hold too; only where
   // two pieces meet without a joint are all places around their meeting tried.
   std::size_t FirstCrossing(const SearchText& text, std::size_t from, std::size_t before) const {
-    const std::size_t m = m_term.size();
+    const std::size_t m = m_term.bytes.size();
     std::size_t best = before;
     const auto consider = [&](std::size_t start) {
       if (start >= from && start < best && MatchesAcross(text, start)) best = start;
@@ -176,7 +270,7 @@ class ByteTermFinder final : public TermFinder {
           const unsigned char c = Fold(piece[j]);
           if (!m_in_term[c]) continue;
           for (std::size_t i = 0; i < m; ++i) {
-            if (static_cast<unsigned char>(m_term[i]) == c && start + j >= i) {
+            if (static_cast<unsigned char>(m_term.bytes[i]) == c && start + j >= i) {
               consider(start + j - i);
             }
           }
@@ -190,9 +284,9 @@ class ByteTermFinder final : public TermFinder {
   }
 
   const ByteMap& m_map;
-  std::string m_term;
+  Pattern m_term;
+  Pattern m_key;  // what a note's fields must hold for the term to stand in it
   std::array<bool, 256> m_in_term{};
-  Sources m_first, m_last;
 };
 
 std::unique_ptr<TermFinder> ByteFolding::Prepare(std::string_view term) const {

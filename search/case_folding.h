@@ -22,6 +22,10 @@ class TermFinder {
     std::size_t start;
     std::size_t end;
   };
+  // Whether a note whose stored fields are `fields`, one after another (NotesTable::Bytes),
+  // may hold the term in its searchable text: false only when it cannot, so that a search
+  // looks no closer at that note. Reads the fields in one pass, as they lie.
+  virtual bool MayHold(std::string_view fields) const = 0;
   // The first occurrence that starts at or after byte `from`. An empty term stands at the
   // start of a text that is not empty, and nowhere else.
   virtual std::optional<Occurrence> Find(const SearchText& text, std::size_t from) const = 0;

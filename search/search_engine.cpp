@@ -73,25 +73,29 @@ std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
   const CaseFolding& comparing = options.case_sensitive ? ExactCase() : folding;
   std::vector<std::unique_ptr<TermFinder>> terms;
   for (const std::string& term : query.terms) terms.push_back(comparing.Prepare(term));
-  const auto found = [&](const SearchText& text, const TermFinder& term) {
-    return INSTRW(text, term, options.whole_words, word_characters) != 0;
-  };
+  // Mode 3 and mode 2 want every term, mode 1 any; other modes match nothing.
+  const bool all_terms = query.mode == 3 || query.mode == 2;
+  const bool any_term = query.mode == 1;
+  std::vector<char> may_hold(terms.size());
   std::size_t in_view = 0;
   for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
-    const SearchText text = RecordText(table, i, " ");
+    // A first pass over the note's fields as they lie rules out the terms it cannot hold;
+    // the searchable text is put together only for a note that may still match.
+    std::size_t may = 0;
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+      may_hold[t] = (all_terms && t > may) ? 0 : terms[t]->MayHold(table.Bytes(i));
+      may += may_hold[t] != 0;
+    }
     bool match = false;
-    switch (query.mode) {
-      case 3:
-      case 2:
-        match =
-            std::all_of(terms.begin(), terms.end(), [&](const auto& t) { return found(text, *t); });
-        break;
-      case 1:
-        match =
-            std::any_of(terms.begin(), terms.end(), [&](const auto& t) { return found(text, *t); });
-        break;
-      default:
-        break;
+    if ((all_terms && may == terms.size()) || (any_term && may > 0)) {
+      const SearchText text = RecordText(table, i, " ");
+      const auto found = [&](std::size_t t) {
+        return may_hold[t] && INSTRW(text, *terms[t], options.whole_words, word_characters) != 0;
+      };
+      match = all_terms;
+      for (std::size_t t = 0; t < terms.size() && match == all_terms; ++t) {
+        match = found(t);
+      }
     }
     table.SetInView(i, match);
     in_view += match;

@@ -1,5 +1,6 @@
 #include "search/search_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -9,18 +10,21 @@ SearchText::SearchText(const SearchText& other) { *this = other; }
 
 SearchText& SearchText::operator=(const SearchText& other) {
   if (this == &other) return *this;
-  m_pieces = other.m_pieces;
-  m_starts = other.m_starts;
-  m_joint = other.m_joint;
   m_count = other.m_count;
   m_size = other.m_size;
-  m_own = other.m_own;
+  m_fields = other.m_fields;
   m_own_size = other.m_own_size;
+  std::copy_n(other.m_own.begin(), m_own_size, m_own.begin());
   const char* own = other.m_own.data();
-  for (std::string_view& piece : m_pieces) {
+  for (std::size_t k = 0; k < m_count; ++k) {
+    std::string_view piece = other.m_pieces[k];
+    // A piece the copy holds itself lies in its own bytes.
     if (!piece.empty() && piece.data() >= own && piece.data() < own + other.m_own.size()) {
       piece = std::string_view(m_own.data() + (piece.data() - own), piece.size());
     }
+    m_pieces[k] = piece;
+    m_starts[k] = other.m_starts[k];
+    m_joint[k] = other.m_joint[k];
   }
   return *this;
 }
@@ -57,6 +61,8 @@ SearchText RecordText(const NotesTable& table, std::size_t index, std::string_vi
     text.Add(value, false);
   }
   text.Add(separator, true);
+  // Two fields that no joint stands between could hold an occurrence across their meeting.
+  if (!separator.empty()) text.SetFields(table.Bytes(index));
   char number[24];
   const auto written = std::to_chars(number, number + sizeof number, index);
   text.AddOwn(std::string_view(number, static_cast<std::size_t>(written.ptr - number)));

@@ -27,6 +27,11 @@ class SearchText {
   // Appends a piece of up to 24 bytes that the text keeps itself.
   void AddOwn(std::string_view piece);
 
+  // The pieces but the last lie, in their order, in `fields`: an occurrence of a term that
+  // holds no byte of a joint can then be looked for in `fields` at once.
+  void SetFields(std::string_view fields) { m_fields = fields; }
+  std::string_view Fields() const { return m_fields; }
+
   std::size_t size() const { return m_size; }
   std::size_t PieceCount() const { return m_count; }
   std::string_view Piece(std::size_t k) const { return m_pieces[k]; }
@@ -37,12 +42,14 @@ class SearchText {
   char At(std::size_t at) const;
 
  private:
-  std::array<std::string_view, kMostPieces> m_pieces{};
-  std::array<std::size_t, kMostPieces> m_starts{};
-  std::array<bool, kMostPieces> m_joint{};
+  // Only the first m_count of each are set.
+  std::array<std::string_view, kMostPieces> m_pieces;
+  std::array<std::size_t, kMostPieces> m_starts;
+  std::array<bool, kMostPieces> m_joint;
   std::size_t m_count = 0;
   std::size_t m_size = 0;
-  std::array<char, 24> m_own{};
+  std::string_view m_fields;
+  std::array<char, 24> m_own;
   std::size_t m_own_size = 0;
 };
 

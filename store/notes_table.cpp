@@ -261,8 +261,17 @@ std::string_view NotesTable::Stored(std::size_t index, NoteField field) const {
   return length == 0 ? std::string_view{} : std::string_view(BytesOf(note) + offset, length);
 }
 
+std::string_view NotesTable::Bytes(std::size_t index) const {
+  const Note& note = m_notes[index];
+  return note.block == kNoBlock ? std::string_view{} : std::string_view(BytesOf(note), Size(note));
+}
+
 std::string_view NotesTable::Trimmed(std::size_t index, NoteField field) const {
-  return TrimSpaces(Stored(index, field));
+  // A stored field never ends in a space: only the leading ones are left to take off.
+  const std::string_view stored = Stored(index, field);
+  std::size_t first = 0;
+  while (first < stored.size() && stored[first] == ' ') ++first;
+  return stored.substr(first);
 }
 
 void NotesTable::Assign(std::size_t index, NoteField field, std::string_view text) {

@@ -72,6 +72,9 @@ class NotesTable {
   std::string_view Stored(std::size_t index, NoteField field) const;
   // The field without its leading and trailing spaces, as displays and comparisons see it.
   std::string_view Trimmed(std::size_t index, NoteField field) const;
+  // The note's stored fields but its view mark, one after another in the order of NoteField:
+  // what a search reads in one pass. Lasts until the next change of the table.
+  std::string_view Bytes(std::size_t index) const;
   // Stores at most the field's width of `text`; the rest of the field is spaces.
   void Assign(std::size_t index, NoteField field, std::string_view text);
 
