@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "base/windows1252.h"
 #include "support/notes.h"
 #include "views/category_groups.h"
 
@@ -38,6 +43,43 @@ TEST(NoteOrder, SortMovesRecordsAndFollowsTheCurrentNote) {
   EXPECT_EQ(SortNotesByName(table, true, 1), 4u);  // Alpha goes last
   EXPECT_EQ(Names(table), (std::vector<std::string>{"delta", "charlie", "bravo", "Alpha"}));
   EXPECT_EQ(SortNotesByName(table, false, 0), 0u);
+}
+
+// The sort agrees with a stable sort of the names' whole 50-byte fields in lower case, also
+// where names share long beginnings and differ only near their end or in case.
+TEST(NoteOrder, AgreesWithAStableSortOfTheWholeFields) {
+  std::mt19937 random(50);
+  const std::string alphabet = "aAbB \t\xC9\xE9~";
+  for (int round = 0; round < 200; ++round) {
+    NotesTable table = NotesTable::Empty();
+    const std::string shared(random() % 40, 'x');
+    for (int i = 0; i < 60; ++i) {
+      std::string name = shared.substr(0, random() % (shared.size() + 1));
+      for (std::size_t k = random() % 14; k > 0; --k) name += alphabet[random() % alphabet.size()];
+      table.Append(MakeNote(name, "", std::to_string(i)));
+    }
+    for (bool descending : {false, true}) {
+      std::vector<std::size_t> expected(table.UpperBound());
+      std::iota(expected.begin(), expected.end(), 1);
+      const auto key = [&](std::size_t i) {
+        std::string field(table.Stored(i, NoteField::Name));
+        field.resize(NoteRecord::kNameWidth, ' ');
+        return LowerCase1252(field);  // std::string compares its bytes as unsigned
+      };
+      std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+        return descending ? key(b) < key(a) : key(a) < key(b);
+      });
+      std::vector<std::string> texts;
+      for (std::size_t i : expected) texts.emplace_back(table.Trimmed(i, NoteField::Text));
+      NotesTable sorted = table;
+      SortNotesByName(sorted, descending, 0);
+      std::vector<std::string> sorted_texts;
+      for (std::size_t i = 1; i <= sorted.UpperBound(); ++i) {
+        sorted_texts.emplace_back(sorted.Trimmed(i, NoteField::Text));
+      }
+      ASSERT_EQ(sorted_texts, texts) << "round " << round << (descending ? " descending" : "");
+    }
+  }
 }
 
 TEST(CategoryGroups, OneGroupPerCategoryInAnyCase) {
