@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "base/accessibility.h"
+#include "base/app_settings.h"
 #include "base/app_state.h"
 #include "base/commands.h"
 #include "base/control_id.h"
@@ -344,6 +345,10 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
   app.ProgramFolder =
       ResolveProgramFolder(ProgramFilePath(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   MainWindow window(app, printer);
+  // The database is read while the window is made; the load in the start-up's own order takes
+  // what was read, or reads the file itself when it is not the one the settings name now.
+  window.database.ReadAhead(
+      ReadSettingsFile(SettingsFilePath(app), app.ProgramFolder).settings.FileName);
   instance.OnActivate([&window] { BringWindowToFront(window); });
   CreateMainWindow(window);
   InitialiseMainWindow(window);

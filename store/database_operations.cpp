@@ -133,6 +133,32 @@ bool Database::LoadEncryptedData(const std::string& path, DatabaseForm form) {
   }
 }
 
+Database::~Database() {
+  if (m_read_ahead.valid()) m_read_ahead.wait();
+}
+
+void Database::ReadAhead(const std::string& path) {
+  auto info = ProbeDatabaseFile(path);
+  if (!info || info.Value().form != DatabaseForm::Plain) return;
+  m_read_ahead = std::async(std::launch::async, [path] {
+    // Taken before the file is read, as LoadData takes it.
+    ReadAheadResult read{path, StatFile(path), {}, Error{ErrorKind::ReadFailed, ""}};
+    read.table = ReadPlainDatabase(path, &read.report, &read.stamp.hash);
+    return read;
+  });
+}
+
+std::optional<Database::ReadAheadResult> Database::TakeReadAhead(const std::string& path) {
+  if (!m_read_ahead.valid()) return std::nullopt;
+  ReadAheadResult read = m_read_ahead.get();
+  if (read.path != path || !read.table) return std::nullopt;
+  // The file must be the one that was read: the same file, size and time of change.
+  FileStamp now = StatFile(path);
+  now.hash = read.stamp.hash;
+  if (now != read.stamp) return std::nullopt;
+  return read;
+}
+
 bool Database::LoadData() { return LoadFrom(Store.CurrentFilePath); }
 
 bool Database::LoadFrom(const std::string& path) {
@@ -153,9 +179,10 @@ bool Database::LoadFrom(const std::string& path) {
   if (IsEncrypted(form)) return LoadEncryptedData(path, form);
   // Taken before the file is read, so that a change made meanwhile shows later; the hash is
   // that of the bytes read.
-  FileStamp stamp = StatFile(path);
-  PlainLoadReport report;
-  auto table = ReadPlainDatabase(path, &report, &stamp.hash);
+  std::optional<ReadAheadResult> ahead = TakeReadAhead(path);
+  FileStamp stamp = ahead ? ahead->stamp : StatFile(path);
+  PlainLoadReport report = ahead ? ahead->report : PlainLoadReport{};
+  auto table = ahead ? std::move(ahead->table) : ReadPlainDatabase(path, &report, &stamp.hash);
   if (!table) return Refused(m_app, table.GetError());
   TakeNotesFrom(path, stamp, {std::move(table.Value())}, form);
   if (const std::optional<Error> problem = PlainLayoutProblem(path, report)) {

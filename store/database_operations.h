@@ -2,12 +2,17 @@
 
 #include <QString>
 #include <cstddef>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "store/database_form.h"
+#include "store/file_stamp.h"
 #include "store/loaded_database.h"
 #include "store/notes_table.h"
+#include "store/plain_form.h"
 #include "store/recovery.h"
 
 namespace vellumkit {
@@ -20,6 +25,15 @@ struct Error;
 class Database {
  public:
   explicit Database(AppState& app);
+  // Waits for a read ahead that is still going on.
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Begins reading the plain database at `path` on a thread of its own while the window is
+  // made: the next LoadData of that same file, unchanged since, takes what it read instead of
+  // reading it again. Nothing the user sees moves: every question and message stays LoadData's.
+  void ReadAhead(const std::string& path);
 
   // Replaced or shrunk only through ReplaceNotes and RemoveNotes, which first make the views
   // let go of the old rows.
@@ -77,8 +91,20 @@ class Database {
   void TakeNotesFrom(const std::string& path, const FileStamp& stamp, LoadedDatabase loaded,
                      DatabaseForm form);
 
+  // What a read ahead gave for the file at `path`, as the file was then.
+  struct ReadAheadResult {
+    std::string path;
+    FileStamp stamp;
+    PlainLoadReport report;
+    Result<NotesTable> table;
+  };
+  // The read ahead of the plain file at `path` when it is done and the file is as it was;
+  // nothing otherwise. Either way the read ahead is over.
+  std::optional<ReadAheadResult> TakeReadAhead(const std::string& path);
+
   AppState& m_app;
   Recovery m_recovery;
+  std::future<ReadAheadResult> m_read_ahead;
 };
 
 }  // namespace vellumkit

@@ -152,14 +152,18 @@ void NotesTable::ReserveBytes(std::size_t bytes) {
   if (m_last != kNoBlock && m_blocks[m_last].capacity - m_blocks[m_last].used >= bytes) return;
   Block block;
   block.capacity = std::clamp<std::size_t>(bytes, kSmallestBlock, kLargestBlock);
-  // A large block lies on pages of 2 MB where the system gives them on asking: a load writes
-  // it once from start to end, and each small page would cost it a fault.
-  const bool huge = block.capacity >= kHugePage;
-  if (huge) block.capacity = (block.capacity + kHugePage - 1) / kHugePage * kHugePage;
-  block.bytes.reset(static_cast<char*>(huge ? std::aligned_alloc(kHugePage, block.capacity)
-                                            : std::malloc(block.capacity)));
-  if (!block.bytes) throw std::bad_alloc();
-  if (huge) ::madvise(block.bytes.get(), block.capacity, MADV_HUGEPAGE);
+  // A large block starts on a 2 MB boundary and lies on pages of that size where the system
+  // gives them on asking: a load writes it once from start to end, and each small page would
+  // cost it a fault. Its end, short of a whole large page, keeps small ones.
+  void* memory = nullptr;
+  if (block.capacity >= kHugePage) {
+    if (::posix_memalign(&memory, kHugePage, block.capacity) != 0) memory = nullptr;
+    if (memory) ::madvise(memory, block.capacity / kHugePage * kHugePage, MADV_HUGEPAGE);
+  } else {
+    memory = std::malloc(block.capacity);
+  }
+  if (!memory) throw std::bad_alloc();
+  block.bytes.reset(static_cast<char*>(memory));
   m_bytes += block.capacity;
   m_capacity += block.capacity;
   std::uint32_t slot;

@@ -13,6 +13,7 @@
 #include "shell/settings.h"
 #include "store/database_file.h"
 #include "store/file_commands.h"
+#include "store/file_stamp.h"
 #include "support/app_fixture.h"
 #include "support/notes.h"
 #include "views/note_views.h"
@@ -77,6 +78,32 @@ class DatabaseOperationsTest : public QObject {
     m_app->database().LoadData();
     QCOMPARE(m_app->database().Notes.UpperBound(), 1u);
     QCOMPARE(m_app->database().Store.CurrentFilePath, m_path);
+    QVERIFY(AskedSoFar().empty());
+  }
+
+  // A read begun while the window is made is taken only for the same file, unchanged since;
+  // the file changed, or another file loaded, is read anew.
+  void aReadAheadIsTakenOnlyForTheFileAsItWas() {
+    const std::string one = "-\r\n-\r\n-\r\n-\r\n-\r\n++--;;\r\nAlpha\r\nWork\r\nd\r\n1\r\nbody";
+    const std::string two = one + "\r\n++--;;\r\nBeta\r\nHome\r\nd\r\n1\r\nmore";
+    Database& database = m_app->database();
+    WriteFileBytes(m_path, one);
+    database.ReadAhead(m_path);
+    QVERIFY(database.LoadData());
+    QCOMPARE(database.Notes.UpperBound(), 1u);
+    QCOMPARE(database.Store.OriginStamp, StampFile(m_path));
+
+    database.ReadAhead(m_path);
+    WriteFileBytes(m_path, two);
+    QVERIFY(database.LoadData());
+    QCOMPARE(database.Notes.UpperBound(), 2u);
+    QCOMPARE(database.Store.OriginStamp, StampFile(m_path));
+
+    const std::string other = m_app->folder.File("other.txt");
+    WriteFileBytes(other, one);
+    database.ReadAhead(other);
+    QVERIFY(database.LoadData());
+    QCOMPARE(database.Notes.UpperBound(), 2u);
     QVERIFY(AskedSoFar().empty());
   }
 
