@@ -51,6 +51,7 @@ const std::string& TextOf(const EventRow& row, EventColumn column) {
 std::vector<EventRow> AllEventRows(const NotesTable& table) {
   std::vector<EventRow> rows;
   for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
+    table.Prefetch(i + 3);
     for (const EventMention& event : FindEventMentions(table.Stored(i, NoteField::Text))) {
       rows.push_back({std::string(table.Trimmed(i, NoteField::Name)), std::string(event.next_word),
                       std::string(event.word_after), i});

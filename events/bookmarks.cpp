@@ -42,7 +42,7 @@ bool AddBookmarkToNote(NotesTable& table, std::size_t index) {
 void ClearBookmarks(NotesTable& table) {
   for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
     const std::string_view text = table.Stored(i, NoteField::Text);
-    // With no marker anywhere the table stays unwritten, and the search keeps its texts.
+    // With no marker anywhere the table stays unwritten.
     if (HoldsBookmark(text)) table.Assign(i, NoteField::Text, TextWithoutBookmarks(text));
   }
 }

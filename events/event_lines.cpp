@@ -1,5 +1,7 @@
 #include "events/event_lines.h"
 
+#include <algorithm>
+
 #include "events/text_pieces.h"
 
 namespace vellumkit {
@@ -35,10 +37,17 @@ void AddMentions(std::string_view line, std::vector<EventMention>& mentions) {
 }  // namespace
 
 std::vector<EventMention> FindEventMentions(std::string_view text) {
-  // Most notes hold no event: one search of the text settles them.
-  if (text.find(kEventWord) == std::string_view::npos) return {};
+  // Most notes hold no event, and most lines of those that do hold none: only the lines
+  // around each place of the word are looked at, each once, in their order.
+  constexpr std::string_view kLineEnd = "\r\n";
   std::vector<EventMention> mentions;
-  for (const std::string_view line : Pieces(text, "\r\n")) AddMentions(line, mentions);
+  for (std::size_t at = text.find(kEventWord); at != std::string_view::npos;) {
+    const std::size_t before = at == 0 ? std::string_view::npos : text.rfind(kLineEnd, at - 1);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + kLineEnd.size();
+    const std::size_t end = std::min(text.find(kLineEnd, at), text.size());
+    AddMentions(text.substr(start, end - start), mentions);
+    at = end >= text.size() ? std::string_view::npos : text.find(kEventWord, end);
+  }
   return mentions;
 }
 

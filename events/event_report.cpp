@@ -21,6 +21,7 @@ std::string OrNone(std::string window) { return window.empty() ? "\r\n   none" :
 std::string EventReportText(const NotesTable& table, CalendarDate today) {
   std::string past, on_the_day, coming;
   for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
+    table.Prefetch(i + 3);
     for (const EventMention& event : FindEventMentions(table.Stored(i, NoteField::Text))) {
       const int days = DayDifference(event.line_date, today);
       std::string* window = nullptr;

@@ -79,15 +79,7 @@ std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
   std::vector<char> may_hold(terms.size());
   std::size_t in_view = 0;
   for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
-    // The notes lie in memory in the order they were loaded or edited, which a sort changes:
-    // the memory is asked early for a note a few ahead.
-    constexpr std::size_t kAhead = 3;
-    if (i + kAhead <= table.UpperBound()) {
-      const std::string_view ahead = table.Bytes(i + kAhead);
-      for (std::size_t line = 0; line < ahead.size(); line += 64) {
-        __builtin_prefetch(ahead.data() + line);
-      }
-    }
+    table.Prefetch(i + 3);
     // A first pass over the note's fields as they lie rules out the terms it cannot hold;
     // the searchable text is put together only for a note that may still match.
     std::size_t may = 0;

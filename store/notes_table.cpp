@@ -270,6 +270,15 @@ std::string_view NotesTable::Bytes(std::size_t index) const {
   return note.block == kNoBlock ? std::string_view{} : std::string_view(BytesOf(note), Size(note));
 }
 
+void NotesTable::Prefetch(std::size_t index) const {
+  if (index >= m_notes.size()) return;
+  const Note& note = m_notes[index];
+  if (note.block == kNoBlock) return;
+  const char* bytes = BytesOf(note);
+  const std::size_t size = Size(note);
+  for (std::size_t line = 0; line < size; line += 64) __builtin_prefetch(bytes + line);
+}
+
 std::string_view NotesTable::Trimmed(std::size_t index, NoteField field) const {
   // A stored field never ends in a space: only the leading ones are left to take off.
   const std::string_view stored = Stored(index, field);

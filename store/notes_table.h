@@ -75,6 +75,10 @@ class NotesTable {
   // The note's stored fields but its view mark, one after another in the order of NoteField:
   // what a search reads in one pass. Lasts until the next change of the table.
   std::string_view Bytes(std::size_t index) const;
+  // Asks the memory early for the bytes of note `index` (nothing past the last): the notes
+  // lie in memory in the order they were loaded or last edited, not in the table's, so a
+  // pass over them in the table's order asks for a note a few ahead of the one it reads.
+  void Prefetch(std::size_t index) const;
   // Stores at most the field's width of `text`; the rest of the field is spaces.
   void Assign(std::size_t index, NoteField field, std::string_view text);
 

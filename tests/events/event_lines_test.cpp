@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "events/text_pieces.h"
 #include "support/notes.h"
 
 namespace vellumkit {
@@ -52,6 +55,23 @@ TEST(EventLines, ANoteIsReadWithoutTheSpacesThatFillItsField) {
   EXPECT_EQ(mentions(), (Mentions{{"Event:", "Bday", "Bday", "12-11"}}));
   table.Assign(1, NoteField::Text, "no events here");
   EXPECT_EQ(mentions(), Mentions{});
+}
+
+// Only the lines around the word are looked at: the same mentions as reading every line,
+// whatever the lines, their ends and the words in them.
+TEST(EventLines, LooksOnlyAtTheLinesThatHoldTheWord) {
+  std::mt19937 random(6);
+  const std::string_view pieces[] = {"Event:", "Event: ", " ",  "\r\n",      "\r",
+                                     "\n",     "a",       "Ev", "2024-06-15"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (std::size_t n = random() % 24; n > 0; --n) text += pieces[random() % std::size(pieces)];
+    std::vector<EventMention> every_line;
+    for (const std::string_view line : Pieces(text, "\r\n")) {
+      for (const EventMention& mention : FindEventMentions(line)) every_line.push_back(mention);
+    }
+    ASSERT_EQ(FindEventMentions(text), every_line) << ::testing::PrintToString(text);
+  }
 }
 
 }  // namespace
