@@ -62,7 +62,8 @@ void BenchProgram::StartOver(const NotesTable& table, const std::filesystem::pat
   InitialiseMainWindow(window);
   window.LayOut();
   window.show();
-  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();     // the first frame
+  QCoreApplication::sendPostedEvents();  // the completion of the start-up posted behind it
 }
 
 }  // namespace vellumkit

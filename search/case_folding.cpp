@@ -5,18 +5,13 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/windows1252.h"
+#include "search/folded_scan.h"
 #include "search/search_engine.h"
 
 namespace vellumkit {
 
 namespace {
-
-using ByteMap = std::array<unsigned char, 256>;
 
 // A folding that maps each byte to one byte: the term is folded once, each byte of the text
 // as it is compared.
@@ -32,99 +27,6 @@ class ByteFolding final : public CaseFolding {
  private:
   ByteMap m_map;
 };
-
-// The bytes that fold to one byte, when they are so few that the vector compares test them
-// at once; else none, and each place is tested one byte at a time.
-struct Sources {
-  std::array<unsigned char, 2> bytes{};
-  std::size_t count = 0;
-};
-
-Sources SourcesOf(unsigned char folded, const ByteMap& map) {
-  Sources sources;
-  for (std::size_t b = 0; b < map.size(); ++b) {
-    if (map[b] != folded) continue;
-    if (sources.count == sources.bytes.size()) return {};
-    sources.bytes[sources.count++] = static_cast<unsigned char>(b);
-  }
-  return sources;
-}
-
-// Folded bytes to look for, with the bytes that fold to the first and the last of them.
-struct Pattern {
-  std::string bytes;
-  Sources first, last;
-};
-
-Pattern PatternOf(std::string folded, const ByteMap& map) {
-  Pattern pattern{std::move(folded), {}, {}};
-  if (!pattern.bytes.empty()) {
-    pattern.first = SourcesOf(static_cast<unsigned char>(pattern.bytes.front()), map);
-    pattern.last = SourcesOf(static_cast<unsigned char>(pattern.bytes.back()), map);
-  }
-  return pattern;
-}
-
-// Whether `pattern` (of at least one byte) stands at `p`, folded through `map`, given that its
-// first and last bytes do.
-bool MatchesAt(const Pattern& pattern, const char* p, const ByteMap& map) {
-  for (std::size_t i = 1; i + 1 < pattern.bytes.size(); ++i) {
-    if (map[static_cast<unsigned char>(p[i])] != static_cast<unsigned char>(pattern.bytes[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The first place at or after `from` in `text` where `pattern` (of at least one byte) stands,
-// folded through `map`, or npos. The vector path tests sixteen places at once by the
-// pattern's first and last bytes, each against the one or two bytes that fold to it, and
-// compares the rest only where both match; its last sixteen places end at the text's end.
-std::size_t FindFolded(const Pattern& pattern, std::string_view text, std::size_t from,
-                       const ByteMap& map) {
-  const std::size_t m = pattern.bytes.size();
-  if (text.size() < m || from > text.size() - m) return std::string_view::npos;
-  const char* p = text.data();
-  const std::size_t places = text.size() - m + 1;  // where the pattern may start: 0 to places - 1
-  std::size_t at = from;
-#if defined(__SSE2__)
-  if (places >= 16 && pattern.first.count > 0 && pattern.last.count > 0) {
-    const auto splat = [](const Sources& sources, std::size_t k) {
-      return _mm_set1_epi8(static_cast<char>(sources.bytes[k < sources.count ? k : 0]));
-    };
-    const __m128i first0 = splat(pattern.first, 0), first1 = splat(pattern.first, 1);
-    const __m128i last0 = splat(pattern.last, 0), last1 = splat(pattern.last, 1);
-    const auto candidates = [&](std::size_t base) {
-      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + base));
-      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + base + m - 1));
-      const __m128i firsts =
-          _mm_or_si128(_mm_cmpeq_epi8(head, first0), _mm_cmpeq_epi8(head, first1));
-      const __m128i lasts = _mm_or_si128(_mm_cmpeq_epi8(tail, last0), _mm_cmpeq_epi8(tail, last1));
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, lasts)));
-    };
-    while (at < places) {
-      // The last sixteen places end at the last one; those before `at` are tested already.
-      const std::size_t base = std::min(at, places - 16);
-      unsigned mask = candidates(base) & (0xFFFFu << (at - base));
-      for (; mask != 0; mask &= mask - 1) {
-        const std::size_t k = base + static_cast<std::size_t>(__builtin_ctz(mask));
-        if (MatchesAt(pattern, p + k, map)) return k;
-      }
-      at = base + 16;
-    }
-    return std::string_view::npos;
-  }
-#endif
-  const auto first = static_cast<unsigned char>(pattern.bytes.front());
-  const auto last = static_cast<unsigned char>(pattern.bytes.back());
-  for (; at < places; ++at) {
-    if (map[static_cast<unsigned char>(p[at])] == first &&
-        map[static_cast<unsigned char>(p[at + m - 1])] == last && MatchesAt(pattern, p + at, map)) {
-      return at;
-    }
-  }
-  return std::string_view::npos;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -284,8 +186,8 @@ class ByteTermFinder final : public TermFinder {
   }
 
   const ByteMap& m_map;
-  Pattern m_term;
-  Pattern m_key;  // what a note's fields must hold for the term to stand in it
+  FoldedPattern m_term;
+  FoldedPattern m_key;  // what a note's fields must hold for the term to stand in it
   std::array<bool, 256> m_in_term{};
 };
 

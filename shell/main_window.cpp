@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolButton>
+#include <utility>
 
 #include "base/accessibility.h"
 #include "base/app_state.h"
@@ -161,6 +162,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   // An end without asking that came while the close asked has done the end's work already.
   if (m_asking && m_on_destroy) m_on_destroy();
+}
+
+void MainWindow::AfterFirstFrame(std::function<void()> step) {
+  if (m_frame_shown) {
+    QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+  } else {
+    m_after_first_frame = std::move(step);
+  }
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (m_frame_shown) return;
+  // The window is painted before its controls; the step is posted behind the whole frame.
+  m_frame_shown = true;
+  if (m_after_first_frame) {
+    QMetaObject::invokeMethod(this, std::exchange(m_after_first_frame, {}), Qt::QueuedConnection);
+  }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -69,6 +69,10 @@ class MainWindow : public QWidget, public Screen {
   std::unique_ptr<OnlineUpdate> onlineUpdate;
   CommandTable commands;
 
+  // Runs `step` once the window has shown its first frame, posted behind it (at once, posted,
+  // when the frame is shown already): what the first screen does not need follows it.
+  void AfterFirstFrame(std::function<void()> step);
+
   // Routes one command of a toolbar button, menu item or key to its operation.
   void Command(int command);
   // What a close asks first, and what the window's end does; both are the start-up's.
@@ -104,6 +108,7 @@ class MainWindow : public QWidget, public Screen {
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -112,6 +117,8 @@ class MainWindow : public QWidget, public Screen {
   std::function<void()> m_on_destroy;
   bool m_ending = false;
   bool m_asking = true;
+  bool m_frame_shown = false;
+  std::function<void()> m_after_first_frame;
 };
 
 }  // namespace vellumkit

@@ -243,12 +243,15 @@ void InitialiseMainWindow(MainWindow& window) {
   NoteViews& views = *window.views;
   views.List().LoadList();
   views.List().SetHeaderArrows(0);
-  views.Tree().LoadTree();
   views.LoadText();
   window.ShowOptions();
   window.ShowNoteFont();
-  QMetaObject::invokeMethod(
-      &window, [&window] { CompleteStartup(window); }, Qt::QueuedConnection);
+  // The first frame shows the list; the tree, which must read every note's category, and
+  // the rest of the start-up follow it.
+  window.AfterFirstFrame([&window] {
+    window.views->Tree().LoadTree();
+    CompleteStartup(window);
+  });
 }
 
 void CompleteStartup(MainWindow& window) {

@@ -22,7 +22,8 @@ int RefuseToStart(const AppState& app, const std::string& problem);
 void CreateMainWindow(MainWindow& window);
 
 // The window's initialisation, in order: settings, title, menus, controls, fonts, keys,
-// the database and the views; then it posts the completion of the start-up.
+// the database, the list and the editor; once the window has shown its first frame, the tree
+// is built and the start-up completed.
 void InitialiseMainWindow(MainWindow& window);
 
 // Completes the start-up once the window is shown: the last selection (in the editor too),

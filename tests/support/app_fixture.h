@@ -53,7 +53,8 @@ class AppFixture {
     window->LayOut();
     window->show();
     if (before_completion) before_completion();
-    QCoreApplication::processEvents();  // the posted completion of the start-up
+    QCoreApplication::processEvents();     // the first frame
+    QCoreApplication::sendPostedEvents();  // the completion of the start-up posted behind it
   }
 
   // A command as a button, a menu item or a key sends it.
