@@ -47,6 +47,9 @@ constexpr std::size_t kSmallestBlock = 4096;
 constexpr std::size_t kLargestBlock = std::size_t{1} << 30;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// Where an empty field points.
+constexpr char kNothing[1] = {};
+
 constexpr std::size_t Slot(NoteField field) { return static_cast<std::size_t>(field); }
 
 }  // namespace
@@ -257,17 +260,20 @@ void NotesTable::Reserve(std::size_t count) {
 std::string_view NotesTable::Stored(std::size_t index, NoteField field) const {
   const Note& note = m_notes[index];
   if (field == NoteField::InView) {
-    return note.in_view == ' ' ? std::string_view{} : std::string_view(&note.in_view, 1);
+    return note.in_view == ' ' ? std::string_view(kNothing, 0) : std::string_view(&note.in_view, 1);
   }
   std::size_t offset = 0;
   for (std::size_t f = 0; f < Slot(field); ++f) offset += note.lengths[f];
   const std::size_t length = note.lengths[Slot(field)];
-  return length == 0 ? std::string_view{} : std::string_view(BytesOf(note) + offset, length);
+  // An empty field still points somewhere, so that no reader copies from a null pointer.
+  return length == 0 ? std::string_view(kNothing, 0)
+                     : std::string_view(BytesOf(note) + offset, length);
 }
 
 std::string_view NotesTable::Bytes(std::size_t index) const {
   const Note& note = m_notes[index];
-  return note.block == kNoBlock ? std::string_view{} : std::string_view(BytesOf(note), Size(note));
+  return note.block == kNoBlock ? std::string_view(kNothing, 0)
+                                : std::string_view(BytesOf(note), Size(note));
 }
 
 void NotesTable::Prefetch(std::size_t index) const {

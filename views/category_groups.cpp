@@ -42,7 +42,7 @@ class GroupOfField {
       hash ^= hash >> 29;
     }
     std::uint64_t rest = 0;
-    std::memcpy(&rest, field.data() + at, field.size() - at);
+    if (at < field.size()) std::memcpy(&rest, field.data() + at, field.size() - at);
     hash = (hash ^ rest) * kMultiplier;
     return hash ^ (hash >> 32);
   }

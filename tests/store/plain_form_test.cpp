@@ -108,8 +108,9 @@ TEST(PlainForm, DamagedChunksFillTheFieldsTheyHave) {
 // fall: at a separator, inside one, in a line end, in a chunk cut short, on an empty chunk.
 TEST(PlainForm, PartsReadAtOnceGiveTheTableOfOnePart) {
   std::mt19937 random(29);
-  const std::string_view pieces[] = {"++--;;\r\n", "++--;;\r", "++--;;", "+", "\r\n", "\r",
-                                     "\n",         "ab",       " ",      "-", "1",    "\0"s};
+  const std::string_view pieces[] = {"++--;;\r\n", "++--;;\r", "++--;;", "+",
+                                     "\r\n",       "\r",       "\n",     "ab",
+                                     " ",          "-",        "1",      std::string_view("\0", 1)};
   std::size_t parted = 0;
   for (int round = 0; round < 2000; ++round) {
     std::string content;
