@@ -187,9 +187,9 @@ char* NotesTable::Place(Note& note, std::size_t size) {
   note.offset = 0;
   if (size == 0) return nullptr;
   if (m_last == kNoBlock || m_blocks[m_last].capacity - m_blocks[m_last].used < size) {
-    // Each new block a quarter of what the table holds, so that few are made as it grows
+    // Each new block an eighth of what the table holds, so that few are made as it grows
     // and little of the last stands empty.
-    ReserveBytes(std::max(size, m_live / 4));
+    ReserveBytes(std::max(size, m_live / 8));
   }
   Block& block = m_blocks[m_last];
   note.block = m_last;
