@@ -21,8 +21,10 @@ constexpr std::size_t kReadStep = 1u << 20;
 // The next separator at or after `from`, or npos. Its first byte is rare in notes, so
 // memchr finds the few places worth comparing.
 std::size_t FindSeparator(std::string_view content, std::size_t from) {
+  // An empty content may lie nowhere, which memchr must not be given.
+  if (from >= content.size()) return std::string_view::npos;
   const char* const end = content.data() + content.size();
-  for (const char* at = content.data() + std::min(from, content.size());;) {
+  for (const char* at = content.data() + from;;) {
     at = static_cast<const char*>(std::memchr(at, kRecordSeparator.front(), end - at));
     if (!at || static_cast<std::size_t>(end - at) < kRecordSeparator.size()) {
       return std::string_view::npos;
@@ -119,7 +121,7 @@ std::size_t PlainLoadParts(std::size_t size, const PlainLoad& how) {
 NotesTable ParsePlainDatabase(std::string_view content, const PlainLoad& how,
                               PlainLoadReport* report) {
   // The table takes about as much as the file: that is asked for before any of it is made.
-  LoadMemoryCheck memory;
+  LoadMemoryCheck memory(how.fits_in_memory);
   memory.Before(content.size());
   // Each part but the last ends where a separator starts, and the next starts after it. The
   // separator cannot overlap itself, so the separators found from any cut are those a read
