@@ -160,8 +160,8 @@ SettingsFileRead ReadSettingsFile(const std::string& path, const std::string& pr
   return {DefaultSettings(program_folder), problem};
 }
 
-Status SaveSettingsFile(const std::string& path, const AppSettings& settings,
-                        bool write_placement) {
+Status SaveSettingsFile(const std::string& path, const AppSettings& settings, bool write_placement,
+                        const FileSystemCalls& calls) {
   ProfileFile file;
   auto content = ReadSmallFile(path, kMaxSettingsFileSize);
   if (content) {
@@ -170,7 +170,7 @@ Status SaveSettingsFile(const std::string& path, const AppSettings& settings,
     return content.GetError();
   }
   WriteSettings(settings, write_placement, file);
-  return WriteFileAtomically(path, file.Content());
+  return WriteFileAtomically(path, file.Content(), calls);
 }
 
 int ParseProfileNumber(std::string_view value) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/atomic_file.h"
 #include "base/result.h"
 
 namespace vellumkit {
@@ -71,7 +72,8 @@ SettingsFileRead ReadSettingsFile(const std::string& path, const std::string& pr
 
 // Rewrites the file atomically, keeping every line that is not one of our keys. A file that
 // is there but cannot be read is left alone, so that none of its lines is lost.
-Status SaveSettingsFile(const std::string& path, const AppSettings& settings, bool write_placement);
+Status SaveSettingsFile(const std::string& path, const AppSettings& settings, bool write_placement,
+                        const FileSystemCalls& calls = SystemFileCalls());
 
 // A number as a profile value holds it: its leading decimal number, rounded half to even;
 // 0 when the value does not start with a number.

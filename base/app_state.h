@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/app_settings.h"
+#include "base/atomic_file.h"
+#include "base/memory_check.h"
 
 namespace vellumkit {
 
@@ -26,6 +28,10 @@ struct AppState {
   // The main window while there is one; with none (a tool, a test of the store alone)
   // nothing is shown.
   Screen* screen = nullptr;
+  // The system calls that every save makes and the check of free memory that every load
+  // makes: the system's own, or a test's that makes one of them fail.
+  FileSystemCalls FileCalls = SystemFileCalls();
+  MemoryCheck FitsInMemory = FitsIntoAvailableMemory;
 };
 
 // The status-bar text, when there is a main window to show it.

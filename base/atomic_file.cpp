@@ -28,8 +28,9 @@ int OpenNameless(const char* folder) {
 
 }  // namespace
 
-FileSystemCalls& SystemCalls() {
-  static FileSystemCalls calls{::write, ::fsync, ::rename, OpenNameless, ::fsetxattr, ::fgetxattr};
+const FileSystemCalls& SystemFileCalls() {
+  static const FileSystemCalls calls{::write,      ::fsync,     ::rename,
+                                     OpenNameless, ::fsetxattr, ::fgetxattr};
   return calls;
 }
 
@@ -121,16 +122,16 @@ bool IsTemporaryName(const std::string& entry, const std::string& stem) {
   return true;
 }
 
-void MarkAsTemporary(int fd) {
+void MarkAsTemporary(int fd, const FileSystemCalls& calls) {
   // A file system without extended attributes leaves the name alone to tell.
-  (void)SystemCalls().fsetxattr(fd, kTemporaryMark, kTemporaryMarkValue.data(),
-                                kTemporaryMarkValue.size(), 0);
+  (void)calls.fsetxattr(fd, kTemporaryMark, kTemporaryMarkValue.data(), kTemporaryMarkValue.size(),
+                        0);
 }
 
 // The file carries the mark, or its file system can carry none, so its name must do.
-bool CarriesTemporaryMark(int fd) {
+bool CarriesTemporaryMark(int fd, const FileSystemCalls& calls) {
   char value[kTemporaryMarkValue.size()] = {};
-  const ssize_t n = SystemCalls().fgetxattr(fd, kTemporaryMark, value, sizeof value);
+  const ssize_t n = calls.fgetxattr(fd, kTemporaryMark, value, sizeof value);
   if (n < 0) return errno == ENOTSUP || errno == EOPNOTSUPP;
   return std::string_view(value, static_cast<std::size_t>(n)) == kTemporaryMarkValue;
 }
@@ -138,7 +139,7 @@ bool CarriesTemporaryMark(int fd) {
 // Removes the temporaries of the target that killed saves left: a regular file of this user
 // under a temporary's name that carries the mark where its file system allows one, and that
 // no save holds (a save holds a lock on its temporary until the rename).
-void RemoveStaleTemporaries(const fs::path& target) {
+void RemoveStaleTemporaries(const fs::path& target, const FileSystemCalls& calls) {
   const std::string stem = TemporaryStem(target);
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(target.parent_path(), error)) {
@@ -147,7 +148,7 @@ void RemoveStaleTemporaries(const fs::path& target) {
     if (fd < 0) continue;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        CarriesTemporaryMark(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        CarriesTemporaryMark(fd, calls) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       ::unlink(entry.path().c_str());
     }
     ::close(fd);
@@ -208,9 +209,9 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-bool WriteAll(int fd, std::string_view data) {
+bool WriteAll(int fd, std::string_view data, const FileSystemCalls& calls) {
   while (!data.empty()) {
-    const ssize_t n = SystemCalls().write(fd, data.data(), data.size());
+    const ssize_t n = calls.write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -220,27 +221,28 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-void SyncFolder(const std::string& folder) {
+void SyncFolder(const std::string& folder, const FileSystemCalls& calls) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  SystemCalls().fsync(fd);  // makes the rename durable; a folder that refuses is no failure
+  calls.fsync(fd);  // makes the rename durable; a folder that refuses is no failure
   ::close(fd);
 }
 
 Status WriteFileAtomically(const std::string& path,
-                           const std::function<bool(const ContentWriter& write)>& fill) {
+                           const std::function<bool(const ContentWriter& write)>& fill,
+                           const FileSystemCalls& calls) {
   auto resolved = ResolveSaveTarget(path);
   if (!resolved) return resolved.GetError();
   const fs::path& target = resolved.Value().path;
   const fs::path folder = target.parent_path();
-  RemoveStaleTemporaries(target);
+  RemoveStaleTemporaries(target, calls);
 
   std::string temp;
-  int fd = SystemCalls().open_nameless(folder.c_str());
+  int fd = calls.open_nameless(folder.c_str());
   if (fd < 0) fd = CreateNamedTemporary(target, temp);
   if (fd < 0) return WriteError(path, errno);
   ::flock(fd, LOCK_EX);  // held until the rename, so no other save takes it for stale
-  MarkAsTemporary(fd);
+  MarkAsTemporary(fd, calls);
 
   if (const auto& old_file = resolved.Value().existing) {
     ::fchmod(fd, old_file->st_mode & 07777);
@@ -251,36 +253,40 @@ Status WriteFileAtomically(const std::string& path,
 
   int error_number = 0;
   const bool complete = fill([&](std::string_view piece) {
-    if (error_number == 0 && !WriteAll(fd, piece)) error_number = errno;
+    if (error_number == 0 && !WriteAll(fd, piece, calls)) error_number = errno;
   });
   if (!complete && error_number == 0) error_number = EIO;
-  if (error_number == 0 && SystemCalls().fsync(fd) != 0) error_number = errno;
+  if (error_number == 0 && calls.fsync(fd) != 0) error_number = errno;
   if (error_number == 0 && temp.empty()) error_number = LinkNameless(fd, target, temp);
-  if (error_number == 0 && SystemCalls().rename(temp.c_str(), target.c_str()) != 0) {
+  if (error_number == 0 && calls.rename(temp.c_str(), target.c_str()) != 0) {
     error_number = errno;
   }
   if (error_number != 0 && !temp.empty()) ::unlink(temp.c_str());
   if (error_number == 0) ::fremovexattr(fd, kTemporaryMark);  // it is the target now
   ::close(fd);  // after the rename, which the lock covers; fsync has already seen every error
   if (error_number != 0) return WriteError(path, error_number);
-  SyncFolder(folder);
+  SyncFolder(folder, calls);
   return Success();
 }
 
-Status CopyFileAtomically(const std::string& from, const std::string& to) {
+Status CopyFileAtomically(const std::string& from, const std::string& to,
+                          const FileSystemCalls& calls) {
   auto in = RegularFile::Open(from);
   if (!in) return in.GetError();
   int read_error = 0;
-  Status written = WriteFileAtomically(to, [&](const ContentWriter& write) {
-    char piece[1 << 16];
-    for (;;) {
-      const ssize_t n = ::read(in.Value().Descriptor(), piece, sizeof piece);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) read_error = errno;
-      if (n <= 0) return n == 0;
-      write(std::string_view(piece, static_cast<std::size_t>(n)));
-    }
-  });
+  Status written = WriteFileAtomically(
+      to,
+      [&](const ContentWriter& write) {
+        char piece[1 << 16];
+        for (;;) {
+          const ssize_t n = ::read(in.Value().Descriptor(), piece, sizeof piece);
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0) read_error = errno;
+          if (n <= 0) return n == 0;
+          write(std::string_view(piece, static_cast<std::size_t>(n)));
+        }
+      },
+      calls);
   if (read_error != 0) return ReadError(from, read_error);
   return written;
 }
@@ -328,7 +334,7 @@ Status FolderWriter::AddFile(const std::string& folder, const std::string& name,
   const int fd = ::openat(parent.Value(), name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return WriteError(shown, errno);
-  int error_number = WriteAll(fd, content) ? 0 : errno;
+  int error_number = WriteAll(fd, content, m_calls) ? 0 : errno;
   if (error_number == 0 && modified) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, {*modified, 0}};
     if (::futimens(fd, times) != 0) error_number = errno;
@@ -341,12 +347,13 @@ Status FolderWriter::AddFile(const std::string& folder, const std::string& name,
 Status FolderWriter::Flush() {
   // One flush of the file system that holds the folder writes all of its files at once,
   // where a flush of each file would wait for the disk as often as there are files.
-  if (::syncfs(m_root) != 0 || SystemCalls().fsync(m_root) != 0) return WriteError(m_shown, errno);
+  if (::syncfs(m_root) != 0 || m_calls.fsync(m_root) != 0) return WriteError(m_shown, errno);
   return Success();
 }
 
 Status WriteFolderAtomically(const std::string& path,
-                             const std::function<Status(FolderWriter& folder)>& fill) {
+                             const std::function<Status(FolderWriter& folder)>& fill,
+                             const FileSystemCalls& calls) {
   fs::path target;
   mode_t mode = 0777 & ~CurrentUmask();
   struct stat info {};
@@ -373,12 +380,12 @@ Status WriteFolderAtomically(const std::string& path,
   const int root = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Status done = root < 0 ? Status(WriteError(path, errno)) : Success();
   if (done) {
-    FolderWriter writer(root, path);
+    FolderWriter writer(root, path, calls);
     done = fill(writer);
     if (done) done = writer.Flush();
   }
   if (done && ::fchmod(root, mode) != 0) done = WriteError(path, errno);
-  if (done && SystemCalls().rename(temp.c_str(), target.c_str()) != 0) {
+  if (done && calls.rename(temp.c_str(), target.c_str()) != 0) {
     done = WriteError(path, errno);
   }
   if (root >= 0) ::close(root);
@@ -387,15 +394,19 @@ Status WriteFolderAtomically(const std::string& path,
     fs::remove_all(temp, ignored);
     return done;
   }
-  SyncFolder(target.parent_path());
+  SyncFolder(target.parent_path(), calls);
   return Success();
 }
 
-Status WriteFileAtomically(const std::string& path, std::string_view content) {
-  return WriteFileAtomically(path, [&](const ContentWriter& write) {
-    write(content);
-    return true;
-  });
+Status WriteFileAtomically(const std::string& path, std::string_view content,
+                           const FileSystemCalls& calls) {
+  return WriteFileAtomically(
+      path,
+      [&](const ContentWriter& write) {
+        write(content);
+        return true;
+      },
+      calls);
 }
 
 }  // namespace vellumkit

@@ -70,16 +70,14 @@ int main() {
     fs::remove(db);
     RunToTheEnd({VELLUMKIT_CLI, "import", vault, db});
   });
-  const auto real_fsync = SystemCalls().fsync;
-  SystemCalls().fsync = [](int) { return 0; };
   const Timing in_process = Measure(kRuns, [&] {
     fs::remove(db);
     std::istringstream in;
     std::ostringstream out, err;
     CliIo io{in, out, err, nullptr};
+    io.file_calls.fsync = [](int) { return 0; };
     if (RunCli({"import", vault, db}, io) != kCliOk) std::abort();
   });
-  SystemCalls().fsync = real_fsync;
   auto imported = ReadPlainDatabase(db);
   if (!imported || imported.Value().UpperBound() != kNotes) std::abort();
 

@@ -160,11 +160,18 @@ void Bench(std::size_t notes, const fs::path& folder) {
     const bool strong = form == DatabaseForm::Strong;
     const char* name = plain ? "plain" : strong ? "strong" : "encrypted";
     const std::string path = (folder / (std::string(name) + ".txt")).string();
-    const std::function<void()> save_once = [&, path, form, strong] {
-      const Status saved = strong ? WriteStrongDatabase(path, table, key)
-                                  : WriteDatabase(path, table, form, kPassword);
+    // The same save without waiting for the disk (`flushed` false): the part of a save that
+    // is this program's.
+    FileSystemCalls unflushed = SystemFileCalls();
+    unflushed.fsync = [](int) { return 0; };
+    const auto save_with = [&, path, form, strong, unflushed](bool flushed) {
+      const FileSystemCalls& calls = flushed ? SystemFileCalls() : unflushed;
+      const Status saved =
+          strong ? WriteStrongDatabase(path, table, key, nullptr, calls)
+                 : WriteDatabase(path, table, form, kPassword, nullptr, nullptr, calls);
       if (!saved) std::abort();
     };
+    const std::function<void()> save_once = [save_with] { save_with(true); };
     // Loads the file with the key at hand, or (`derive`) derives it from the password.
     const auto load = [&, path, form, strong](std::optional<LoadedDatabase>& kept, bool derive) {
       auto loaded = !strong  ? ReadDatabase(path, form, kPassword)
@@ -183,11 +190,7 @@ void Bench(std::size_t notes, const fs::path& folder) {
     const MemoryGrowth memory = GrowthOf([&](auto& kept) { load(kept, false); });
     const Timing load_time = Measure(runs, load_once);
     const Timing save = Measure(runs, save_once);
-    // The same save without waiting for the disk: the part of a save that is this program's.
-    const auto real_fsync = SystemCalls().fsync;
-    SystemCalls().fsync = [](int) { return 0; };
-    const Timing save_unflushed = Measure(runs, save_once);
-    SystemCalls().fsync = real_fsync;
+    const Timing save_unflushed = Measure(runs, [save_with] { save_with(false); });
     const Timing cp = CopyWithCp(runs, path);
     // The goals are set at 100,000 notes, where the file's size outweighs every fixed cost.
     const double goal = notes < 100000 ? 0 : strong ? 4.0 : 3.0;

@@ -126,7 +126,7 @@ arguments, 3 for a wrong password.
 int List(const Arguments& args, CliIo& io) {
   Expect(args, 2, "list DB");
   PasswordSource passwords(io);
-  const OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
+  const OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords, io.fits_in_memory);
   for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) {
     const auto field = [&](NoteField f) { return ListField(db.table.Trimmed(i, f)); };
     io.out << i << '\t' << field(NoteField::Name) << '\t' << field(NoteField::Category) << '\t'
@@ -144,7 +144,7 @@ int Show(const Arguments& args, CliIo& io) {
     throw CliFailure{kCliBadArguments, "not a note number: " + number};
   }
   PasswordSource passwords(io);
-  const OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
+  const OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords, io.fits_in_memory);
   if (index < 1 || index > db.table.UpperBound()) {
     throw CliFailure{kCliBadArguments, "there is no note " + number + ": the database holds " +
                                            std::to_string(db.table.UpperBound()) + " notes"};
@@ -171,7 +171,7 @@ int Convert(const Arguments& args, CliIo& io) {
                      "a database is not written to a terminal: send standard output elsewhere"};
   }
   PasswordSource passwords(io);
-  OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
+  OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords, io.fits_in_memory);
   SecretText new_password;
   if (IsEncrypted(form)) {
     auto new_file = Option(args, "--new-password-file");
@@ -193,7 +193,9 @@ int Convert(const Arguments& args, CliIo& io) {
     if (!formatted) throw CliFailure{kCliFailed, formatted.GetError().message};
     return kCliOk;
   }
-  if (Status saved = WriteDatabase(out, db.table, form, new_password.View()); !saved) {
+  if (Status saved =
+          WriteDatabase(out, db.table, form, new_password.View(), nullptr, nullptr, io.file_calls);
+      !saved) {
     std::string message = saved.GetError().message;
     if (saved.GetError().kind == ErrorKind::NotRegularFile) {
       message += " (OUT \"-\" writes to standard output)";
@@ -209,7 +211,7 @@ int Search(const Arguments& args, CliIo& io) {
   const auto mode = kModes.find(Option(args, "--mode").value_or("string"));
   if (mode == kModes.end()) throw CliFailure{kCliBadArguments, "--mode is string, all or any"};
   PasswordSource passwords(io);
-  OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords);
+  OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords, io.fits_in_memory);
   // The program's search shows every note for this one term, before anything else.
   if (IsShowAllTerm(args.positional[2])) {
     for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) io.out << i << '\n';
@@ -236,7 +238,8 @@ int Events(const Arguments& args, CliIo& io) {
   const EventsRequest request = ReadEventsOptions(Option(args, "--today"), args.Has("--all"));
   if (!request.error.empty()) throw CliFailure{kCliBadArguments, request.error};
   PasswordSource passwords(io);
-  PrintEvents(OpenDatabase(args.positional[1], args, passwords).table, request, io.out);
+  PrintEvents(OpenDatabase(args.positional[1], args, passwords, io.fits_in_memory).table, request,
+              io.out);
   return kCliOk;
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/atomic_file.h"
+#include "base/memory_check.h"
+
 namespace vellumkit {
 
 // Where the tool reads and writes; a test gives it string streams.
@@ -18,6 +21,10 @@ struct CliIo {
   // Standard output is a terminal: note text is then shown with its control characters
   // escaped, and no database is written there.
   bool out_is_terminal = false;
+  // The system calls that the tool's saves make and the check of free memory that its loads
+  // make: the system's own, or a test's that makes one of them fail.
+  FileSystemCalls file_calls = SystemFileCalls();
+  MemoryCheck fits_in_memory = FitsIntoAvailableMemory;
 };
 
 // Exit statuses of vellumkit-cli.

@@ -85,12 +85,12 @@ int StatusOf(const Error& error) {
 }
 
 OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
-                            PasswordSource& passwords) {
+                            PasswordSource& passwords, MemoryCheck fits_in_memory) {
   auto info = ProbeDatabaseFile(path);
   if (!info) throw CliFailure{StatusOf(info.GetError()), info.GetError().message};
   if (info.Value().form == DatabaseForm::Plain) {
     PlainLoadReport report;
-    auto table = ReadPlainDatabase(path, &report);
+    auto table = ReadPlainDatabase(path, &report, nullptr, fits_in_memory);
     if (!table) throw CliFailure{StatusOf(table.GetError()), table.GetError().message};
     // The tool cannot ask before a save loses the ends of the lines, so it reads no such file.
     if (auto problem = PlainLayoutProblem(path, report)) {
@@ -100,7 +100,8 @@ OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
   }
   const DatabaseForm form = info.Value().form;
   SecretText password = passwords.Get(Option(args, "--password-file"), "Password: ");
-  auto loaded = ReadDatabase(path, form, password.View(), args.Has("--open-anyway"));
+  auto loaded =
+      ReadDatabase(path, form, password.View(), args.Has("--open-anyway"), nullptr, fits_in_memory);
   if (!loaded) {
     std::string message = loaded.GetError().message;
     if (loaded.GetError().kind == ErrorKind::WrongPassword && form == DatabaseForm::Encrypted) {

@@ -61,6 +61,6 @@ struct OpenedDatabase {
 // The database at `path`, asking for its password when it is enciphered, after the checks
 // the program makes: a damaged file, and a plain one not laid out as a database, are refused.
 OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
-                            PasswordSource& passwords);
+                            PasswordSource& passwords, MemoryCheck fits_in_memory);
 
 }  // namespace vellumkit

@@ -43,9 +43,9 @@ int ExportNotes(const Arguments& args, CliIo& io) {
     throw CliFailure{kCliBadArguments, "export --format markdown needs the folder OUT to make"};
   }
   PasswordSource passwords(io);
-  const OpenedDatabase db = OpenDatabase(path, args, passwords);
+  const OpenedDatabase db = OpenDatabase(path, args, passwords, io.fits_in_memory);
   if (format == "markdown") {
-    if (Status made = ExportMarkdownFolder(db.table, out, db.code_page); !made) {
+    if (Status made = ExportMarkdownFolder(db.table, out, db.code_page, io.file_calls); !made) {
       throw CliFailure{kCliFailed, made.GetError().message};
     }
     return kCliOk;
@@ -64,10 +64,13 @@ int ExportNotes(const Arguments& args, CliIo& io) {
   if (SameFile(out, path)) {
     throw CliFailure{kCliBadArguments, "OUT is the database itself, which export never replaces"};
   }
-  const Status written = WriteFileAtomically(out, [&](const ContentWriter& write) {
-    format_notes(db.table, db.code_page, write);
-    return true;
-  });
+  const Status written = WriteFileAtomically(
+      out,
+      [&](const ContentWriter& write) {
+        format_notes(db.table, db.code_page, write);
+        return true;
+      },
+      io.file_calls);
   if (!written) throw CliFailure{kCliFailed, written.GetError().message};
   return kCliOk;
 }
@@ -157,7 +160,7 @@ int ImportNotes(const Arguments& args, CliIo& io) {
   }
   FileStamp seen = StampFile(path);
   PasswordSource passwords(io);
-  OpenedDatabase db = seen.exists ? OpenDatabase(path, args, passwords)
+  OpenedDatabase db = seen.exists ? OpenDatabase(path, args, passwords, io.fits_in_memory)
                                   : OpenedDatabase{NotesTable::Empty(), DatabaseForm::Plain, {}};
   NoteImport import(db.table, {db.code_page, args.Has("--cut"), CDate(LocalTimeNow())});
   ReadImport(in, format == "folder", path, io, import);
@@ -180,7 +183,9 @@ int ImportNotes(const Arguments& args, CliIo& io) {
                                      "\" was changed by another program during the import; "
                                      "nothing was written. Import again."};
   }
-  if (Status saved = WriteDatabase(path, db.table, db.form, db.password.View()); !saved) {
+  if (Status saved = WriteDatabase(path, db.table, db.form, db.password.View(), nullptr, nullptr,
+                                   io.file_calls);
+      !saved) {
     throw CliFailure{kCliFailed, saved.GetError().message};
   }
   return kCliOk;

@@ -199,8 +199,9 @@ bool OnlineUpdate::Download(const UpdateNames& names, std::int64_t announced_siz
     case Received::kResponse:
       break;
   }
-  const DownloadResult result = download.Finish(
-      names.download_file, {m_source.publisher, names.program_name, running_version});
+  const DownloadResult result =
+      download.Finish(names.download_file,
+                      {m_source.publisher, names.program_name, running_version}, m_app.FileCalls);
   if (result.outcome == DownloadOutcome::kInstalled) return true;
   if (result.write_error) ReportUntrappedError(m_app, *result.write_error);
   Tell("Download of updated version failed!", mb::kOk | mb::kIconExclamation);

@@ -64,7 +64,8 @@ int UpdateDownload::Progress() const {
   return static_cast<int>(std::min<std::int64_t>(percent, 100));
 }
 
-DownloadResult UpdateDownload::Finish(const std::string& download_file, const UpdateTrust& trust) {
+DownloadResult UpdateDownload::Finish(const std::string& download_file, const UpdateTrust& trust,
+                                      const FileSystemCalls& calls) {
   if (m_too_large) return {DownloadOutcome::kTooLarge, std::nullopt};
   if (m_response.empty()) return {DownloadOutcome::kNothingReceived, std::nullopt};
   if (!IsSuccessfulAnswer(m_response)) return {DownloadOutcome::kNotAnAnswer, std::nullopt};
@@ -89,7 +90,7 @@ DownloadResult UpdateDownload::Finish(const std::string& download_file, const Up
     return {DownloadOutcome::kNotNewer, std::nullopt};
   }
 
-  const Status written = WriteFileAtomically(download_file, checked.update.program);
+  const Status written = WriteFileAtomically(download_file, checked.update.program, calls);
   if (!written) return {DownloadOutcome::kWriteFailed, written.GetError()};
   const Status runnable = MakeRunnable(download_file);
   if (!runnable) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/atomic_file.h"
 #include "base/result.h"
 #include "services/update_signature.h"
 
@@ -62,7 +63,8 @@ class UpdateDownload {
   // After the last block: takes the body of a successful answer, which follows the first
   // empty line, and when `trust` holds for it writes the program in it as `download_file`,
   // with the right to run. Any other download leaves `download_file` as it was.
-  DownloadResult Finish(const std::string& download_file, const UpdateTrust& trust);
+  DownloadResult Finish(const std::string& download_file, const UpdateTrust& trust,
+                        const FileSystemCalls& calls = SystemFileCalls());
 
  private:
   std::int64_t m_announced_size;

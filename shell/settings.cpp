@@ -34,7 +34,7 @@ void Settings(const std::string& action, AppState& app, Database& database,
       app.Settings.Height = outer.height;
     }
     // A settings file that cannot be written is not reported: the run's settings are lost.
-    (void)SaveSettingsFile(SettingsFilePath(app), app.Settings, normal);
+    (void)SaveSettingsFile(SettingsFilePath(app), app.Settings, normal, app.FileCalls);
   }
 }
 

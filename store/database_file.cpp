@@ -195,7 +195,7 @@ std::optional<Error> PlainLayoutProblem(const std::string& path, const PlainLoad
 }
 
 Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* report,
-                                     std::uint64_t* content_hash) {
+                                     std::uint64_t* content_hash, MemoryCheck fits_in_memory) {
   auto file = RegularFile::Open(path);
   if (!file) return file.GetError();
   if (file.Value().Size() > kMaxPlainFileSize) return TooLargeError(path);
@@ -208,6 +208,7 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* r
   PlainLoad how;
   how.threads = UsableCores();
   how.max_records = kMaxDatabaseRecords;
+  how.fits_in_memory = fits_in_memory;
   // Read in one part, the file is hashed as it is read, before its pages go; read in several
   // at once, it is hashed beside them by a thread of its own that reads it for itself, so
   // that the parts can let go of their pages as they like.
@@ -237,7 +238,8 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* r
 }
 
 Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_view key,
-                                         bool open_anyway, std::uint64_t* content_hash) {
+                                         bool open_anyway, std::uint64_t* content_hash,
+                                         MemoryCheck fits_in_memory) {
   if (key.empty()) return Error{ErrorKind::WrongPassword, "No password was given."};
   auto file = RegularFile::Open(path);
   if (!file) return file.GetError();
@@ -252,7 +254,7 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
   if (Status got = reader.Read(&marker, 1); !got) return got.GetError();
   auto table = LoadEncryptedRecords(
       image_size, [&](char* into, std::size_t bytes) { return reader.Read(into, bytes); }, key,
-      open_anyway);
+      open_anyway, fits_in_memory);
   if (!table && table.GetError().kind == ErrorKind::OutOfMemory) {
     return OutOfMemoryError(path, count);
   }
@@ -262,12 +264,12 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
 }
 
 Result<LoadedDatabase> ReadStrongDatabase(const std::string& path, std::string_view password,
-                                          std::uint64_t* content_hash) {
-  return ReadStrongDatabase(path, KeyOfPassword(password), content_hash);
+                                          std::uint64_t* content_hash, MemoryCheck fits_in_memory) {
+  return ReadStrongDatabase(path, KeyOfPassword(password), content_hash, fits_in_memory);
 }
 
 Result<LoadedDatabase> ReadStrongDatabase(const std::string& path, const StrongKeySource& key,
-                                          std::uint64_t* content_hash) {
+                                          std::uint64_t* content_hash, MemoryCheck fits_in_memory) {
   auto file = RegularFile::Open(path);
   if (!file) return file.GetError();
   const std::uint64_t size = file.Value().Size();
@@ -277,7 +279,7 @@ Result<LoadedDatabase> ReadStrongDatabase(const std::string& path, const StrongK
   const std::string name = "\"" + path + "\"";
   auto header = ReadStrongHeader(size, read, name);
   if (!header) return header.GetError();
-  auto loaded = ReadStrongNotes(header.Value(), read, key, name);
+  auto loaded = ReadStrongNotes(header.Value(), read, key, name, fits_in_memory);
   if (!loaded && loaded.GetError().kind == ErrorKind::OutOfMemory) {
     return OutOfMemoryError(path, header.Value().notes);
   }
@@ -305,11 +307,14 @@ std::optional<Error> DamageSeenWithoutPassword(const std::string& path, Database
 
 Result<LoadedDatabase> ReadDatabase(const std::string& path, DatabaseForm form,
                                     std::string_view password, bool open_anyway,
-                                    std::uint64_t* content_hash) {
-  if (form == DatabaseForm::Strong) return ReadStrongDatabase(path, password, content_hash);
-  auto table = form == DatabaseForm::Encrypted
-                   ? ReadEncryptedDatabase(path, password, open_anyway, content_hash)
-                   : ReadPlainDatabase(path, nullptr, content_hash);
+                                    std::uint64_t* content_hash, MemoryCheck fits_in_memory) {
+  if (form == DatabaseForm::Strong) {
+    return ReadStrongDatabase(path, password, content_hash, fits_in_memory);
+  }
+  auto table =
+      form == DatabaseForm::Encrypted
+          ? ReadEncryptedDatabase(path, password, open_anyway, content_hash, fits_in_memory)
+          : ReadPlainDatabase(path, nullptr, content_hash, fits_in_memory);
   if (!table) return table.GetError();
   LoadedDatabase loaded;
   loaded.notes = std::move(table.Value());
@@ -354,37 +359,43 @@ Status FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_vi
 
 Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
                      std::string_view password, std::uint64_t* content_hash,
-                     std::optional<StrongKey>* strong_key) {
+                     std::optional<StrongKey>* strong_key, const FileSystemCalls& calls) {
   if (Status writable = CanWriteDatabase(table, form, password); !writable) return writable;
   if (form == DatabaseForm::Strong) {
     // The key is derived before the file is touched: a derivation that fails writes nothing.
     auto key = StrongKey::ForNewSave(password);
     if (!key) return key.GetError();
-    Status written = WriteStrongDatabase(path, table, key.Value(), content_hash);
+    Status written = WriteStrongDatabase(path, table, key.Value(), content_hash, calls);
     if (written && strong_key) strong_key->emplace(std::move(key.Value()));
     return written;
   }
   ContentHash hash;
-  Status written = WriteFileAtomically(path, [&](const ContentWriter& write) {
-    return static_cast<bool>(FormatDatabase(table, form, password, [&](std::string_view piece) {
-      hash.Add(piece);
-      write(piece);
-    }));
-  });
+  Status written = WriteFileAtomically(
+      path,
+      [&](const ContentWriter& write) {
+        return static_cast<bool>(FormatDatabase(table, form, password, [&](std::string_view piece) {
+          hash.Add(piece);
+          write(piece);
+        }));
+      },
+      calls);
   if (written && content_hash) *content_hash = hash.Value();
   return written;
 }
 
 Status WriteStrongDatabase(const std::string& path, const NotesTable& table, const StrongKey& key,
-                           std::uint64_t* content_hash) {
+                           std::uint64_t* content_hash, const FileSystemCalls& calls) {
   ContentHash hash;
-  Status written = WriteFileAtomically(path, [&](const ContentWriter& write) {
-    FormatStrongDatabase(table, key, [&](std::string_view piece) {
-      hash.Add(piece);
-      write(piece);
-    });
-    return true;
-  });
+  Status written = WriteFileAtomically(
+      path,
+      [&](const ContentWriter& write) {
+        FormatStrongDatabase(table, key, [&](std::string_view piece) {
+          hash.Add(piece);
+          write(piece);
+        });
+        return true;
+      },
+      calls);
   if (written && content_hash) *content_hash = hash.Value();
   return written;
 }

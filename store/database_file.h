@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/atomic_file.h"
+#include "base/memory_check.h"
 #include "base/result.h"
 #include "store/database_form.h"
 #include "store/loaded_database.h"
@@ -34,16 +36,22 @@ std::optional<Error> PlainLayoutProblem(const std::string& path, const PlainLoad
 // Each read gives, in `content_hash` when asked, the ContentHash of the file's bytes as it read
 // them, and each write that of the bytes it wrote: the file's stamp without reading it again.
 //
-// `report`, when given, says what the load had to cut (see PlainLoadReport).
+// `report`, when given, says what the load had to cut (see PlainLoadReport). Each read asks
+// `fits_in_memory` before each large step of its table's growth (see LoadMemoryCheck), and
+// each write makes its system calls through `calls`.
 Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* report = nullptr,
-                                     std::uint64_t* content_hash = nullptr);
+                                     std::uint64_t* content_hash = nullptr,
+                                     MemoryCheck fits_in_memory = FitsIntoAvailableMemory);
 Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_view key,
-                                         bool open_anyway, std::uint64_t* content_hash = nullptr);
+                                         bool open_anyway, std::uint64_t* content_hash = nullptr,
+                                         MemoryCheck fits_in_memory = FitsIntoAvailableMemory);
 // The strong form, either version, with the key derived from `password` or given by `key`.
 Result<LoadedDatabase> ReadStrongDatabase(const std::string& path, std::string_view password,
-                                          std::uint64_t* content_hash = nullptr);
+                                          std::uint64_t* content_hash = nullptr,
+                                          MemoryCheck fits_in_memory = FitsIntoAvailableMemory);
 Result<LoadedDatabase> ReadStrongDatabase(const std::string& path, const StrongKeySource& key,
-                                          std::uint64_t* content_hash = nullptr);
+                                          std::uint64_t* content_hash = nullptr,
+                                          MemoryCheck fits_in_memory = FitsIntoAvailableMemory);
 // The damage an enciphered file shows before any password is tried (too short, a size no
 // save gives, a changed header), so that nobody is asked for the password of a file that
 // cannot be opened whatever it is; nothing when only the password can tell more.
@@ -54,7 +62,8 @@ std::optional<Error> DamageSeenWithoutPassword(const std::string& path, Database
 // cannot be read with a wrong password at all).
 Result<LoadedDatabase> ReadDatabase(const std::string& path, DatabaseForm form,
                                     std::string_view password, bool open_anyway = false,
-                                    std::uint64_t* content_hash = nullptr);
+                                    std::uint64_t* content_hash = nullptr,
+                                    MemoryCheck fits_in_memory = FitsIntoAvailableMemory);
 
 // Whether the table can be written in the chosen form: both enciphered forms need a
 // password, and the plain form refuses a table holding a note that its next load would split
@@ -71,9 +80,11 @@ Status FormatDatabase(const NotesTable& table, DatabaseForm form, std::string_vi
 // `strong_key`, when given, receives the key a save in the strong form derived.
 Status WriteDatabase(const std::string& path, const NotesTable& table, DatabaseForm form,
                      std::string_view password, std::uint64_t* content_hash = nullptr,
-                     std::optional<StrongKey>* strong_key = nullptr);
+                     std::optional<StrongKey>* strong_key = nullptr,
+                     const FileSystemCalls& calls = SystemFileCalls());
 // The strong form, in the version saves write, under a key derived already.
 Status WriteStrongDatabase(const std::string& path, const NotesTable& table, const StrongKey& key,
-                           std::uint64_t* content_hash = nullptr);
+                           std::uint64_t* content_hash = nullptr,
+                           const FileSystemCalls& calls = SystemFileCalls());
 
 }  // namespace vellumkit

@@ -116,8 +116,9 @@ bool Database::LoadEncryptedData(const std::string& path, DatabaseForm form) {
                               if (derived) key.emplace(derived.Value().Copy());
                               return derived;
                             },
-                            &stamp.hash)
-                      : ReadDatabase(path, form, Store.Password.View(), open_anyway, &stamp.hash);
+                            &stamp.hash, m_app.FitsInMemory)
+                      : ReadDatabase(path, form, Store.Password.View(), open_anyway, &stamp.hash,
+                                     m_app.FitsInMemory);
     if (loaded) {
       TakeNotesFrom(path, stamp, std::move(loaded.Value()), form);
       if (key) m_recovery.TakeKey(std::move(*key), Store.Password.View());
@@ -140,10 +141,10 @@ Database::~Database() {
 void Database::ReadAhead(const std::string& path) {
   auto info = ProbeDatabaseFile(path);
   if (!info || info.Value().form != DatabaseForm::Plain) return;
-  m_read_ahead = std::async(std::launch::async, [path] {
+  m_read_ahead = std::async(std::launch::async, [path, fits_in_memory = m_app.FitsInMemory] {
     // Taken before the file is read, as LoadData takes it.
     ReadAheadResult read{path, StatFile(path), {}, Error{ErrorKind::ReadFailed, ""}};
-    read.table = ReadPlainDatabase(path, &read.report, &read.stamp.hash);
+    read.table = ReadPlainDatabase(path, &read.report, &read.stamp.hash, fits_in_memory);
     return read;
   });
 }
@@ -182,7 +183,8 @@ bool Database::LoadFrom(const std::string& path) {
   std::optional<ReadAheadResult> ahead = TakeReadAhead(path);
   FileStamp stamp = ahead ? ahead->stamp : StatFile(path);
   PlainLoadReport report = ahead ? ahead->report : PlainLoadReport{};
-  auto table = ahead ? std::move(ahead->table) : ReadPlainDatabase(path, &report, &stamp.hash);
+  auto table = ahead ? std::move(ahead->table)
+                     : ReadPlainDatabase(path, &report, &stamp.hash, m_app.FitsInMemory);
   if (!table) return Refused(m_app, table.GetError());
   TakeNotesFrom(path, stamp, {std::move(table.Value())}, form);
   if (const std::optional<Error> problem = PlainLayoutProblem(path, report)) {
@@ -227,8 +229,8 @@ bool Database::SaveDataToFile() {
   // A journal found after a crash under the name of a save, older than its file, is one whose
   // changes the file holds.
   m_recovery.BeginSave();
-  const Status saved =
-      WriteDatabase(Store.CurrentFilePath, Notes, form, Store.Password.View(), &written_hash, &key);
+  const Status saved = WriteDatabase(Store.CurrentFilePath, Notes, form, Store.Password.View(),
+                                     &written_hash, &key, m_app.FileCalls);
   if (!saved) {
     // Before the report, whose Cancel may end the program.
     m_recovery.SaveFailed();

@@ -75,7 +75,8 @@ Error DamagedFileError(std::string_view name) {
 }
 
 Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageReader& read,
-                                        std::string_view key, bool open_anyway) {
+                                        std::string_view key, bool open_anyway,
+                                        MemoryCheck fits_in_memory) {
   if (key.empty()) return Error{ErrorKind::WrongPassword, "No password was given."};
   const std::size_t count = EncryptedRecordCount(image_size);
   if (count == 0) return DamagedFileError("The file");
@@ -88,7 +89,7 @@ Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageRea
   NotesTable table;
   std::string piece;
   try {
-    LoadMemoryCheck memory;
+    LoadMemoryCheck memory(fits_in_memory);
     table.Reserve(count);
     memory.After(table);
     for (std::size_t first = 0; first < count; first += kRecordsPerPiece) {
@@ -137,14 +138,14 @@ Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageRea
 }
 
 Result<NotesTable> DecodeEncryptedDatabase(std::string_view image, std::string_view key,
-                                           bool open_anyway) {
+                                           bool open_anyway, MemoryCheck fits_in_memory) {
   std::size_t offset = 0;
   const ImageReader read = [&](char* into, std::size_t size) -> Status {
     image.copy(into, size, offset);
     offset += size;
     return Success();
   };
-  return LoadEncryptedRecords(image.size(), read, key, open_anyway);
+  return LoadEncryptedRecords(image.size(), read, key, open_anyway, fits_in_memory);
 }
 
 void FormatEncryptedDatabase(const NotesTable& table, std::string_view key,

@@ -28,12 +28,15 @@ using ImageReader = std::function<Status(char* into, std::size_t size)>;
 // order through `read` and deciphered piece by piece. A table of no record means a damaged
 // file; whatever the image lacks of the last record becomes spaces. Unless `open_anyway`,
 // a record that this program could never have written gives ErrorKind::WrongPassword.
+// `fits_in_memory` is asked before each large step of the table's growth.
 Result<NotesTable> LoadEncryptedRecords(std::uint64_t image_size, const ImageReader& read,
-                                        std::string_view key, bool open_anyway);
+                                        std::string_view key, bool open_anyway,
+                                        MemoryCheck fits_in_memory = FitsIntoAvailableMemory);
 
 // The whole load of an image already in memory.
 Result<NotesTable> DecodeEncryptedDatabase(std::string_view image, std::string_view key,
-                                           bool open_anyway);
+                                           bool open_anyway,
+                                           MemoryCheck fits_in_memory = FitsIntoAvailableMemory);
 
 // Writes the marker and the enciphered records piece by piece to `write`.
 void FormatEncryptedDatabase(const NotesTable& table, std::string_view key,

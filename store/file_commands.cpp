@@ -283,7 +283,7 @@ void FileCommands::BackupDatabase() {
     SetStatusText(m_app, "Backup failed. File not found: " + PathText(current));
     return;
   }
-  if (const Status copied = CopyFileAtomically(current, backup); !copied) {
+  if (const Status copied = CopyFileAtomically(current, backup, m_app.FileCalls); !copied) {
     return ReportUntrappedError(m_app, copied.GetError());
   }
   SetStatusText(m_app, "Backup made of ... " + PathText(current));

@@ -22,8 +22,9 @@ Error JournalError(const std::string& path, int error_number) {
 
 }  // namespace
 
-JournalDisk::JournalDisk(std::string folder)
-    : m_folder(std::move(folder)),
+JournalDisk::JournalDisk(std::string folder, const FileSystemCalls& calls)
+    : m_calls(calls),
+      m_folder(std::move(folder)),
       m_journal(m_folder + "/journal"),
       m_base(m_journal + ".base"),
       m_saving(m_journal + ".saving") {}
@@ -147,7 +148,7 @@ std::optional<Error> JournalDisk::DoCreate(const Step& step) {
   if (!step.base_file.empty()) {
     (void)::linkat(AT_FDCWD, step.base_file.c_str(), AT_FDCWD, m_base.c_str(), AT_SYMLINK_FOLLOW);
   }
-  if (const Status written = WriteFileAtomically(m_journal, step.bytes); !written) {
+  if (const Status written = WriteFileAtomically(m_journal, step.bytes, m_calls); !written) {
     return written.GetError();
   }
   m_fd = ::open(m_journal.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -159,11 +160,11 @@ std::optional<Error> JournalDisk::DoAppend(const std::string& bytes) {
   if (m_fd < 0) return JournalError(m_journal, EBADF);
   struct stat info {};
   const off_t before = ::fstat(m_fd, &info) == 0 ? info.st_size : -1;
-  if (!WriteAll(m_fd, bytes) || SystemCalls().fsync(m_fd) != 0) {
+  if (!WriteAll(m_fd, bytes, m_calls) || m_calls.fsync(m_fd) != 0) {
     const int error_number = errno;
     // What was written of the entry goes again, so that no half entry stands before the
     // next journal's; the replay would stop there anyway.
-    if (before >= 0 && ::ftruncate(m_fd, before) == 0) SystemCalls().fsync(m_fd);
+    if (before >= 0 && ::ftruncate(m_fd, before) == 0) m_calls.fsync(m_fd);
     return JournalError(m_journal, error_number);
   }
   return std::nullopt;
@@ -174,7 +175,7 @@ std::optional<Error> JournalDisk::DoContinue(std::uint64_t size) {
   m_broken = false;
   m_fd = ::open(m_journal.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (m_fd < 0) return JournalError(m_journal, errno);
-  if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || SystemCalls().fsync(m_fd) != 0) {
+  if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || m_calls.fsync(m_fd) != 0) {
     return JournalError(m_journal, errno);
   }
   return std::nullopt;
@@ -186,8 +187,8 @@ void JournalDisk::DoRemove() {
   const bool removed = ::unlink(m_journal.c_str()) == 0;
   const bool saved = ::unlink(m_saving.c_str()) == 0;
   ::unlink(m_base.c_str());
-  if (saved) SyncFolder(m_folder);
-  if (removed) SyncFolder(m_folder);
+  if (saved) SyncFolder(m_folder, m_calls);
+  if (removed) SyncFolder(m_folder, m_calls);
 }
 
 }  // namespace vellumkit

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "base/atomic_file.h"
 #include "base/result.h"
 
 namespace vellumkit {
@@ -25,7 +26,8 @@ namespace vellumkit {
 // written.
 class JournalDisk {
  public:
-  explicit JournalDisk(std::string folder);
+  // Every write and flush goes through `calls`.
+  explicit JournalDisk(std::string folder, const FileSystemCalls& calls = SystemFileCalls());
   // Finishes every step handed over first.
   ~JournalDisk();
   JournalDisk(const JournalDisk&) = delete;
@@ -72,6 +74,7 @@ class JournalDisk {
   void DoRemove();
   void CloseJournal();
 
+  const FileSystemCalls m_calls;
   std::string m_folder;
   std::string m_journal;
   std::string m_base;

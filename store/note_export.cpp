@@ -102,35 +102,40 @@ std::string MarkdownFileOf(const NotesTable& table, std::size_t index, CodePage 
   return file;
 }
 
-Status ExportMarkdownFolder(const NotesTable& table, const std::string& path, CodePage code_page) {
-  return WriteFolderAtomically(path, [&](FolderWriter& out) -> Status {
-    // The top holds the categories' folders and the files of the notes without one.
-    FolderNames top;
-    struct Category {
-      std::string folder;
-      FolderNames files;
-    };
-    std::map<std::string, Category, std::less<>> categories;
-    for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
-      const std::string_view category = table.Trimmed(i, NoteField::Category);
-      auto known = categories.find(category);
-      if (known == categories.end()) {
-        Category made;
-        if (!category.empty()) {
-          made.folder = top.Take(DatabaseTextToUtf8(category, code_page), "");
-          if (Status added = out.AddFolder(made.folder); !added) return added;
+Status ExportMarkdownFolder(const NotesTable& table, const std::string& path, CodePage code_page,
+                            const FileSystemCalls& calls) {
+  return WriteFolderAtomically(
+      path,
+      [&](FolderWriter& out) -> Status {
+        // The top holds the categories' folders and the files of the notes without one.
+        FolderNames top;
+        struct Category {
+          std::string folder;
+          FolderNames files;
+        };
+        std::map<std::string, Category, std::less<>> categories;
+        for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
+          const std::string_view category = table.Trimmed(i, NoteField::Category);
+          auto known = categories.find(category);
+          if (known == categories.end()) {
+            Category made;
+            if (!category.empty()) {
+              made.folder = top.Take(DatabaseTextToUtf8(category, code_page), "");
+              if (Status added = out.AddFolder(made.folder); !added) return added;
+            }
+            known = categories.emplace(std::string(category), std::move(made)).first;
+          }
+          FolderNames& names = category.empty() ? top : known->second.files;
+          const std::string name =
+              names.Take(DatabaseTextToUtf8(table.Trimmed(i, NoteField::Name), code_page), ".md");
+          Status written =
+              out.AddFile(known->second.folder, name, MarkdownFileOf(table, i, code_page),
+                          FileTimeOf(table.Trimmed(i, NoteField::Date)));
+          if (!written) return written;
         }
-        known = categories.emplace(std::string(category), std::move(made)).first;
-      }
-      FolderNames& names = category.empty() ? top : known->second.files;
-      const std::string name =
-          names.Take(DatabaseTextToUtf8(table.Trimmed(i, NoteField::Name), code_page), ".md");
-      Status written = out.AddFile(known->second.folder, name, MarkdownFileOf(table, i, code_page),
-                                   FileTimeOf(table.Trimmed(i, NoteField::Date)));
-      if (!written) return written;
-    }
-    return Success();
-  });
+        return Success();
+      },
+      calls);
 }
 
 }  // namespace vellumkit

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/atomic_file.h"
 #include "base/code_page.h"
 #include "base/result.h"
 #include "store/notes_table.h"
@@ -34,6 +35,7 @@ std::string MarkdownFileOf(const NotesTable& table, std::size_t index, CodePage 
 // category and in it a Markdown file for each of its notes; notes without a category lie at
 // the top. The names come from FolderNames, and each file's time of last change is its
 // note's date stamp. The folder appears whole or not at all (WriteFolderAtomically).
-Status ExportMarkdownFolder(const NotesTable& table, const std::string& path, CodePage code_page);
+Status ExportMarkdownFolder(const NotesTable& table, const std::string& path, CodePage code_page,
+                            const FileSystemCalls& calls = SystemFileCalls());
 
 }  // namespace vellumkit

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <string>
 #include <utility>
@@ -17,29 +16,9 @@ namespace vellumkit {
 
 namespace {
 
-// Steps below this size are granted without measuring.
-constexpr std::size_t kMeasuredGrowth = 64u << 20;
 // A load asks for its first step, and then for steps as large as the table up to the largest.
 constexpr std::size_t kFirstAskedStep = 1u << 20;
-constexpr std::size_t kLargestAskedStep = kMeasuredGrowth;
-
-// What the system can still give without taking memory from others: the memory it can
-// free for us and the free swap; nothing known when it does not say.
-bool FitsIntoAvailableMemory(std::size_t bytes) {
-  if (bytes < kMeasuredGrowth) return true;
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  std::uint64_t kilobytes = 0, available = 0;
-  bool known = false;
-  while (meminfo >> key >> kilobytes) {
-    if (key == "MemAvailable:" || key == "SwapFree:") {
-      available += kilobytes * 1024;
-      known = true;
-    }
-    meminfo.ignore(64, '\n');
-  }
-  return !known || bytes <= available;
-}
+constexpr std::size_t kLargestAskedStep = 64u << 20;
 
 // The blocks of the notes' bytes: the smallest a table makes, the largest (so that an offset
 // into one fits 32 bits), and the size from which the system is asked for large pages.
@@ -53,11 +32,6 @@ constexpr char kNothing[1] = {};
 constexpr std::size_t Slot(NoteField field) { return static_cast<std::size_t>(field); }
 
 }  // namespace
-
-MemoryCheck& TableMemoryCheck() {
-  static MemoryCheck check = FitsIntoAvailableMemory;
-  return check;
-}
 
 NotesTable::NotesTable(const NotesTable& other) : NotesTable() {
   Reserve(other.Count());
@@ -140,7 +114,7 @@ std::size_t NotesTable::Size(const Note& note) {
 void LoadMemoryCheck::AskFor(std::size_t use) {
   while (use > m_asked) {
     const std::size_t step = std::clamp(m_asked, kFirstAskedStep, kLargestAskedStep);
-    if (!TableMemoryCheck()(step)) throw std::bad_alloc();
+    if (!m_fits(step)) throw std::bad_alloc();
     m_asked += step;
   }
 }

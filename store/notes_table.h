@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_check.h"
 #include "base/secret_text.h"
 #include "store/database_form.h"
 #include "store/file_stamp.h"
 #include "store/note_record.h"
 
 namespace vellumkit {
-
-// Whether the system can give a table `bytes` more without running short. The system may
-// grant memory it cannot back and end the program later as the memory fills, so a load
-// asks before each large step of the table's growth. A test may set its own rule.
-using MemoryCheck = bool (*)(std::size_t bytes);
-MemoryCheck& TableMemoryCheck();
 
 class NotesTable;
 
@@ -175,6 +170,8 @@ class NotesTable {
 // and added notes never ask, so that they cannot fail where nothing else would.
 class LoadMemoryCheck {
  public:
+  explicit LoadMemoryCheck(MemoryCheck fits) : m_fits(fits) {}
+
   // Asks for `bytes` at once, before a load makes a table of about that size; throws
   // std::bad_alloc when the system cannot give them.
   void Before(std::size_t bytes) { AskFor(bytes); }
@@ -185,6 +182,7 @@ class LoadMemoryCheck {
 
  private:
   void AskFor(std::size_t use);
+  MemoryCheck m_fits;
   std::size_t m_asked = 0;
 };
 

@@ -41,6 +41,8 @@ struct PlainLoad {
   // A load stops once it holds more than this many records: a table of more means the
   // content holds more.
   std::size_t max_records = static_cast<std::size_t>(-1);
+  // Asked before each large step of the table's growth (see LoadMemoryCheck).
+  MemoryCheck fits_in_memory = FitsIntoAvailableMemory;
 };
 
 // Into how many parts a load of `size` bytes is cut.

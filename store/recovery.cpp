@@ -15,7 +15,8 @@ Recovery::Recovery(AppState& app, Database& database) : m_app(app), m_database(d
 }
 
 JournalDisk& Recovery::Disk() {
-  if (!m_disk) m_disk = std::make_unique<JournalDisk>(m_app.ProgramFolder + "recovery");
+  if (!m_disk)
+    m_disk = std::make_unique<JournalDisk>(m_app.ProgramFolder + "recovery", m_app.FileCalls);
   return *m_disk;
 }
 

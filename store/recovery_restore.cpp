@@ -54,7 +54,8 @@ Result<std::string> SetAside(AppState& app, Recovery& recovery, const std::strin
   }
   const std::string& journal = recovery.JournalPath();
   if (copy || ::rename(journal.c_str(), target.c_str()) != 0) {
-    if (Status copied = CopyFileAtomically(journal, target); !copied) return copied.GetError();
+    if (Status copied = CopyFileAtomically(journal, target, app.FileCalls); !copied)
+      return copied.GetError();
     if (!copy) ::unlink(journal.c_str());
   }
   // The base goes with it: the changes mean nothing without the notes they were made to.

@@ -233,7 +233,8 @@ Result<StrongHeader> ReadStrongHeader(std::uint64_t file_size, const ByteSource&
 }
 
 Result<LoadedDatabase> ReadStrongNotes(const StrongHeader& header, const ByteSource& read,
-                                       const StrongKeySource& key, std::string_view name) {
+                                       const StrongKeySource& key, std::string_view name,
+                                       MemoryCheck fits_in_memory) {
   // The key comes before the table, so that a wrong password costs no memory.
   auto derived = key(header.parameters);
   if (!derived) return derived.GetError();
@@ -246,7 +247,7 @@ Result<LoadedDatabase> ReadStrongNotes(const StrongHeader& header, const ByteSou
   loaded.code_page = header.code_page;
   loaded.version = header.version;
   try {
-    LoadMemoryCheck memory;
+    LoadMemoryCheck memory(fits_in_memory);
     loaded.notes.Reserve(header.notes);
     memory.After(loaded.notes);
     Status status = Success();
@@ -266,7 +267,8 @@ Result<LoadedDatabase> ReadStrongNotes(const StrongHeader& header, const ByteSou
   return loaded;
 }
 
-Result<LoadedDatabase> DecodeStrongDatabase(std::string_view file, const StrongKeySource& key) {
+Result<LoadedDatabase> DecodeStrongDatabase(std::string_view file, const StrongKeySource& key,
+                                            MemoryCheck fits_in_memory) {
   std::size_t offset = 0;
   const ByteSource read = [&](char* into, std::size_t size) -> Status {
     file.copy(into, size, offset);
@@ -275,7 +277,7 @@ Result<LoadedDatabase> DecodeStrongDatabase(std::string_view file, const StrongK
   };
   auto header = ReadStrongHeader(file.size(), read, "The file");
   if (!header) return header.GetError();
-  return ReadStrongNotes(header.Value(), read, key, "The file");
+  return ReadStrongNotes(header.Value(), read, key, "The file", fits_in_memory);
 }
 
 void FormatStrongDatabase(const NotesTable& table, const StrongKey& key,

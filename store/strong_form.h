@@ -113,11 +113,14 @@ Result<StrongHeader> ReadStrongHeader(std::uint64_t file_size, const ByteSource&
                                       std::string_view name);
 // Reads the notes that follow `header` from `read`, asking `key` for the key of the parameters
 // it names. ErrorKind::Damaged for notes changed, cut short or added to; WrongPassword when the
-// key does not fit; OutOfMemory when the table does not fit.
+// key does not fit; OutOfMemory when the table does not fit (`fits_in_memory` is asked before
+// each large step of its growth).
 Result<LoadedDatabase> ReadStrongNotes(const StrongHeader& header, const ByteSource& read,
-                                       const StrongKeySource& key, std::string_view name);
+                                       const StrongKeySource& key, std::string_view name,
+                                       MemoryCheck fits_in_memory = FitsIntoAvailableMemory);
 // The whole load of a strong file in memory: its header, then its notes.
-Result<LoadedDatabase> DecodeStrongDatabase(std::string_view file, const StrongKeySource& key);
+Result<LoadedDatabase> DecodeStrongDatabase(std::string_view file, const StrongKeySource& key,
+                                            MemoryCheck fits_in_memory = FitsIntoAvailableMemory);
 
 // Writes the table in the current version, header first and then segment by segment, to
 // `write`.

@@ -26,34 +26,29 @@ using testing::ReadFileBytes;
 using testing::TempFolder;
 using testing::WriteFileBytes;
 
-// Makes one of the system calls of a save fail for as long as it lives.
-class FailingCall {
- public:
-  enum Which { kWrite, kFsync, kRename };
-  FailingCall(Which which, int error) : m_saved(SystemCalls()) {
-    s_error = error;
-    switch (which) {
-      case kWrite:
-        SystemCalls().write = [](int, const void*, size_t) -> ssize_t { return Fail(); };
-        break;
-      case kFsync:
-        SystemCalls().fsync = [](int) { return static_cast<int>(Fail()); };
-        break;
-      case kRename:
-        SystemCalls().rename = [](const char*, const char*) { return static_cast<int>(Fail()); };
-        break;
-    }
-  }
-  ~FailingCall() { SystemCalls() = m_saved; }
-
- private:
-  static ssize_t Fail() {
+// The system calls of a save, one of which fails with `error`.
+enum class FailingCall { kWrite, kFsync, kRename };
+FileSystemCalls Failing(FailingCall which, int error) {
+  static int s_error;
+  s_error = error;
+  static constexpr auto fail = [] {
     errno = s_error;
     return -1;
+  };
+  FileSystemCalls calls = SystemFileCalls();
+  switch (which) {
+    case FailingCall::kWrite:
+      calls.write = [](int, const void*, size_t) -> ssize_t { return fail(); };
+      break;
+    case FailingCall::kFsync:
+      calls.fsync = [](int) { return fail(); };
+      break;
+    case FailingCall::kRename:
+      calls.rename = [](const char*, const char*) { return fail(); };
+      break;
   }
-  static inline int s_error = 0;
-  FileSystemCalls m_saved;
-};
+  return calls;
+}
 
 std::size_t EntriesIn(const std::string& folder) {
   std::size_t count = 0;
@@ -73,7 +68,7 @@ TEST(AtomicFile, ReplacesTheWholeFile) {
 TEST(AtomicFile, FailedStepLeavesTheOldFileAndNoTemporary) {
   const struct {
     const char* label;
-    FailingCall::Which which;
+    FailingCall which;
     int error;
   } cases[] = {
       {"disk full", FailingCall::kWrite, ENOSPC},
@@ -84,11 +79,7 @@ TEST(AtomicFile, FailedStepLeavesTheOldFileAndNoTemporary) {
     TempFolder folder;
     const std::string path = folder.File("notes.txt");
     WriteFileBytes(path, "old content");
-    Status status = Success();
-    {
-      FailingCall failing(c.which, c.error);
-      status = WriteFileAtomically(path, "new content");
-    }
+    const Status status = WriteFileAtomically(path, "new content", Failing(c.which, c.error));
     ASSERT_FALSE(status) << c.label;
     EXPECT_EQ(status.GetError().kind, ErrorKind::WriteFailed);
     EXPECT_EQ(status.GetError().system_error, c.error) << c.label;
@@ -217,25 +208,20 @@ TEST(AtomicFile, NextSaveRemovesWhatAKilledSaveLeftAndNothingElse) {
   }
 }
 
-// Makes the file system refuse the mark that a save puts on its temporary, as one without
-// extended attributes does.
-class WithoutMarks {
- public:
-  WithoutMarks() : m_saved(SystemCalls()) {
-    SystemCalls().fsetxattr = [](int, const char*, const void*, size_t, int) {
-      errno = EOPNOTSUPP;
-      return -1;
-    };
-    SystemCalls().fgetxattr = [](int, const char*, void*, size_t) -> ssize_t {
-      errno = EOPNOTSUPP;
-      return -1;
-    };
-  }
-  ~WithoutMarks() { SystemCalls() = m_saved; }
-
- private:
-  FileSystemCalls m_saved;
-};
+// The system calls of a save on a file system that refuses the mark a save puts on its
+// temporary, as one without extended attributes does.
+FileSystemCalls WithoutMarks() {
+  FileSystemCalls calls = SystemFileCalls();
+  calls.fsetxattr = [](int, const char*, const void*, size_t, int) {
+    errno = EOPNOTSUPP;
+    return -1;
+  };
+  calls.fgetxattr = [](int, const char*, void*, size_t) -> ssize_t {
+    errno = EOPNOTSUPP;
+    return -1;
+  };
+  return calls;
+}
 
 bool FolderHoldsMarks(const std::string& folder) {
   const std::string probe = folder + "probe";
@@ -264,14 +250,14 @@ TEST(AtomicFile, ALeftoverIsKnownByItsMarkWhereTheFileSystemHoldsOne) {
     EXPECT_TRUE(std::filesystem::exists(leftover));
   }
   {
-    const WithoutMarks without;
+    const FileSystemCalls without = WithoutMarks();
     TempFolder folder;
     const std::string path = folder.File("notes.txt");
     WriteFileBytes(path, "old");
-    const std::string leftover = KillSaveHalfway(path);
+    const std::string leftover = KillSaveHalfway(path, false, without);
     ASSERT_FALSE(leftover.empty());
     const NearMissFiles near_misses(path);
-    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    ASSERT_TRUE(WriteFileAtomically(path, "new", without));
     EXPECT_FALSE(std::filesystem::exists(leftover));
     EXPECT_EQ(near_misses.Lost(), std::vector<std::string>{});
   }
@@ -308,7 +294,7 @@ TEST(AtomicFile, ContentHasNoNameUntilItIsComplete) {
   TempFolder folder;
   const std::string path = folder.File("notes.txt");
   WriteFileBytes(path, "old");
-  const int probe = SystemCalls().open_nameless(folder.Path().c_str());
+  const int probe = SystemFileCalls().open_nameless(folder.Path().c_str());
   if (probe < 0) GTEST_SKIP() << "this file system offers no nameless files";
   ::close(probe);
   std::size_t entries_while_writing = 0;
@@ -333,8 +319,7 @@ TEST(AtomicFile, CopiesWholeOrNotAtAll) {
   const Status missing = CopyFileAtomically(folder.File("gone.txt"), to);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.GetError().kind, ErrorKind::NotFound);
-  FailingCall failing(FailingCall::kWrite, ENOSPC);
-  EXPECT_FALSE(CopyFileAtomically(from, to));
+  EXPECT_FALSE(CopyFileAtomically(from, to, Failing(FailingCall::kWrite, ENOSPC)));
   EXPECT_EQ(ReadFileBytes(to), "older backup");
 }
 

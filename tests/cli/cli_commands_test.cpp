@@ -35,11 +35,14 @@ class CliTest : public ::testing::Test {
   // Runs the tool with `input` as standard input; `terminal` answers password prompts.
   CliRun Cli(std::vector<std::string> args, const std::string& input = "",
              std::optional<std::string> terminal = std::nullopt) {
-    if (!terminal) return RunCliWith(args, input, out_is_terminal);
-    return RunCliWith(args, input, out_is_terminal, [&](const std::string& prompt) {
-      prompts.push_back(prompt);
-      return terminal;
-    });
+    if (!terminal) return RunCliWith(args, input, out_is_terminal, nullptr, fits_in_memory);
+    return RunCliWith(
+        args, input, out_is_terminal,
+        [&](const std::string& prompt) {
+          prompts.push_back(prompt);
+          return terminal;
+        },
+        fits_in_memory);
   }
 
   std::string PasswordFile(const std::string& password) {
@@ -50,6 +53,7 @@ class CliTest : public ::testing::Test {
 
   TempFolder folder;
   bool out_is_terminal = false;
+  MemoryCheck fits_in_memory = FitsIntoAvailableMemory;
   std::vector<std::string> prompts;
   int files = 0;
   const std::string plain = folder.File("plain.txt");
@@ -566,10 +570,8 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailureThatSaysSo) {
 }
 
 TEST_F(CliTest, DatabaseThatDoesNotFitIntoMemoryIsAFailure) {
-  const MemoryCheck saved = TableMemoryCheck();
-  TableMemoryCheck() = [](std::size_t bytes) { return bytes < kRecordSize; };
+  fits_in_memory = [](std::size_t bytes) { return bytes < kRecordSize; };
   const CliRun run = Cli({"list", plain});
-  TableMemoryCheck() = saved;
   EXPECT_EQ(run.status, kCliFailed);
   EXPECT_NE(run.err.find("not enough memory to open"), std::string::npos) << run.err;
 }

@@ -240,12 +240,11 @@ class StartupTest : public QObject {
     const std::string before = ReadFileBytes(database);
     WriteFileBytes(SettingsFilePath(m_app->state),
                    "[All]\nFileName=" + database + "\nAutoSave= 1\n");
-    const MemoryCheck memory = TableMemoryCheck();
     // Room for a small table, not for these notes.
-    TableMemoryCheck() = [](std::size_t bytes) { return bytes < (2u << 20); };
+    m_app->state.FitsInMemory = [](std::size_t bytes) { return bytes < (2u << 20); };
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
     m_app->Start();
-    TableMemoryCheck() = memory;
+    m_app->state.FitsInMemory = FitsIntoAvailableMemory;
     QVERIFY2(m_app->desktop.asked().back().text.contains("not enough memory"),
              qPrintable(m_app->desktop.asked().back().text));
     QCOMPARE(m_app->database().Notes.UpperBound(), 0u);
@@ -313,8 +312,7 @@ class StartupTest : public QObject {
     QVERIFY(m_app->database().LoadData());
     const std::string before = ReadFileBytes(database);
     m_app->Command(kCmdAddNote);
-    const FileSystemCalls saved = SystemCalls();
-    SystemCalls().write = [](int, const void*, size_t) -> ssize_t {
+    m_app->state.FileCalls.write = [](int, const void*, size_t) -> ssize_t {
       errno = ENOSPC;
       return -1;
     };
@@ -336,7 +334,7 @@ class StartupTest : public QObject {
     m_app->desktop.AnswerNextMessage(mb::kIdCancel);
     m_app->desktop.AnswerNextMessage(mb::kIdNo);  // back to the notes
     m_app->Command(kCmdSave);
-    SystemCalls() = saved;
+    m_app->state.FileCalls = SystemFileCalls();
     const auto& asked = m_app->desktop.asked();
     QCOMPARE(asked.size(), std::size_t{2});
     QVERIFY(asked[0].text.startsWith("Untrapped Error #28 ("));

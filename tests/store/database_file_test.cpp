@@ -219,18 +219,6 @@ TEST(DatabaseFile, OnlyARegularFileIsRead) {
   }
 }
 
-// Restores the machine's own measure of the memory a table may take.
-class MemoryLimit {
- public:
-  explicit MemoryLimit(MemoryCheck check) : m_saved(TableMemoryCheck()) {
-    TableMemoryCheck() = check;
-  }
-  ~MemoryLimit() { TableMemoryCheck() = m_saved; }
-
- private:
-  MemoryCheck m_saved;
-};
-
 TEST(DatabaseFile, TableThatDoesNotFitIntoMemoryIsAnError) {
   TempFolder folder;
   NotesTable table = NotesTable::Empty();
@@ -241,10 +229,10 @@ TEST(DatabaseFile, TableThatDoesNotFitIntoMemoryIsAnError) {
   ASSERT_TRUE(WriteDatabase(plain, table, DatabaseForm::Plain, ""));
   ASSERT_TRUE(WriteDatabase(encrypted, table, DatabaseForm::Encrypted, "k"));
   ASSERT_TRUE(WriteDatabase(strong, table, DatabaseForm::Strong, "k"));
-  MemoryLimit limit([](std::size_t bytes) { return bytes < 1'000'000; });
-  for (auto loaded : {ReadDatabase(plain, DatabaseForm::Plain, ""),
-                      ReadDatabase(encrypted, DatabaseForm::Encrypted, "k"),
-                      ReadDatabase(strong, DatabaseForm::Strong, "k")}) {
+  const MemoryCheck tight = [](std::size_t bytes) { return bytes < 1'000'000; };
+  for (auto loaded : {ReadDatabase(plain, DatabaseForm::Plain, "", false, nullptr, tight),
+                      ReadDatabase(encrypted, DatabaseForm::Encrypted, "k", false, nullptr, tight),
+                      ReadDatabase(strong, DatabaseForm::Strong, "k", false, nullptr, tight)}) {
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.GetError().kind, ErrorKind::OutOfMemory);
     EXPECT_NE(loaded.GetError().message.find("not enough memory to open"), std::string::npos);
@@ -252,8 +240,9 @@ TEST(DatabaseFile, TableThatDoesNotFitIntoMemoryIsAnError) {
         << loaded.GetError().message;
   }
   const std::string image = FormatEncryptedDatabase(table, "k");
-  EXPECT_EQ(DecodeEncryptedDatabase(std::string_view(image).substr(1), "k", false).GetError().kind,
-            ErrorKind::OutOfMemory);
+  EXPECT_EQ(
+      DecodeEncryptedDatabase(std::string_view(image).substr(1), "k", false, tight).GetError().kind,
+      ErrorKind::OutOfMemory);
 }
 
 TEST(DatabaseFile, StrongFormRoundTripsThroughTheDisk) {

@@ -217,7 +217,6 @@ class DatabaseOperationsTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(QString, said);
     m_app->database().ReplaceNotes(TableOf({MakeNote("Mine", "", "")}));
-    const MemoryCheck memory = TableMemoryCheck();
     std::string path = m_path;
     if (kind == "fifo") {
       QCOMPARE(::mkfifo(m_path.c_str(), 0600), 0);
@@ -225,12 +224,12 @@ class DatabaseOperationsTest : public QObject {
       path = "/proc/self/mem";
     } else {
       QVERIFY(WriteDatabase(m_path, TableOf({MakeNote("Big", "", "")}), DatabaseForm::Plain, ""));
-      TableMemoryCheck() = [](std::size_t) { return false; };
+      m_app->state.FitsInMemory = [](std::size_t) { return false; };
     }
     m_app->desktop.AnswerNextFile(QString::fromStdString(path));
     m_app->desktop.AnswerNextMessage(mb::kIdOk);
     m_app->Command(kCmdOpen);
-    TableMemoryCheck() = memory;
+    m_app->state.FitsInMemory = FitsIntoAvailableMemory;
     QVERIFY2(AskedSoFar().back().text.contains(said, Qt::CaseInsensitive),
              qPrintable(AskedSoFar().back().text));
     QCOMPARE(AskedSoFar().back().style, mb::kOk | mb::kIconExclamation);

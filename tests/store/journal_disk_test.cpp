@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 
@@ -19,21 +20,19 @@ using testing::WriteFileBytes;
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-// Writes lose their second half to a full disk for as long as this lives.
-class FullDisk {
- public:
-  FullDisk() : m_saved(SystemCalls()) {
-    SystemCalls().write = [](int fd, const void* data, size_t size) -> ssize_t {
-      if (size > 1) return ::write(fd, data, size / 2);
-      errno = ENOSPC;
-      return -1;
-    };
-  }
-  ~FullDisk() { SystemCalls() = m_saved; }
-
- private:
-  FileSystemCalls m_saved;
-};
+// The system calls of a disk that is full while `disk_full` holds: a write then loses its
+// second half, and one of a single byte fails.
+std::atomic<bool> disk_full = false;
+FileSystemCalls DiskThatFills() {
+  FileSystemCalls calls = SystemFileCalls();
+  calls.write = [](int fd, const void* data, size_t size) -> ssize_t {
+    if (!disk_full) return ::write(fd, data, size);
+    if (size > 1) return ::write(fd, data, size / 2);
+    errno = ENOSPC;
+    return -1;
+  };
+  return calls;
+}
 
 TEST(JournalDiskTest, WritesTheJournalInTheOrderGiven) {
   TempFolder folder;
@@ -82,14 +81,13 @@ TEST(JournalDiskTest, TheBaseKeepsItsBytesWhenTheFileIsReplaced) {
 
 TEST(JournalDiskTest, AFailedAppendLeavesNoHalfEntryAndNoEntryAfterAGap) {
   TempFolder folder;
-  JournalDisk disk(folder.File("recovery"));
+  JournalDisk disk(folder.File("recovery"), DiskThatFills());
   disk.Create("header|", "");
   disk.Wait();
-  {
-    FullDisk full;
-    disk.Append("lost entry|");
-    disk.Wait();
-  }
+  disk_full = true;
+  disk.Append("lost entry|");
+  disk.Wait();
+  disk_full = false;
   const std::optional<Error> failure = disk.TakeFailure();
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->system_error, ENOSPC);

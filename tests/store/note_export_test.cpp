@@ -118,8 +118,7 @@ TEST(NoteExport, MarkdownFolderGoesOnlyWhereNothingIsInTheWay) {
 // A write that fails halfway leaves neither the folder nor its temporary behind.
 TEST(NoteExport, FailedMarkdownExportLeavesNothing) {
   TempFolder folder;
-  FileSystemCalls& calls = SystemCalls();
-  const FileSystemCalls saved = calls;
+  FileSystemCalls calls = SystemFileCalls();
   static int writes;
   writes = 0;
   calls.write = [](int fd, const void* data, size_t size) -> ssize_t {
@@ -129,18 +128,17 @@ TEST(NoteExport, FailedMarkdownExportLeavesNothing) {
     }
     return ::write(fd, data, size);
   };
-  const Status exported = ExportMarkdownFolder(kNotes, folder.File("notes"), k1252);
-  calls = saved;
+  const Status exported = ExportMarkdownFolder(kNotes, folder.File("notes"), k1252, calls);
   ASSERT_FALSE(exported);
   EXPECT_NE(exported.GetError().message.find("No space left on device"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(folder.Path()));
 
+  calls = SystemFileCalls();
   calls.rename = [](const char*, const char*) {
     errno = EXDEV;
     return -1;
   };
-  EXPECT_FALSE(ExportMarkdownFolder(kNotes, folder.File("notes"), k1252));
-  calls = saved;
+  EXPECT_FALSE(ExportMarkdownFolder(kNotes, folder.File("notes"), k1252, calls));
   EXPECT_TRUE(fs::is_empty(folder.Path()));
 }
 

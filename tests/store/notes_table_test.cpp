@@ -380,12 +380,11 @@ TEST(NotesTable, OwnFieldsCopiedInAndTablesMovedAway) {
 TEST(NotesTable, OnlyALoadAsksForMemory) {
   NotesTable table = testing::TableOf({testing::MakeNote("Alpha", "Work", "text")});
   const std::string file = FormatPlainDatabase(table);
-  const MemoryCheck saved = TableMemoryCheck();
-  TableMemoryCheck() = [](std::size_t) { return false; };
+  PlainLoad nothing_fits;
+  nothing_fits.fits_in_memory = [](std::size_t) { return false; };
   table.Assign(1, NoteField::Text, std::string(5000, 'x'));
   table.Append(testing::MakeNote("Beta", "Home", std::string(5000, 'y')));
-  EXPECT_THROW(ParsePlainDatabase(file), std::bad_alloc);
-  TableMemoryCheck() = saved;
+  EXPECT_THROW(ParsePlainDatabase(file, nothing_fits), std::bad_alloc);
   EXPECT_EQ(table.Stored(1, NoteField::Text).size(), 5000u);
   EXPECT_EQ(table.Trimmed(2, NoteField::Name), "Beta");
 }

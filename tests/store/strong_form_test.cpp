@@ -565,10 +565,8 @@ TEST(StrongForm, NotesThatDoNotReadRightAreDamage) {
 TEST(StrongForm, TableThatDoesNotFitIntoMemoryIsAnError) {
   for (int version : kVersions) {
     const std::string file = FileOf(version, AwkwardTable(300));
-    const MemoryCheck saved = TableMemoryCheck();
-    TableMemoryCheck() = [](std::size_t bytes) { return bytes < 1'000'000; };
-    auto loaded = DecodeStrongDatabase(file, KnownKey(TestKey()));
-    TableMemoryCheck() = saved;
+    auto loaded = DecodeStrongDatabase(file, KnownKey(TestKey()),
+                                       [](std::size_t bytes) { return bytes < 1'000'000; });
     ASSERT_FALSE(loaded) << version;
     EXPECT_EQ(loaded.GetError().kind, ErrorKind::OutOfMemory) << version;
   }

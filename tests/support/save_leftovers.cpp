@@ -26,22 +26,25 @@ std::set<std::string> EntriesOf(const fs::path& folder) {
 
 }  // namespace
 
-std::string KillSaveHalfway(const std::string& target, bool nameless) {
+std::string KillSaveHalfway(const std::string& target, bool nameless, FileSystemCalls calls) {
   const fs::path folder = fs::path(target).parent_path();
   const std::set<std::string> before = EntriesOf(folder);
   const pid_t child = ::fork();
   if (child == 0) {
     if (!nameless) {
-      SystemCalls().open_nameless = [](const char*) {
+      calls.open_nameless = [](const char*) {
         errno = EOPNOTSUPP;
         return -1;
       };
     }
-    (void)WriteFileAtomically(target, [](const ContentWriter& write) {
-      write("half of a save");
-      ::kill(::getpid(), SIGKILL);
-      return true;
-    });
+    (void)WriteFileAtomically(
+        target,
+        [](const ContentWriter& write) {
+          write("half of a save");
+          ::kill(::getpid(), SIGKILL);
+          return true;
+        },
+        calls);
     ::_exit(0);
   }
   int status = 0;
