@@ -205,7 +205,9 @@ int ParseProfileNumber(std::string_view value) {
 }
 
 std::string FormatProfileNumber(int value) {
-  return (value < 0 ? "" : " ") + std::to_string(value);
+  std::string text = std::to_string(value);
+  if (value >= 0) text.insert(text.begin(), ' ');
+  return text;
 }
 
 }  // namespace vellumkit

@@ -374,8 +374,9 @@ Status WriteFolderAtomically(const std::string& path,
     target = resolved.Value().path;
   }
 
-  std::string temp =
-      (target.parent_path() / ("." + target.filename().string() + ".vellumkit-XXXXXX")).string();
+  std::string hidden = target.filename().string();
+  hidden.insert(hidden.begin(), '.');
+  std::string temp = (target.parent_path() / (hidden + ".vellumkit-XXXXXX")).string();
   if (!::mkdtemp(temp.data())) return WriteError(path, errno);
   const int root = ::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Status done = root < 0 ? Status(WriteError(path, errno)) : Success();

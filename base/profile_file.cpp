@@ -95,7 +95,7 @@ void ProfileFile::Set(std::string_view section, std::string_view key, std::strin
   auto lines = FindSection(section);
   if (!lines) {
     if (!m_lines.empty() && !TrimBlanks(m_lines.back()).empty()) m_lines.emplace_back();
-    m_lines.push_back("[" + std::string(section) + "]");
+    m_lines.push_back(std::string(1, '[').append(section).append(1, ']'));
     m_lines.push_back(std::move(line));
     return;
   }

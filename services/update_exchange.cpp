@@ -66,7 +66,7 @@ std::string UpdateProgramName(const std::string& program_file) {
 UpdateNames MakeUpdateNames(const std::string& program_file, const UpdateServer& server) {
   const std::string name = UpdateProgramName(program_file);
   std::string files = "http://" + server.host;
-  if (server.port != 80) files += ":" + std::to_string(server.port);
+  if (server.port != 80) files.append(1, ':').append(std::to_string(server.port));
   files += "/files/" + AddressSegment(name);
   return {
       .program_name = name,

@@ -147,7 +147,7 @@ Result<OutsideNote> NoteOfJsonLine(std::string_view line) {
       }
     } else if (key == "in_view") {
       if (value.kind == JsonValue::Kind::True || value.kind == JsonValue::Kind::False) {
-        note.in_view = value.kind == JsonValue::Kind::True ? "1" : "-";
+        note.in_view = std::string(1, value.kind == JsonValue::Kind::True ? '1' : '-');
       } else if (is_string) {
         note.in_view = std::move(value.text);
       } else {

@@ -59,13 +59,13 @@ std::string SafeStem(std::string_view name, std::size_t limit) {
   for (std::size_t i = 0; i < safe.size() && safe[i] == '.'; ++i) safe[i] = '_';
   if (safe.empty()) safe = "Untitled";
   // Windows keeps the device's name with any extension after it, so "_" goes before the dot.
-  if (IsDeviceName(safe)) safe.insert(std::min(safe.find('.'), safe.size()), "_");
+  if (IsDeviceName(safe)) safe.insert(std::min(safe.find('.'), safe.size()), 1, '_');
   if (safe.size() > limit) {
     std::size_t cut = limit;
     while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xC0) == 0x80) --cut;
     safe.resize(cut);
     TrimEnd(safe);
-    if (safe.empty()) safe = "_";
+    if (safe.empty()) safe.assign(1, '_');
   }
   return safe;
 }
