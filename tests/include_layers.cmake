@@ -1,0 +1,37 @@
+# Fails when a file includes a folder above its own: the folders stand in layers, each
+# including only its own and those below it, so that every arrow between them points down.
+# Folders of one layer do not include each other. Run as
+#   cmake -DSOURCE_DIR=<the checkout> -P include_layers.cmake
+set(layer_base 0)
+set(layer_store 1)
+set(layer_views 2)
+set(layer_search 3)
+set(layer_services 3)
+set(layer_events 4)
+set(layer_windows 4)
+set(layer_shell 5)
+set(layer_cli 5)
+set(folders base store views search services events windows shell cli)
+
+set(faults "")
+foreach(folder IN LISTS folders)
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^#include \"[a-z_]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" included "${line}")
+      if(included STREQUAL folder OR NOT DEFINED layer_${included})
+        continue()
+      endif()
+      if(NOT layer_${included} LESS layer_${folder})
+        file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+        list(APPEND faults "${shown} includes ${included}/, which is not below ${folder}/")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " listed)
+  message(FATAL_ERROR "Includes that point up or sideways:\n  ${listed}")
+endif()
