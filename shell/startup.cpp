@@ -1,17 +1,21 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTableView>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QTreeView>
 #include <cstdio>
@@ -37,6 +41,7 @@
 #include "shell/accelerators.h"
 #include "shell/dispatch.h"
 #include "shell/end_on_signal.h"
+#include "shell/icons.h"
 #include "shell/main_window.h"
 #include "shell/menu_key.h"
 #include "shell/settings.h"
@@ -67,6 +72,48 @@ QFont ControlFont() {
   }
   return QFont("Tahoma", 10);
 }
+
+// The image plugins, which the first image read from a file (a style's icon) asks one by one
+// whether they read its format before the built-in readers are tried: loaded here, each is
+// there when it is asked.
+void LoadImagePlugins() {
+  QBuffer nothing;
+  nothing.open(QIODevice::ReadOnly);
+  (void)QImageReader(&nothing, "png").canRead();
+}
+
+// What the first frame needs and the drawing threads make while the main thread builds the
+// window: the font database, read once for every thread, with the controls' font found in
+// it; the image plugins; the icons the window shows. The window takes them as it needs them,
+// the same as made on the spot; whatever is still under way is waited for at the end.
+class StartAhead {
+ public:
+  StartAhead() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->start([this] {
+      (void)QFontDatabase::families();
+      (void)ControlFont();
+      m_done.release();
+    });
+    pool->start([this] {
+      LoadImagePlugins();
+      m_done.release();
+    });
+    for (int size : kLogoSizes) icons.Draw("logo", size);
+    DrawToolbarIconsAhead(icons);
+    icons.Draw("xsortup", 16);
+    icons.Draw("xsortdown", 16);
+  }
+  ~StartAhead() { m_done.acquire(kTasks); }
+  StartAhead(const StartAhead&) = delete;
+  StartAhead& operator=(const StartAhead&) = delete;
+
+  IconsDrawnAhead icons;
+
+ private:
+  static constexpr int kTasks = 2;
+  QSemaphore m_done;
+};
 
 CommandSink SinkOf(MainWindow& window) {
   return [&window](int command) { window.Command(command); };
@@ -206,12 +253,13 @@ int RefuseToStart(const AppState& app, const std::string& problem) {
   return 1;
 }
 
-void CreateMainWindow(MainWindow& window) {
+void CreateMainWindow(MainWindow& window, const IconsDrawnAhead* icons_ahead) {
   window.winId();  // the window exists from here on, hidden
   window.move(300, 300);
   window.resize(310, 260);
   window.StoreMarker();
-  window.setWindowIcon(LogoIcon());
+  window.icons.TakeDrawnAhead(icons_ahead);
+  window.setWindowIcon(LogoIcon(icons_ahead));
   CreateLabel(window);
   const Toolbar toolbar = BuildToolbar(&window, window.icons, SinkOf(window));
   window.controls.toolbar = toolbar.bar;
@@ -335,6 +383,7 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
   MakeDrawingThreads();
+  StartAhead ahead;
   QtDesktop desktop;
   QtPrinter printer;
   AppState app;
@@ -353,7 +402,7 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
   window.database.ReadAhead(
       ReadSettingsFile(SettingsFilePath(app), app.ProgramFolder).settings.FileName);
   instance.OnActivate([&window] { BringWindowToFront(window); });
-  CreateMainWindow(window);
+  CreateMainWindow(window, &ahead.icons);
   InitialiseMainWindow(window);
   window.LayOut();
   window.show();

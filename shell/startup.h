@@ -5,6 +5,7 @@
 
 namespace vellumkit {
 
+class IconsDrawnAhead;
 class MainWindow;
 class SingleInstance;
 struct AppState;
@@ -18,8 +19,9 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
 int RefuseToStart(const AppState& app, const std::string& problem);
 
 // Makes the main window's frame, not yet shown: place, marker, icon, the label, the
-// toolbar and the status bar.
-void CreateMainWindow(MainWindow& window);
+// toolbar and the status bar. Its icons are taken from `icons_ahead` where they were drawn
+// ahead; it outlives the window.
+void CreateMainWindow(MainWindow& window, const IconsDrawnAhead* icons_ahead = nullptr);
 
 // The window's initialisation, in order: settings, title, menus, controls, fonts, keys,
 // the database, the list and the editor; once the window has shown its first frame, the tree

@@ -32,6 +32,8 @@ struct ToolbarButton {
   const char* description = nullptr;
 };
 
+constexpr int kButtonIconSize = 24;
+
 constexpr ToolbarButton kButtons[] = {
     {"&File", kCmdOpen, "xopen", ButtonKind::kDropDown, &Menus::mnuFile,
      "Open Existing Database File"},
@@ -217,7 +219,7 @@ Toolbar BuildToolbar(QWidget* parent, IconCache& icons, const CommandSink& send)
   toolbar->setAccessibleName("Toolbar");
   made.bar = toolbar;
   SetControlId(toolbar, kToolbar);
-  toolbar->setIconSize(QSize(24, 24));
+  toolbar->setIconSize(QSize(kButtonIconSize, kButtonIconSize));
   toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   toolbar->setMovable(false);
   toolbar->setFloatable(false);
@@ -233,7 +235,7 @@ Toolbar BuildToolbar(QWidget* parent, IconCache& icons, const CommandSink& send)
     button->setStyle(style);
     button->setFocusPolicy(Qt::NoFocus);  // the toolbar is no stop of the Tab key
     button->setText(entry.text);
-    button->setIcon(icons.Icon(entry.icon, 24));
+    button->setIcon(icons.Icon(entry.icon, kButtonIconSize));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setToolTip(TooltipText(entry.command));
@@ -259,6 +261,12 @@ Toolbar BuildToolbar(QWidget* parent, IconCache& icons, const CommandSink& send)
     made.buttons.insert(entry.command, button);
   }
   return made;
+}
+
+void DrawToolbarIconsAhead(IconsDrawnAhead& ahead) {
+  for (const ToolbarButton& entry : kButtons) {
+    if (entry.icon) ahead.Draw(entry.icon, kButtonIconSize);
+  }
 }
 
 void PressByKey(QToolButton* button, bool open_menu) {

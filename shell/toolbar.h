@@ -12,6 +12,7 @@ class QWidget;
 namespace vellumkit {
 
 class IconCache;
+class IconsDrawnAhead;
 struct Menus;
 
 struct Toolbar {
@@ -22,6 +23,8 @@ struct Toolbar {
 // Makes the toolbar (501) in `parent` with its sixteen buttons and four separators; each
 // button's body sends its command to `send`.
 Toolbar BuildToolbar(QWidget* parent, IconCache& icons, const CommandSink& send);
+// Begins drawing the buttons' icons, in the buttons' order, for BuildToolbar to take.
+void DrawToolbarIconsAhead(IconsDrawnAhead& ahead);
 
 // Presses a toolbar button as a key does: opens the menu of a drop-down button when
 // `open_menu`, else presses the button's body.
