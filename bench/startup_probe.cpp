@@ -77,13 +77,22 @@ bool IsTheContent(QObject* object) {
 
 // Sees every event of the application. A paint of the content is part of drawing a frame,
 // which is put on the screen as soon as the drawing is done, before the event loop takes
-// the next event: the end is queued behind it.
+// the next event: the end is posted behind it, ahead of the events posted before it (what
+// the program does once its first frame is shown follows that frame).
+constexpr QEvent::Type kEnd = QEvent::User;
+
 class PaintWatch : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() != kEnd) return QObject::event(event);
+    EndPainted();
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !m_seen && IsTheContent(watched)) {
       m_seen = true;
-      QMetaObject::invokeMethod(this, &EndPainted, Qt::QueuedConnection);
+      QCoreApplication::postEvent(this, new QEvent(kEnd), Qt::HighEventPriority);
     }
     return false;
   }
