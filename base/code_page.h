@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,16 +10,19 @@ namespace vellumkit {
 
 // The code page a database keeps its text in, by the number that Windows gives it and that a
 // strong file's header stores. Every conversion between a database's bytes and the UTF-8 of
-// the world outside it (the terminal, exported and imported files) goes through this unit,
-// given the database's code page. Every database is Windows-1252 so far: UTF-8 is named so
-// that a file that names it is read for what it is, and the conversions do not know it yet.
+// the world outside it (the screen, the terminal, exported and imported files) goes through
+// this unit, given the database's code page. Every database was Windows-1252 at first; one
+// becomes UTF-8 when it is given a character that Windows-1252 cannot hold, and stays so.
 enum class CodePage : std::uint16_t { Windows1252 = 1252, Utf8 = 65001 };
 
-// "Windows-1252": the code page's name as messages give it.
+// "Windows-1252" or "UTF-8": the code page's name as messages give it.
 std::string_view CodePageName(CodePage code_page);
+// The code page a command line names: "windows-1252" or "utf-8", in any letter case.
+std::optional<CodePage> CodePageNamed(std::string_view name);
 
-// Database text as UTF-8. Every byte has a character of its own, so the way back gives the
-// same bytes.
+// Database text as UTF-8. Every byte of Windows-1252 has a character of its own, so the way
+// back gives the same bytes; in UTF-8 a byte that starts no well-formed character shows as
+// U+FFFD.
 std::string DatabaseTextToUtf8(std::string_view bytes, CodePage code_page);
 
 // UTF-8 text in the database's code page. `unstorable` lists the characters the code page
@@ -29,9 +33,17 @@ struct DatabaseText {
   std::u32string unstorable;
 };
 DatabaseText Utf8ToDatabaseText(std::string_view utf8, CodePage code_page);
+// The same with each character the code page cannot hold as "?": for text whose characters
+// were checked already, and for passwords, whose bytes never depend on the notes.
+std::string Utf8ToDatabaseBytes(std::string_view utf8, CodePage code_page);
+
+// Whether the code page holds the character, and in how many bytes.
+bool CodePageCanHold(CodePage code_page, char32_t c);
+std::size_t CharacterSize(CodePage code_page, char32_t c);
 
 // The longest start of `bytes` that is at most `width` bytes long and ends between two
-// characters, where a field of that width cuts the text.
+// characters, where a field of that width cuts the text. In UTF-8 a cut never falls inside a
+// character's sequence.
 std::size_t CutPoint(std::string_view bytes, std::size_t width, CodePage code_page);
 
 // Whether the bytes of a text that says nothing of its code page are UTF-8: well-formed UTF-8

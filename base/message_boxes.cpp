@@ -27,13 +27,18 @@ int MsgBoxX(const AppState& app, const QString& text, unsigned style, const QStr
   return app.desktop->ShowMessageBox(text, caption, style, QPoint(at.x, at.y));
 }
 
+// A password is the same bytes whatever the code page of the notes it opens, which the file
+// tells only once it is open: Windows-1252, as every database had at first.
+constexpr CodePage kPasswordCodePage = CodePage::Windows1252;
+
 int GetPsw(const AppState& app, const QString& title, SecretText& password) {
   const Point at = CenterOverMainWindow(app, 300, 90);
   QString entry = app.desktop->AskPassword(
-      title + " ... Enter password:", FromDatabaseText(password.View()), QPoint(at.x, at.y));
+      title + " ... Enter password:", FromDatabaseText(password.View(), kPasswordCodePage),
+      QPoint(at.x, at.y));
   if (entry.isEmpty()) return 0;
   // The copies in ordinary memory are wiped as soon as the guarded one is made.
-  std::string typed = ToDatabaseText(entry);
+  std::string typed = ToDatabaseText(entry, kPasswordCodePage);
   entry.fill(QChar(0));
   password.Assign(typed);
   WipeString(typed);

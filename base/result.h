@@ -19,6 +19,8 @@ enum class ErrorKind {
   OutOfMemory,          // the table does not fit into memory; nothing was changed
   DeviceUnavailable,    // the printer a step needs is missing or refuses the job
   NotADatabase,         // a plain file whose lines do not fit the fields of a note
+  CodePageCannotHold,   // notes would not fit their fields in another code page, or hold a
+                        // character it has not; nothing was converted
 };
 
 struct Error {

@@ -23,4 +23,21 @@ std::optional<Utf8Character> DecodeUtf8At(std::string_view text, std::size_t pos
 // Whether all of `text` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 
+// How far `text` is well-formed UTF-8 from its start, and whether that stretch holds a
+// character beyond ASCII. Runs of ASCII, most of any text, are skipped 16 bytes at a time.
+struct Utf8Span {
+  std::size_t length;
+  bool beyond_ascii;
+};
+Utf8Span WellFormedUtf8Span(std::string_view text);
+// Whether every byte of `text` is ASCII, which reads the same in every code page.
+bool IsAscii(std::string_view text);
+
+// Whether `bytes` is the start of a well-formed character cut off before its end.
+bool IsCutUtf8Character(std::string_view bytes);
+
+// The character that ends right before byte `position`; nothing at the start of the text or
+// after a byte that ends no well-formed character.
+std::optional<Utf8Character> DecodeUtf8Before(std::string_view text, std::size_t position);
+
 }  // namespace vellumkit

@@ -38,7 +38,9 @@ class SilentDesktop final : public Desktop {
 
 class SilentPrinter final : public Printer {
  public:
-  PrintOutcome PrintFirstPage(std::string_view) override { return PrintOutcome::kPrinted; }
+  PrintOutcome PrintFirstPage(std::string_view, CodePage) override {
+    return PrintOutcome::kPrinted;
+  }
 };
 
 }  // namespace

@@ -33,7 +33,8 @@ Timing WindowFill(const NotesTable& table, int runs) {
   const QFont font("Tahoma", 10);
   EventSort sort;
   return Measure(runs, [&] {
-    AllEventsWindow window(AllEventRows(table), sort, font, QIcon(), &main_window);
+    AllEventsWindow window(AllEventRows(table), table.TextCodePage(), sort, font, QIcon(),
+                           &main_window);
     window.show();
     (void)window.grab();
   });

@@ -109,7 +109,7 @@ OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
     }
     throw CliFailure{StatusOf(loaded.GetError()), message};
   }
-  return {std::move(loaded.Value().notes), form, std::move(password), loaded.Value().code_page};
+  return {std::move(loaded.Value().notes), form, std::move(password)};
 }
 
 void Expect(const Arguments& args, std::size_t count, const char* usage) {

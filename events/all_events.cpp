@@ -4,6 +4,7 @@
 #include <numeric>
 #include <utility>
 
+#include "base/unicode_text.h"
 #include "events/event_lines.h"
 
 namespace vellumkit {
@@ -64,16 +65,25 @@ std::string AllEventsCaption(std::size_t rows) {
   return "Vellumkit Events:  (" + std::to_string(rows) + ")";
 }
 
-std::vector<std::size_t> EventSort::ColumnClicked(std::vector<EventRow>& rows, EventColumn column) {
+std::vector<std::size_t> EventSort::ColumnClicked(std::vector<EventRow>& rows, EventColumn column,
+                                                  CodePage code_page) {
   m_ascending = !m_ascending;
   std::vector<std::size_t> order(rows.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   if (column == EventColumn::Pos) return order;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const std::string& x = TextOf(rows[a], column);
-    const std::string& y = TextOf(rows[b], column);
-    return m_ascending ? LessIgnoringCase(x, y) : LessIgnoringCase(y, x);
-  });
+  if (code_page == CodePage::Utf8) {
+    std::vector<std::string> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = FoldCaseUtf8(TextOf(rows[i], column));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return m_ascending ? keys[a] < keys[b] : keys[b] < keys[a];
+    });
+  } else {
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const std::string& x = TextOf(rows[a], column);
+      const std::string& y = TextOf(rows[b], column);
+      return m_ascending ? LessIgnoringCase(x, y) : LessIgnoringCase(y, x);
+    });
+  }
   std::vector<EventRow> sorted;
   sorted.reserve(rows.size());
   for (std::size_t before : order) sorted.push_back(std::move(rows[before]));

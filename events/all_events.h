@@ -8,7 +8,7 @@
 
 namespace vellumkit {
 
-// One row of the all-events window; texts are the notes' own (Windows-1252).
+// One row of the all-events window; texts are the notes' own, in the table's code page.
 struct EventRow {
   std::string name;   // the note's name, trimmed
   std::string event;  // the word after "Event:"
@@ -31,10 +31,12 @@ enum class EventColumn { Name = 1, Event = 2, Date = 3, Pos = 4 };
 class EventSort {
  public:
   // Flips the direction and sorts by the column's text, ascending when the direction is now
-  // up, comparing characters upper-cased; rows that compare equal keep their order. The
-  // hidden "Pos" column only flips the direction. Returns, for each place in the new order,
-  // the place its row had before, so that a list's selection can move with its row.
-  std::vector<std::size_t> ColumnClicked(std::vector<EventRow>& rows, EventColumn column);
+  // up, comparing characters upper-cased (UTF-8 text folded as FoldCaseUtf8 folds it); rows
+  // that compare equal keep their order. The hidden "Pos" column only flips the direction.
+  // Returns, for each place in the new order, the place its row had before, so that a list's
+  // selection can move with its row.
+  std::vector<std::size_t> ColumnClicked(std::vector<EventRow>& rows, EventColumn column,
+                                         CodePage code_page = CodePage::Windows1252);
   bool Ascending() const { return m_ascending; }
 
  private:

@@ -13,13 +13,13 @@ constexpr const char* kHeaders[kColumns] = {"Name", "Event", "Date", "Pos"};
 
 }  // namespace
 
-AllEventsModel::AllEventsModel(std::vector<EventRow> rows, QObject* parent)
-    : QAbstractTableModel(parent), m_rows(std::move(rows)) {}
+AllEventsModel::AllEventsModel(std::vector<EventRow> rows, CodePage code_page, QObject* parent)
+    : QAbstractTableModel(parent), m_rows(std::move(rows)), m_code_page(code_page) {}
 
 void AllEventsModel::ColumnClicked(EventSort& sort, int column) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   const std::vector<std::size_t> order =
-      sort.ColumnClicked(m_rows, static_cast<EventColumn>(column + 1));
+      sort.ColumnClicked(m_rows, static_cast<EventColumn>(column + 1), m_code_page);
   std::vector<int> now_at(order.size());
   for (std::size_t place = 0; place < order.size(); ++place) {
     now_at[order[place]] = static_cast<int>(place);
@@ -44,11 +44,11 @@ QVariant AllEventsModel::data(const QModelIndex& index, int role) const {
   const EventRow& row = m_rows[static_cast<std::size_t>(index.row())];
   switch (index.column()) {
     case 0:
-      return FromDatabaseText(row.name);
+      return FromDatabaseText(row.name, m_code_page);
     case 1:
-      return FromDatabaseText(row.event);
+      return FromDatabaseText(row.event, m_code_page);
     case 2:
-      return FromDatabaseText(row.date);
+      return FromDatabaseText(row.date, m_code_page);
     default:
       return QString::number(row.pos);
   }

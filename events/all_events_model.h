@@ -15,7 +15,7 @@ class AllEventsModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  AllEventsModel(std::vector<EventRow> rows, QObject* parent);
+  AllEventsModel(std::vector<EventRow> rows, CodePage code_page, QObject* parent);
 
   // The note in row `row` (counted from 0).
   std::size_t NoteOfRow(int row) const { return m_rows[static_cast<std::size_t>(row)].pos; }
@@ -31,6 +31,7 @@ class AllEventsModel : public QAbstractTableModel {
 
  private:
   std::vector<EventRow> m_rows;
+  CodePage m_code_page;
 };
 
 }  // namespace vellumkit

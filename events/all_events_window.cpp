@@ -19,7 +19,7 @@ constexpr int kColumnWidths[] = {140, 110, 100, 0};
 
 }  // namespace
 
-AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, EventSort& sort,
+AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, CodePage code_page, EventSort& sort,
                                  const QFont& note_font, const QIcon& logo, QWidget* main_window)
     // A title bar with the close box only.
     : QDialog(main_window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -49,7 +49,7 @@ AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, EventSort& sort,
   header->setMinimumSectionSize(0);
   header->setSectionsClickable(true);
   header->setHighlightSections(false);
-  m_model = new AllEventsModel(std::move(rows), m_list);
+  m_model = new AllEventsModel(std::move(rows), code_page, m_list);
   m_list->setModel(m_model);
   for (int column = 0; column < 4; ++column) header->resizeSection(column, kColumnWidths[column]);
   connect(header, &QHeaderView::sectionClicked, this,

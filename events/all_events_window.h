@@ -23,8 +23,8 @@ class AllEventsWindow : public QDialog {
 
  public:
   // `sort` holds the run's one sort direction; the list shows `note_font`.
-  AllEventsWindow(std::vector<EventRow> rows, EventSort& sort, const QFont& note_font,
-                  const QIcon& logo, QWidget* main_window);
+  AllEventsWindow(std::vector<EventRow> rows, CodePage code_page, EventSort& sort,
+                  const QFont& note_font, const QIcon& logo, QWidget* main_window);
 
   QTableView* List() const { return m_list; }
   AllEventsModel& Model() const { return *m_model; }

@@ -51,14 +51,16 @@ void EventCommands::DisplayEventReport() {
   // One reading of the clock: a report made across midnight still speaks of one day.
   const std::tm now = m_app.desktop->Now();
   const CalendarDate today{now.tm_year + 1900, now.tm_mon + 1, now.tm_mday};
-  MsgBoxX(m_app, FromDatabaseText(EventReportText(m_database.Notes, today)), mb::kIconInformation,
-          "Events");
+  MsgBoxX(
+      m_app,
+      FromDatabaseText(EventReportText(m_database.Notes, today), m_database.Notes.TextCodePage()),
+      mb::kIconInformation, "Events");
 }
 
 void EventCommands::DisplayAllEvents() {
   EnterOperation(m_app, "DisplayAllEvents");
-  AllEventsWindow window(AllEventRows(m_database.Notes), m_sort, m_note_font, m_logo,
-                         m_main_window);
+  AllEventsWindow window(AllEventRows(m_database.Notes), m_database.Notes.TextCodePage(), m_sort,
+                         m_note_font, m_logo, m_main_window);
   connect(&window, &AllEventsWindow::noteChosen, this, [this, &window](std::size_t note) {
     // With every note in view, list row j holds note j.
     m_search.ViewAllRecords();
@@ -78,7 +80,7 @@ void EventCommands::AddBookmark() {
 
 void EventCommands::ShowAllBookmarks() {
   EnterOperation(m_app, "ShowAllBookmarks");
-  const QString marker = FromDatabaseText(kBookmarkMarker);
+  const QString marker = FromDatabaseText(kBookmarkMarker, m_database.Notes.TextCodePage());
   m_box.SetText(marker);
   m_search.SearchFor(marker);
 }

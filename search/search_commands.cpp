@@ -9,7 +9,6 @@
 #include "base/edit_commands.h"
 #include "base/screen.h"
 #include "base/text_conversion.h"
-#include "base/windows1252.h"
 #include "search/find_dialog.h"
 #include "search/search_engine.h"
 #include "search/search_term_box.h"
@@ -45,18 +44,21 @@ void SearchCommands::FindSearchTerm() {
                         .whole_words = settings.WholeWords == 1,
                         .allow_and_or = settings.AllowANDOR == 1,
                         .mode = settings.SearchMode};
-  const SearchQuery query = PrepareQuery(Utf8ToWindows1252(settings.SearchTerm), options);
+  const CodePage code_page = m_database.Notes.TextCodePage();
+  const SearchQuery query =
+      PrepareQuery(Utf8ToDatabaseBytes(settings.SearchTerm, code_page), options);
   if (query.mode != settings.SearchMode) {
     settings.SearchMode = query.mode;
     if (m_dialog) m_dialog->ShowMode(query.mode);
     if (m_app.screen) m_app.screen->ShowOptions();
   }
   // A character that no note can hold can never be found: such a term matches nothing.
-  const QString unstorable = UnstorableCharacters(QString::fromStdString(settings.SearchTerm));
+  const QString unstorable =
+      UnstorableCharacters(QString::fromStdString(settings.SearchTerm), code_page);
   options.mode = unstorable.isEmpty() ? query.mode : kMatchNothing;
-  const std::size_t in_view =
-      MarkMatchingNotes(m_database.Notes, query, options,
-                        WordCharacters(Utf8ToWindows1252(settings.ValidWordCharacters)));
+  const std::size_t in_view = MarkMatchingNotes(
+      m_database.Notes, query, options,
+      WordCharacters(Utf8ToDatabaseBytes(settings.ValidWordCharacters, code_page)));
   m_views.Refresh();
   m_database.MarkChanged();
   QString report =

@@ -15,9 +15,9 @@
 #include "base/atomic_file.h"
 #include "base/parallel.h"
 #include "base/regular_file.h"
-#include "base/windows1252.h"
 #include "store/encrypted_form.h"
 #include "store/file_stamp.h"
+#include "store/note_recoding.h"
 #include "store/plain_form.h"
 #include "store/text_cipher.h"
 
@@ -220,20 +220,25 @@ Result<NotesTable> ReadPlainDatabase(const std::string& path, PlainLoadReport* r
   };
   Status hashed = Success();
   std::optional<NotesTable> table;
+  PlainLoadReport cuts;
   try {
     RunAtOnce(in_parts && content_hash ? 2 : 1, [&](std::size_t task) {
       if (task == 0) {
-        table = ParsePlainDatabase(content, how, report);
+        table = ParsePlainDatabase(content, how, &cuts);
       } else {
         hashed = HashFile(file.Value().Descriptor(), path, content.size(), hash);
       }
     });
+    if (table->Count() <= kMaxDatabaseRecords) {
+      TakeCodePage(*table, GuessCodePage(*table), cuts.cut_fields > 0);
+    }
   } catch (const std::bad_alloc&) {
     return OutOfMemoryError(path, CountPlainRecords(content));
   }
   if (!hashed) return hashed.GetError();
   if (table->Count() > kMaxDatabaseRecords) return TooLargeError(path);
   if (content_hash) *content_hash = hash.Value();
+  if (report) *report = cuts;
   return std::move(*table);
 }
 
@@ -260,6 +265,7 @@ Result<NotesTable> ReadEncryptedDatabase(const std::string& path, std::string_vi
   }
   if (!table) return table;
   if (Status rest = reader.Finish(); !rest) return rest.GetError();
+  TakeCodePage(table.Value(), GuessCodePage(table.Value()), false);
   return table;
 }
 
@@ -329,7 +335,8 @@ Status CanWriteDatabase(const NotesTable& table, DatabaseForm form, std::string_
     return Success();
   }
   if (auto problem = FindPlainFormProblem(table)) {
-    const std::string name = Windows1252ToUtf8(table.Trimmed(problem->index, NoteField::Name));
+    const std::string name =
+        DatabaseTextToUtf8(table.Trimmed(problem->index, NoteField::Name), table.TextCodePage());
     return Error{ErrorKind::PlainFormCannotHold,
                  "The note \"" + name + "\" (number " + std::to_string(problem->index) +
                      ") cannot be saved as plain text: " + problem->reason +

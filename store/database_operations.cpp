@@ -8,6 +8,7 @@
 #include "base/screen.h"
 #include "store/database_file.h"
 #include "store/file_history.h"
+#include "store/note_recoding.h"
 
 namespace vellumkit {
 
@@ -205,9 +206,28 @@ DatabaseForm Database::SaveForm() const {
   return m_app.Settings.StrongEncryption != 0 ? DatabaseForm::Strong : DatabaseForm::Encrypted;
 }
 
+namespace {
+
+QString FileNameOf(const std::string& path) {
+  return QString::fromStdString(path.substr(path.find_last_of('/') + 1));
+}
+
+}  // namespace
+
+Status Database::HoldUnicode() {
+  EnterOperation(m_app, "HoldUnicode");
+  if (Status recoded = RecodeNotes(Notes, CodePage::Utf8); !recoded) return recoded;
+  MarkChanged();
+  return Success();
+}
+
+QString Database::UnicodeNote() const {
+  return FileNameOf(Store.CurrentFilePath) +
+         " now holds Unicode text; older versions of Vellumkit show it garbled.";
+}
+
 QString Database::FormChangeNote() const {
-  const QString name = QString::fromStdString(
-      Store.CurrentFilePath.substr(Store.CurrentFilePath.find_last_of('/') + 1));
+  const QString name = FileNameOf(Store.CurrentFilePath);
   if (Store.SaveChangedForm == FormChange::Version) {
     return name + QString(
                       " now uses version %1 of strong encryption; versions of Vellumkit that "

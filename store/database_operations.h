@@ -61,6 +61,13 @@ class Database {
   // "notes.txt now uses strong encryption; ...": what the last save changed.
   QString FormChangeNote() const;
 
+  // Turns the text of every note into UTF-8 (RecodeNotes), so that the database holds any
+  // character from now on. ErrorKind::CodePageCannotHold, naming the notes that would no
+  // longer fit, when it cannot: then nothing changed.
+  Status HoldUnicode();
+  // "notes.txt now holds Unicode text; ...": what the status bar says once it does.
+  QString UnicodeNote() const;
+
   // An empty database named "NoName.txt" in the program's folder; nothing is written.
   void CreateEmptyDatabase();
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "base/code_page.h"
 #include "store/notes_table.h"
 
 namespace vellumkit {
@@ -11,11 +10,11 @@ namespace vellumkit {
 // before it is read, so that a file opened by mistake cannot exhaust memory.
 inline constexpr std::size_t kMaxDatabaseRecords = 1'000'000;
 
-// What a load gives: the notes, and what the file said about them.
+// What a load gives: the notes, and what the file said about them. The notes' code page is
+// the table's (NotesTable::TextCodePage): what a strong file names, or the guess for a file
+// that names none.
 struct LoadedDatabase {
   NotesTable notes;
-  // The code page of the notes' text: what a strong file names, Windows-1252 for the rest.
-  CodePage code_page = CodePage::Windows1252;
   // The version of the file's form: the strong form has had two, the others one.
   int version = 1;
 };

@@ -42,8 +42,11 @@ std::string_view TrimTrailingSpaces(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::string_view StoredFormOf(NoteField field, std::string_view text) {
-  return TrimTrailingSpaces(text.substr(0, std::min(text.size(), FieldWidth(field))));
+std::string_view StoredFormOf(NoteField field, std::string_view text, CodePage code_page) {
+  if (text.size() > FieldWidth(field)) {
+    text = text.substr(0, CutPoint(text, FieldWidth(field), code_page));
+  }
+  return TrimTrailingSpaces(text);
 }
 
 std::string_view TrimSpaces(std::string_view text) {

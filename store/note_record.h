@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/code_page.h"
+
 namespace vellumkit {
 
 // One note as it lies, byte for byte, in the enciphered file forms. Every field is
-// fixed-width 8-bit text (Windows-1252) with no terminator, filled up with spaces.
+// fixed-width 8-bit text in the database's code page with no terminator, filled up with
+// spaces.
 struct NoteRecord {
   static constexpr std::size_t kNameWidth = 50;
   static constexpr std::size_t kCategoryWidth = 50;
@@ -80,8 +83,10 @@ std::string_view RawField(const char (&field)[Width]) {
 // Removes leading and trailing spaces only: NUL, TAB, CR and LF stay.
 std::string_view TrimSpaces(std::string_view text);
 std::string_view TrimTrailingSpaces(std::string_view text);
-// What a field keeps of `text`: at most its width, without the spaces that would end it.
-std::string_view StoredFormOf(NoteField field, std::string_view text);
+// What a field keeps of `text`: at most its width, cut between two characters of the code
+// page, without the spaces that would end it.
+std::string_view StoredFormOf(NoteField field, std::string_view text,
+                              CodePage code_page = CodePage::Windows1252);
 
 // A record with "-" in all six fields, as the placeholder at index 0 of a new database.
 NoteRecord DashRecord();

@@ -34,6 +34,7 @@ constexpr std::size_t Slot(NoteField field) { return static_cast<std::size_t>(fi
 }  // namespace
 
 NotesTable::NotesTable(const NotesTable& other) : NotesTable() {
+  m_code_page = other.m_code_page;
   Reserve(other.Count());
   ReserveBytes(other.m_live);
   for (const Note& note : other.m_notes) {
@@ -52,6 +53,7 @@ NotesTable& NotesTable::operator=(const NotesTable& other) {
 
 NotesTable::NotesTable(NotesTable&& other) noexcept
     : m_revision(other.m_revision),
+      m_code_page(std::exchange(other.m_code_page, CodePage::Windows1252)),
       m_notes(std::move(other.m_notes)),
       m_blocks(std::move(other.m_blocks)),
       m_free_blocks(std::move(other.m_free_blocks)),
@@ -69,6 +71,7 @@ NotesTable::NotesTable(NotesTable&& other) noexcept
 NotesTable& NotesTable::operator=(NotesTable&& other) noexcept {
   if (this != &other) {
     m_revision = other.m_revision;
+    m_code_page = std::exchange(other.m_code_page, CodePage::Windows1252);
     m_notes = std::move(other.m_notes);
     m_blocks = std::move(other.m_blocks);
     m_free_blocks = std::move(other.m_free_blocks);
@@ -269,7 +272,7 @@ std::string_view NotesTable::Trimmed(std::size_t index, NoteField field) const {
 
 void NotesTable::Assign(std::size_t index, NoteField field, std::string_view text) {
   Touch();
-  text = StoredFormOf(field, text);
+  text = StoredFormOf(field, text, m_code_page);
   Note& note = m_notes[index];
   if (field == NoteField::InView) {
     note.in_view = text.empty() ? ' ' : text[0];
@@ -328,7 +331,7 @@ std::size_t NotesTable::Append(const NoteFields& fields) {
   NoteFields kept;
   std::size_t size = 0;
   for (std::size_t f = 0; f < kNoteFieldCount; ++f) {
-    kept[f] = StoredFormOf(NoteField(f), fields[f]);
+    kept[f] = StoredFormOf(NoteField(f), fields[f], m_code_page);
     if (f == Slot(NoteField::InView)) continue;
     note.lengths[f] = static_cast<std::uint16_t>(kept[f].size());
     size += kept[f].size();

@@ -74,8 +74,17 @@ class NotesTable {
   // lie in memory in the order they were loaded or last edited, not in the table's, so a
   // pass over them in the table's order asks for a note a few ahead of the one it reads.
   void Prefetch(std::size_t index) const;
-  // Stores at most the field's width of `text`; the rest of the field is spaces.
+  // Stores at most the field's width of `text`, cut between two characters of the table's
+  // code page; the rest of the field is spaces.
   void Assign(std::size_t index, NoteField field, std::string_view text);
+
+  // The code page of the notes' text: Windows-1252 unless the table was made UTF-8. Setting
+  // it changes no byte: RecodeNotes turns the notes' text from one into the other.
+  CodePage TextCodePage() const { return m_code_page; }
+  void SetTextCodePage(CodePage code_page) {
+    m_code_page = code_page;
+    Touch();
+  }
 
   bool IsInView(std::size_t index) const { return m_notes[index].in_view == '1'; }
   // Marks a note in or out of view. The view mark is no part of what a search looks at, so
@@ -85,7 +94,8 @@ class NotesTable {
     if (m_watcher) m_watcher->ViewMarkChanged(index);
   }
 
-  // Appends a note with the given fields, each cut at its width, and returns its index;
+  // Appends a note with the given fields, each cut at its width as Assign cuts, and returns
+  // its index;
   // std::bad_alloc when it does not fit into memory.
   std::size_t Append(const NoteFields& fields);
   std::size_t Append(const NoteRecord& record) { return Append(FieldsOf(record)); }
@@ -155,6 +165,7 @@ class NotesTable {
   static std::size_t Size(const Note& note);
 
   std::uint64_t m_revision = 0;
+  CodePage m_code_page = CodePage::Windows1252;
   std::vector<Note> m_notes;
   std::vector<Block> m_blocks;
   std::vector<std::uint32_t> m_free_blocks;  // slots of m_blocks whose block was let go

@@ -244,7 +244,7 @@ Result<LoadedDatabase> ReadStrongNotes(const StrongHeader& header, const ByteSou
                  "Wrong password? " + std::string(name) + " does not open with it."};
   }
   LoadedDatabase loaded;
-  loaded.code_page = header.code_page;
+  loaded.notes.SetTextCodePage(header.code_page);
   loaded.version = header.version;
   try {
     LoadMemoryCheck memory(fits_in_memory);
@@ -284,6 +284,7 @@ void FormatStrongDatabase(const NotesTable& table, const StrongKey& key,
                           const std::function<void(std::string_view)>& write) {
   StrongHeader header;
   header.parameters = key.Parameters();
+  header.code_page = table.TextCodePage();
   header.notes = table.Count();
   header.content_size = StrongContentSize(table);
   unsigned char* bytes = header.bytes.data();

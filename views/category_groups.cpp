@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "base/unicode_text.h"
 #include "base/windows1252.h"
 
 namespace vellumkit {
@@ -83,6 +84,7 @@ std::vector<CategoryGroup> GroupByCategory(const NotesTable& table,
   // The notes' bytes lie far apart: where each row's field lies is taken first, so that the
   // memory can be asked for a later row's field while this row's is looked up.
   std::vector<std::string_view> fields(row_notes.size());
+  const bool unicode = table.TextCodePage() == CodePage::Utf8;
   for (std::size_t r = 0; r < row_notes.size(); ++r) {
     fields[r] = table.Stored(row_notes[r], NoteField::Category);
   }
@@ -94,7 +96,7 @@ std::vector<CategoryGroup> GroupByCategory(const NotesTable& table,
     std::size_t group = group_of_field.Find(field, hash);
     if (group == GroupOfField::kNone) {
       const std::string_view category = TrimSpaces(field);
-      std::string key = LowerCase1252(category);
+      std::string key = unicode ? FoldCaseUtf8(category) : LowerCase1252(category);
       auto [found, added] = group_of.try_emplace(key, groups.size());
       if (added) {
         groups.push_back({std::string(category), {}});

@@ -13,8 +13,9 @@ struct CategoryGroup {
   std::vector<int> rows;
 };
 
-// Groups the rows of the note list by category, compared in lower case; the groups are in
-// ascending order of their texts without regard to case (an empty category first).
+// Groups the rows of the note list by category, compared in lower case (in a UTF-8 table,
+// folded as FoldCaseUtf8 folds them); the groups are in ascending order of their texts without
+// regard to case (an empty category first).
 // `row_notes[r - 1]` is the table index of row r.
 std::vector<CategoryGroup> GroupByCategory(const NotesTable& table,
                                            const std::vector<std::size_t>& row_notes);

@@ -63,7 +63,7 @@ void CategoryTree::LoadTree() {
   NoteListModel& rows = m_list->Model();
   std::vector<std::size_t> notes(static_cast<std::size_t>(rows.rowCount()));
   for (int r = 0; r < rows.rowCount(); ++r) notes[static_cast<std::size_t>(r)] = rows.NoteOfRow(r);
-  m_model->Rebuild(GroupByCategory(m_database.Notes, notes));
+  m_model->Rebuild(GroupByCategory(m_database.Notes, notes), m_database.Notes.TextCodePage());
   rows.NodesBuilt();
   m_tree->setUpdatesEnabled(true);
 }

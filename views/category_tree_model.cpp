@@ -24,13 +24,13 @@ CategoryTreeModel::CategoryTreeModel(const NoteListModel& list, QObject* parent)
   connect(&list, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
 }
 
-void CategoryTreeModel::Rebuild(std::vector<CategoryGroup> groups) {
+void CategoryTreeModel::Rebuild(std::vector<CategoryGroup> groups, CodePage code_page) {
   beginResetModel();
   m_groups = std::move(groups);
   m_texts.clear();
   m_place_of_row.assign(static_cast<std::size_t>(m_list.rowCount()), {-1, -1});
   for (int g = 0; g < static_cast<int>(m_groups.size()); ++g) {
-    m_texts << FromDatabaseText(m_groups[static_cast<std::size_t>(g)].text);
+    m_texts << FromDatabaseText(m_groups[static_cast<std::size_t>(g)].text, code_page);
     const std::vector<int>& rows = m_groups[static_cast<std::size_t>(g)].rows;
     for (int k = 0; k < static_cast<int>(rows.size()); ++k) {
       m_place_of_row[static_cast<std::size_t>(rows[static_cast<std::size_t>(k)] - 1)] = {g, k};

@@ -17,7 +17,7 @@ class CategoryTreeModel : public QAbstractItemModel {
  public:
   explicit CategoryTreeModel(const NoteListModel& list, QObject* parent = nullptr);
 
-  void Rebuild(std::vector<CategoryGroup> groups);
+  void Rebuild(std::vector<CategoryGroup> groups, CodePage code_page);
   // The note node of list row `row` (counted from 1); invalid when there is none.
   QModelIndex NodeOfRow(int row) const;
   // The item data of a node: the list row of a note, 0 for a category.

@@ -42,7 +42,8 @@ void NoteEditor::LoadText(std::size_t note) {
     return;
   }
   m_editor->setReadOnly(false);
-  m_editor->setPlainText(FromDatabaseText(ShownNoteText(m_database.Notes, note)));
+  m_editor->setPlainText(
+      FromDatabaseText(ShownNoteText(m_database.Notes, note), m_database.Notes.TextCodePage()));
 }
 
 std::string NoteEditor::Text() const {
@@ -50,10 +51,32 @@ std::string NoteEditor::Text() const {
   // paragraph separators between the lines stand for line breaks.
   QString text = m_editor->document()->toRawText();
   text.replace(QChar::ParagraphSeparator, "\r\n");
-  return ToDatabaseText(text);
+  return ToDatabaseText(text, m_database.Notes.TextCodePage());
 }
 
-QString NoteEditor::ReplaceUnstorableCharacters() {
+CodePage NoteEditor::TextCodePage() const { return m_database.Notes.TextCodePage(); }
+
+namespace {
+
+// The character that starts at `i` of `text`, and how many UTF-16 units it takes.
+std::pair<char32_t, int> CharacterAt(const QString& text, int i) {
+  if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+    return {QChar::surrogateToUcs4(text.at(i), text.at(i + 1)), 2};
+  }
+  return {text.at(i).unicode(), 1};
+}
+
+// Puts the caret back where it was in the text before, less what was taken out before it.
+void MoveCaret(QPlainTextEdit* editor, int caret) {
+  QTextCursor cursor = editor->textCursor();
+  cursor.setPosition(caret);
+  editor->setTextCursor(cursor);
+}
+
+}  // namespace
+
+void NoteEditor::RemoveUnstorableCharacters() {
+  const CodePage code_page = m_database.Notes.TextCodePage();
   const QString raw = m_editor->document()->toRawText();
   struct Span {
     int at;
@@ -61,34 +84,29 @@ QString NoteEditor::ReplaceUnstorableCharacters() {
   };
   std::vector<Span> spans;
   for (int i = 0; i < raw.size();) {
-    const char32_t c = raw.at(i).isHighSurrogate() && i + 1 < raw.size()
-                           ? QChar::surrogateToUcs4(raw.at(i), raw.at(i + 1))
-                           : raw.at(i).unicode();
-    const int length = c > 0xFFFF ? 2 : 1;
-    if (raw.at(i) != QChar::ParagraphSeparator && !Windows1252CanHold(c)) {
+    const auto [c, length] = CharacterAt(raw, i);
+    if (raw.at(i) != QChar::ParagraphSeparator && !CodePageCanHold(code_page, c)) {
       spans.push_back({i, length});
     }
     i += length;
   }
-  if (spans.empty()) return {};
-  const QString replaced = UnstorableCharacters(QString(raw).remove(QChar::ParagraphSeparator));
+  if (spans.empty()) return;
   const QSignalBlocker quiet(m_editor);
   int caret = m_editor->textCursor().position();
   QTextCursor edit(m_editor->document());
   for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
     edit.setPosition(span->at);
     edit.setPosition(span->at + span->length, QTextCursor::KeepAnchor);
-    edit.insertText("?");
-    if (caret > span->at) caret -= std::min(caret - span->at, span->length) - 1;
+    edit.removeSelectedText();
+    if (caret > span->at) caret -= std::min(caret - span->at, span->length);
   }
-  QTextCursor cursor = m_editor->textCursor();
-  cursor.setPosition(caret);
-  m_editor->setTextCursor(cursor);
-  return replaced;
+  MoveCaret(m_editor, caret);
 }
 
 QStringList NoteEditor::CutToTheFields() {
-  // Every character left is one byte of Windows-1252; a line break in the body is two (CR LF).
+  // Each character takes its bytes in the database's code page; a line break in the body
+  // takes two (CR LF).
+  const CodePage code_page = m_database.Notes.TextCodePage();
   const QString raw = m_editor->document()->toRawText();
   struct Part {
     const char* name;
@@ -109,11 +127,13 @@ QStringList NoteEditor::CutToTheFields() {
     std::size_t bytes = 0;
     int end = at;
     int over = -1;
-    for (; end < raw.size(); ++end) {
+    while (end < raw.size()) {
       const bool line_break = raw.at(end) == QChar::ParagraphSeparator;
       if (line_break && !body) break;
-      bytes += line_break ? 2 : 1;
+      const auto [c, length] = CharacterAt(raw, end);
+      bytes += line_break ? 2 : CharacterSize(code_page, c);
       if (over < 0 && bytes > parts[p].width) over = end;
+      end += length;
     }
     if (over >= 0) {
       cuts.push_back({over, end});
@@ -131,9 +151,7 @@ QStringList NoteEditor::CutToTheFields() {
     edit.removeSelectedText();
     if (caret > span->from) caret -= std::min(caret, span->to) - span->from;
   }
-  QTextCursor cursor = m_editor->textCursor();
-  cursor.setPosition(caret);
-  m_editor->setTextCursor(cursor);
+  MoveCaret(m_editor, caret);
   return cut;
 }
 
@@ -141,7 +159,18 @@ NoteEditor::Change NoteEditor::ApplyChanges() {
   EnterOperation(m_app, "ApplyChanges");
   Change change;
   if (m_note == 0) return change;  // nothing is shown, so nothing was edited
-  change.replaced = ReplaceUnstorableCharacters();
+  const QString unstorable =
+      UnstorableCharacters(m_editor->document()->toRawText().remove(QChar::ParagraphSeparator),
+                           m_database.Notes.TextCodePage());
+  if (!unstorable.isEmpty()) {
+    const Status unicode = m_database.HoldUnicode();
+    change.became_unicode = unicode.Ok();
+    if (!unicode) {
+      change.refused = unstorable;
+      change.refusal = QString::fromStdString(unicode.GetError().message);
+      RemoveUnstorableCharacters();
+    }
+  }
   change.cut = CutToTheFields();
   NotesTable& notes = m_database.Notes;
   const std::string text = Text();
@@ -160,8 +189,8 @@ NoteEditor::Change NoteEditor::ApplyChanges() {
                                                  : std::string_view(text).substr(second_break + 2));
   notes.Assign(m_note, NoteField::Date, CDate(m_app.desktop->Now()));
   // Compared as stored, so that a change of letter case counts as a change.
-  change.category_changed =
-      StoredFormOf(NoteField::Category, category) != notes.Stored(m_note, NoteField::Category);
+  change.category_changed = StoredFormOf(NoteField::Category, category, notes.TextCodePage()) !=
+                            notes.Stored(m_note, NoteField::Category);
   if (change.category_changed) notes.Assign(m_note, NoteField::Category, category);
   return change;
 }

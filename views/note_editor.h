@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/code_page.h"
+
 class QPlainTextEdit;
 class QWidget;
 
@@ -30,23 +32,31 @@ class NoteEditor {
   // The editor's whole text as the database keeps text: every character as shown, the line
   // breaks as CR LF.
   std::string Text() const;
+  // The code page of that text: the database's.
+  CodePage TextCodePage() const;
 
   struct Change {
     bool category_changed = false;
-    // The characters the database cannot hold, replaced by "?" in the note and the editor.
-    QString replaced;
+    // The database turned UTF-8 to hold characters typed or pasted that Windows-1252 cannot.
+    bool became_unicode = false;
+    // Such characters, taken out of the editor again because the database could not turn
+    // UTF-8, and why it could not.
+    QString refused;
+    QString refusal;
     // The lines that ran past their fields ("name", "category", "text"), cut in the editor
     // as in the note.
     QStringList cut;
   };
-  // Writes the editor's text into its note and stamps the note's date.
+  // Writes the editor's text into its note and stamps the note's date. A character that the
+  // database's code page cannot hold turns the database UTF-8 first.
   Change ApplyChanges();
 
  private:
-  // Replaces each character that Windows-1252 cannot hold by "?", in place, and returns them.
-  QString ReplaceUnstorableCharacters();
-  // Cuts the name line, the category line and the body where their fields end, in place, so
-  // that the editor shows what the note holds; returns which of them were cut.
+  // Takes each character that the database's code page cannot hold out of the editor.
+  void RemoveUnstorableCharacters();
+  // Cuts the name line, the category line and the body where their fields end (counted in
+  // the bytes of the database's code page, between two characters), in place, so that the
+  // editor shows what the note holds; returns which of them were cut.
   QStringList CutToTheFields();
 
   AppState& m_app;

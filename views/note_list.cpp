@@ -114,7 +114,7 @@ void NoteList::ShowSelection() {
   std::string text = name.empty() ? "<no name>" : std::string(name);
   text += category.empty() ? "  :  <no category>" : "  :  " + std::string(category);
   if (!date.empty()) text += "  :  " + std::string(date);
-  SetStatusText(m_app, FromDatabaseText(text));
+  SetStatusText(m_app, FromDatabaseText(text, notes.TextCodePage()));
 }
 
 }  // namespace vellumkit

@@ -75,12 +75,13 @@ QVariant NoteListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case kName:
-      return FromDatabaseText(m_table.Trimmed(row.note, NoteField::Name));
+      return FromDatabaseText(m_table.Trimmed(row.note, NoteField::Name), m_table.TextCodePage());
     case kPos:
       return QString::number(row.note);
     default:
       return m_nodes_built ? QString::number(index.row() + 1)
-                           : FromDatabaseText(m_table.Trimmed(row.note, NoteField::Node));
+                           : FromDatabaseText(m_table.Trimmed(row.note, NoteField::Node),
+                                              m_table.TextCodePage());
   }
 }
 

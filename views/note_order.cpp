@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <string>
 
+#include "base/unicode_text.h"
 #include "base/windows1252.h"
 
 namespace vellumkit {
@@ -57,11 +59,38 @@ std::uint64_t BigEndian(const unsigned char* bytes) {
   return __builtin_bswap64(value);
 }
 
-}  // namespace
+// Whether `a` comes before `b` as unsigned bytes, each filled up with spaces as far as the
+// other goes: a folded UTF-8 name may be longer than its field.
+bool LessFilledWithSpaces(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  if (const int order = std::memcmp(a.data(), b.data(), common); order != 0) return order < 0;
+  const std::string_view rest = a.size() > b.size() ? a.substr(common) : b.substr(common);
+  for (const char c : rest) {
+    if (c == ' ') continue;
+    const bool below_space = static_cast<unsigned char>(c) < ' ';
+    return a.size() > b.size() ? below_space : !below_space;
+  }
+  return false;
+}
 
-std::size_t SortNotesByName(NotesTable& table, bool descending, std::size_t followed) {
-  const std::size_t count = table.UpperBound();
-  if (count < 2) return followed;
+// Sorts `order` (positions of notes from 1 on) by the keys of their names, stably.
+template <typename Key, typename Less>
+void SortByKeys(const NotesTable& table, std::vector<std::size_t>& order, bool descending,
+                Key key_of, Less less) {
+  std::vector<decltype(key_of(std::string_view()))> keys(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    keys[i] = key_of(table.Stored(i + 1, NoteField::Name));
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return descending ? less(keys[b], keys[a]) : less(keys[a], keys[b]);
+  });
+}
+
+// Fills `order` with the notes' old positions (from 0) in the order of their names' keys in
+// Windows-1252 lower case.
+void OrderByWindows1252Keys(const NotesTable& table, bool descending,
+                            std::vector<std::size_t>& order) {
+  const std::size_t count = order.size();
   const std::array<unsigned char, 256>& lower = LowerCaseTable();
   // The names lie far apart: where each lies is taken first, so that the memory can be
   // asked for a later one while an item is made.
@@ -109,10 +138,26 @@ std::size_t SortNotesByName(NotesTable& table, bool descending, std::size_t foll
               placed.begin() + static_cast<std::ptrdiff_t>(next[b]), before);
   }
   items.swap(placed);
+  for (std::size_t k = 0; k < count; ++k) order[k] = items[k].position;
+}
+
+}  // namespace
+
+std::size_t SortNotesByName(NotesTable& table, bool descending, std::size_t followed) {
+  const std::size_t count = table.UpperBound();
+  if (count < 2) return followed;
   std::vector<std::size_t> order(count);  // order[k]: the old position of the k-th note
+  if (table.TextCodePage() == CodePage::Utf8) {
+    // Keys taken once, folded as Unicode folds them; equal keys keep their order.
+    std::iota(order.begin(), order.end(), 0);
+    SortByKeys(
+        table, order, descending, FoldCaseUtf8,
+        [](const std::string& a, const std::string& b) { return LessFilledWithSpaces(a, b); });
+  } else {
+    OrderByWindows1252Keys(table, descending, order);
+  }
   std::size_t followed_now = followed;
   for (std::size_t k = 0; k < count; ++k) {
-    order[k] = items[k].position;
     if (order[k] + 1 == followed) followed_now = k + 1;
   }
   table.Reorder(1, order);

@@ -115,7 +115,10 @@ void NoteViews::ForgetNotes() {
   m_editor->LoadText(0);
 }
 
-void NoteViews::LoadText() { m_editor->LoadText(m_list->CurrentNote()); }
+void NoteViews::LoadText() {
+  m_standing_note.clear();
+  m_editor->LoadText(m_list->CurrentNote());
+}
 
 void NoteViews::ApplyChanges() {
   const std::size_t note = m_editor->ShownNote();
@@ -132,19 +135,26 @@ void NoteViews::ApplyChanges() {
   }
   m_database.MarkChanged();
   m_list->ShowSelection();
-  if (!change.replaced.isEmpty()) {
-    SetStatusText(m_app, "This database cannot hold \"" + change.replaced +
-                             "\": each such character was stored as \"?\"");
+  // One line says all that happened to the typing.
+  QStringList said;
+  if (change.became_unicode) said << m_database.UnicodeNote();
+  if (!change.refused.isEmpty()) {
+    m_app.desktop->Beep();
+    said << "\"" + change.refused + "\" was not taken: " + change.refusal;
   }
   if (!change.cut.isEmpty()) {
-    SetStatusText(
-        m_app,
-        "A note holds a name of 50 characters, a category of 50 and a text of 5000: "
-        "the " +
-            change.cut.join(" and the ") +
-            (change.cut.size() == 1 ? " went past it and was" : " went past them and were") +
-            " cut there.");
+    // Characters beyond ASCII take more than one byte each in UTF-8.
+    const QString widths = m_database.Notes.TextCodePage() == CodePage::Utf8
+                               ? "a name of 50 bytes, a category of 50 and a text of 5000"
+                               : "a name of 50 characters, a category of 50 and a text of 5000";
+    said << "A note holds " + widths + ": the " + change.cut.join(" and the ") +
+                (change.cut.size() == 1 ? " went past it and was" : " went past them and were") +
+                " cut there.";
   }
+  // The word that the database now holds Unicode text stays while this note is typed into.
+  if (change.became_unicode) m_standing_note = said.first();
+  if (said.isEmpty() && !m_standing_note.isEmpty()) said << m_standing_note;
+  if (!said.isEmpty()) SetStatusText(m_app, said.join("  "));
 }
 
 void NoteViews::AddNewRecord() {

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <cstddef>
 #include <memory>
 
@@ -74,6 +75,8 @@ class NoteViews : public QObject {
   std::unique_ptr<NoteList> m_list;
   std::unique_ptr<CategoryTree> m_tree;
   std::unique_ptr<NoteEditor> m_editor;
+  // What the status bar says again after each keystroke until another note is shown.
+  QString m_standing_note;
 };
 
 }  // namespace vellumkit

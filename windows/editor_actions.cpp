@@ -24,7 +24,7 @@ constexpr int kDeviceUnavailable = 68;
 // "Print" take. Database text, lines ending in CR LF.
 std::string SelectionOrAll(const NoteEditor& editor) {
   const QString selected = SelectedText(editor.Widget());
-  return selected.isEmpty() ? editor.Text() : ToDatabaseText(selected);
+  return selected.isEmpty() ? editor.Text() : ToDatabaseText(selected, editor.TextCodePage());
 }
 
 }  // namespace
@@ -32,12 +32,13 @@ std::string SelectionOrAll(const NoteEditor& editor) {
 void CopySelection(AppState& app, const NoteEditor& editor) {
   EnterOperation(app, "CopySelection");
   // Text on this desktop's clipboard ends its lines in LF, as the editor's own Copy does.
-  app.desktop->SetClipboardText(FromDatabaseText(SelectionOrAll(editor)).replace("\r\n", "\n"));
+  app.desktop->SetClipboardText(
+      FromDatabaseText(SelectionOrAll(editor), editor.TextCodePage()).replace("\r\n", "\n"));
 }
 
 void PrintSelection(AppState& app, const NoteEditor& editor, Printer& printer) {
   EnterOperation(app, "PrintSelection");
-  switch (printer.PrintFirstPage(SelectionOrAll(editor))) {
+  switch (printer.PrintFirstPage(SelectionOrAll(editor), editor.TextCodePage())) {
     case PrintOutcome::kPrinted:
       return;
     case PrintOutcome::kNoDefaultPrinter:

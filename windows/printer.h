@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "base/code_page.h"
+
 namespace vellumkit {
 
 enum class PrintOutcome {
@@ -15,10 +17,12 @@ class Printer {
  public:
   virtual ~Printer() = default;
 
-  // Prints `text` (Windows-1252, lines ending in CR LF) on the default printer, without a
+  // Prints `text` (in `code_page`, lines ending in CR LF) on the default printer, without a
   // dialog, as FirstPageLines lays it out: one page, two empty lines first, one line per CR LF
-  // piece in a fixed-pitch font, nothing wrapped, what falls below the page left out.
-  virtual PrintOutcome PrintFirstPage(std::string_view text) = 0;
+  // piece in a fixed-pitch font (and the fonts the system has for the scripts it lacks),
+  // nothing wrapped, what falls below the page left out. A right-to-left line stands at the
+  // right margin, as the editor shows it.
+  virtual PrintOutcome PrintFirstPage(std::string_view text, CodePage code_page) = 0;
 };
 
 }  // namespace vellumkit

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextOption>
 #include <memory>
 
 #include "base/text_conversion.h"
@@ -22,7 +23,7 @@ QFont PrintFont() {
   return font;
 }
 
-PrintOutcome QtPrinter::PrintFirstPage(std::string_view text) {
+PrintOutcome QtPrinter::PrintFirstPage(std::string_view text, CodePage code_page) {
   std::unique_ptr<QPrinter> printer;
   if (m_pdf_path.isEmpty()) {
     const QPrinterInfo default_printer = QPrinterInfo::defaultPrinter();
@@ -43,8 +44,19 @@ PrintOutcome QtPrinter::PrintFirstPage(std::string_view text) {
   const QFontMetrics metrics = painter.fontMetrics();
   const int spacing = metrics.lineSpacing();
   int baseline = metrics.ascent();
+  // A right-to-left line (Hebrew, Arabic) starts at the right margin, as the editor shows it;
+  // whatever runs past the page is cut at the other side, as on paper.
+  QTextOption right_to_left(Qt::AlignRight | Qt::AlignTop);
+  right_to_left.setTextDirection(Qt::RightToLeft);
+  right_to_left.setWrapMode(QTextOption::NoWrap);
   for (const std::string& line : FirstPageLines(text, page.height(), spacing)) {
-    painter.drawText(QPoint(0, baseline), FromDatabaseText(line));
+    const QString shown = FromDatabaseText(line, code_page);
+    if (shown.isRightToLeft()) {
+      painter.drawText(QRectF(0, baseline - metrics.ascent(), page.width(), spacing), shown,
+                       right_to_left);
+    } else {
+      painter.drawText(QPoint(0, baseline), shown);
+    }
     baseline += spacing;
   }
   painter.end();

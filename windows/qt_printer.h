@@ -15,7 +15,7 @@ class QtPrinter final : public Printer {
   // Prints into the PDF file `pdf_path` instead, on a page of the default size.
   explicit QtPrinter(QString pdf_path) : m_pdf_path(std::move(pdf_path)) {}
 
-  PrintOutcome PrintFirstPage(std::string_view text) override;
+  PrintOutcome PrintFirstPage(std::string_view text, CodePage code_page) override;
 
  private:
   QString m_pdf_path;

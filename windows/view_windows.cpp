@@ -65,8 +65,10 @@ void ViewWindows::ViewSelectedNote() {
 void ViewWindows::OpenViewWindow(const QString& name, std::size_t note) {
   EnterOperation(m_app, "OpenViewWindow");
   const Point corner = m_placement.Opened(m_app.Settings);
-  auto* window = new ViewWindow(name, FromDatabaseText(ShownNoteText(m_database.Notes, note)),
-                                m_note_font, m_main_window);
+  auto* window = new ViewWindow(
+      name,
+      FromDatabaseText(ShownNoteText(m_database.Notes, note), m_database.Notes.TextCodePage()),
+      m_note_font, m_main_window);
   m_windows.emplace_back(window);
   connect(window, &ViewWindow::moved, this, [this, window](QPoint at) { Moved(window, at); });
   connect(window, &ViewWindow::closing, this, [this, window] { Closing(window); });

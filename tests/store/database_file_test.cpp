@@ -276,7 +276,7 @@ TEST(DatabaseFile, StrongFileOfVersion1OpensFromTheDisk) {
   auto loaded = ReadDatabase(path, DatabaseForm::Strong, "old", false, &hash);
   ASSERT_TRUE(loaded) << loaded.GetError().message;
   EXPECT_EQ(loaded.Value().version, 1);
-  EXPECT_EQ(loaded.Value().code_page, CodePage::Windows1252);
+  EXPECT_EQ(loaded.Value().notes.TextCodePage(), CodePage::Windows1252);
   EXPECT_EQ(testing::ImageOf(loaded.Value().notes), testing::ImageOf(SampleTable()));
   EXPECT_EQ(hash, StampFile(path).hash);
   EXPECT_EQ(ReadDatabase(path, DatabaseForm::Strong, "Old").GetError().kind,

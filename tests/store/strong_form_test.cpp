@@ -118,7 +118,7 @@ TEST(StrongForm, EveryRecordComesBackByteForByte) {
       ASSERT_TRUE(loaded) << label << ": " << loaded.GetError().message;
       EXPECT_EQ(ImageOf(loaded.Value().notes), ImageOf(table)) << label;
       EXPECT_EQ(loaded.Value().version, version) << label;
-      EXPECT_EQ(loaded.Value().code_page, CodePage::Windows1252) << label;
+      EXPECT_EQ(loaded.Value().notes.TextCodePage(), CodePage::Windows1252) << label;
     }
   }
 }
@@ -422,7 +422,7 @@ TEST(StrongForm, AFileThatAnEarlierVersionSavedOpensAndSavesInTheCurrentVersion)
   auto loaded = DecodeStrongDatabase(file, KeyOfPassword("version one"));
   ASSERT_TRUE(loaded) << loaded.GetError().message;
   EXPECT_EQ(loaded.Value().version, 1);
-  EXPECT_EQ(loaded.Value().code_page, CodePage::Windows1252);
+  EXPECT_EQ(loaded.Value().notes.TextCodePage(), CodePage::Windows1252);
   EXPECT_EQ(ImageOf(loaded.Value().notes), ImageOf(expected));
   const std::string saved = FormatStrongDatabase(loaded.Value().notes, TestKey());
   EXPECT_EQ(saved[9], kStrongVersion);
@@ -525,7 +525,7 @@ TEST(StrongForm, TheCodePageOfTheHeaderComesWithTheNotes) {
                                           static_cast<std::uint16_t>(number)),
                              KnownKey(TestKey()));
     ASSERT_TRUE(loaded) << number << ": " << loaded.GetError().message;
-    EXPECT_EQ(loaded.Value().code_page, code_page) << number;
+    EXPECT_EQ(loaded.Value().notes.TextCodePage(), code_page) << number;
     EXPECT_EQ(ImageOf(loaded.Value().notes), ImageOf(table)) << number;
   }
 }

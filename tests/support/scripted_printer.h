@@ -8,19 +8,25 @@
 
 namespace vellumkit::testing {
 
-// A printer that prints nothing: it answers with `outcome` and records each text printed.
+// A printer that prints nothing: it answers with `outcome` and records each text printed,
+// as the bytes it was given and in UTF-8.
 class ScriptedPrinter final : public Printer {
  public:
-  PrintOutcome PrintFirstPage(std::string_view text) override {
-    if (outcome == PrintOutcome::kPrinted) m_printed.emplace_back(text);
+  PrintOutcome PrintFirstPage(std::string_view text, CodePage code_page) override {
+    if (outcome == PrintOutcome::kPrinted) {
+      m_printed.emplace_back(text);
+      m_printed_utf8.push_back(DatabaseTextToUtf8(text, code_page));
+    }
     return outcome;
   }
 
   PrintOutcome outcome = PrintOutcome::kPrinted;
   const std::vector<std::string>& printed() const { return m_printed; }
+  const std::vector<std::string>& printed_utf8() const { return m_printed_utf8; }
 
  private:
   std::vector<std::string> m_printed;
+  std::vector<std::string> m_printed_utf8;
 };
 
 }  // namespace vellumkit::testing

@@ -334,17 +334,78 @@ class NavigationTest : public QObject {
     QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Text), std::string_view(text));
   }
 
-  void charactersTheDatabaseCannotHoldAreReplacedAtOnce() {
+  // A character that Windows-1252 cannot hold turns the database UTF-8: every note is written
+  // anew in it, and the status bar says so the one time it happens.
+  void typingWhatWindows1252CannotHoldTurnsTheDatabaseUtf8() {
+    StartWith(TableOf({MakeNote("one", "Work", "1"), MakeNote("caf\xE9", "Men\xFC", "cr\xE8me")}));
+    QCOMPARE(m_app->database().Notes.TextCodePage(), CodePage::Windows1252);
     TypeInEditor(2, QString::fromUtf8(" \u03A9 \u65E5\u672C \U0001F600"));
-    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Text), std::string_view("1 ? ?? ?"));
-    QCOMPARE(C().editor->toPlainText(), QString("one\nWork\n1 ? ?? ?"));
+    const NotesTable& notes = m_app->database().Notes;
+    QCOMPARE(notes.TextCodePage(), CodePage::Utf8);
+    QCOMPARE(notes.Trimmed(1, NoteField::Text),
+             std::string_view("1 \u03A9 \u65E5\u672C \U0001F600"));
+    QCOMPARE(notes.Trimmed(2, NoteField::Name), std::string_view("caf\u00E9"));
+    QCOMPARE(notes.Trimmed(2, NoteField::Category), std::string_view("Men\u00FC"));
+    QCOMPARE(notes.Trimmed(2, NoteField::Text), std::string_view("cr\u00E8me"));
+    QCOMPARE(C().editor->toPlainText(),
+             QString::fromUtf8("one\nWork\n1 \u03A9 \u65E5\u672C \U0001F600"));
     QCOMPARE(C().editor->textCursor().position(), C().editor->toPlainText().size());
     QCOMPARE(m_app->window->StatusText(),
-             QString::fromUtf8("This database cannot hold \"\U0001F600\": each such character "
-                               "was stored as \"?\""));
-    TypeInEditor(2, "\u00E9");  // Windows-1252 holds it
-    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Text), std::string_view("1 ? ?? ?\xE9"));
+             QString("notes.txt now holds Unicode text; older versions of Vellumkit show it "
+                     "garbled."));
+    QCOMPARE(m_app->ListedNames(), QStringList({"one", QString::fromUtf8("caf\u00E9")}));
+    QVERIFY(m_app->database().Store.IsDirty);
+    // From now on every character is simply stored.
+    TypeInEditor(2, QString::fromUtf8("\u0142"));
+    QCOMPARE(notes.Trimmed(1, NoteField::Text),
+             std::string_view("1 \u03A9 \u65E5\u672C \U0001F600\u0142"));
+    QVERIFY(m_app->window->StatusText().contains("now holds Unicode text"));
+    // Until another note is shown.
+    List().SelectRow(1);
+    QCOMPARE(m_app->window->StatusText().left(10), QString::fromUtf8("caf\u00E9  :  M"));
+    QCOMPARE(m_app->desktop.beeps(), 0);
+  }
+
+  // Where a note would no longer fit as UTF-8 (a name of 50 accented letters takes 100 bytes),
+  // nothing is converted, the typed character is taken out again and the note is named.
+  void aCharacterIsRefusedWhenANoteWouldNoLongerFitAsUtf8() {
+    const std::string long_name(50, '\xE9');
+    StartWith(TableOf({MakeNote("one", "Work", "1"), MakeNote(long_name, "Home", "2")}));
+    TypeInEditor(2, QString::fromUtf8("x\u03A9"));
+    const NotesTable& notes = m_app->database().Notes;
+    QCOMPARE(notes.TextCodePage(), CodePage::Windows1252);
+    QCOMPARE(notes.Trimmed(1, NoteField::Text), std::string_view("1x"));
+    QCOMPARE(notes.Trimmed(2, NoteField::Name), std::string_view(long_name));
+    QCOMPARE(C().editor->toPlainText(), QString("one\nWork\n1x"));
+    QCOMPARE(C().editor->textCursor().position(), C().editor->toPlainText().size());
+    const QString status = m_app->window->StatusText();
+    QVERIFY2(status.startsWith(QString::fromUtf8("\"\u03A9\" was not taken: One note does not fit "
+                                                 "as UTF-8")),
+             qPrintable(status));
+    QVERIFY2(status.contains(QString::fromUtf8("\"") + QString(50, QChar(0xE9)) +
+                             "\" (number 2: its name would take 100 bytes of 50)"),
+             qPrintable(status));
+    QCOMPARE(m_app->desktop.beeps(), 1);
+    TypeInEditor(2, "y");
+    QCOMPARE(notes.Trimmed(1, NoteField::Text), std::string_view("1xy"));
     QCOMPARE(m_app->window->StatusText().left(9), QString("one  :  W"));
+  }
+
+  // In UTF-8 a field's width counts bytes: the editor stops taking characters where the
+  // next one would pass it, never inside one.
+  void aUtf8NoteTakesCharactersUpToItsBytes() {
+    StartWith(TableOf({MakeNote("\u0436", "Work", "1")}));  // ж, two bytes
+    QCOMPARE(m_app->database().Notes.TextCodePage(), CodePage::Utf8);
+    TypeInEditor(0, QString::fromUtf8("\u0436").repeated(30));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name).size(), std::size_t{50});
+    QCOMPARE(C().editor->document()->findBlockByNumber(0).text(),
+             QString::fromUtf8("\u0436").repeated(25));
+    QVERIFY(m_app->window->StatusText().contains("a name of 50 bytes"));
+    // A four-byte emoji that would pass the category's 50 bytes is left out whole.
+    TypeInEditor(1, QString(44, 'c') + QString::fromUtf8("\U0001F600\U0001F600"));
+    QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Category),
+             std::string_view("Work" + std::string(44, 'c')));
+    QCOMPARE(C().editor->document()->findBlockByNumber(1).text(), "Work" + QString(44, 'c'));
   }
 
   // The editor shows what the note holds: a line that runs past its field is cut there at

@@ -62,7 +62,8 @@ class QtPrinterTest : public QObject {
   void withoutADefaultPrinterNothingIsPrinted() {
     if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
     QtPrinter printer;
-    QCOMPARE(printer.PrintFirstPage("Trip\r\nTravel"), PrintOutcome::kNoDefaultPrinter);
+    QCOMPARE(printer.PrintFirstPage("Trip\r\nTravel", CodePage::Windows1252),
+             PrintOutcome::kNoDefaultPrinter);
   }
 
   void printsTheFirstPageThroughQt() {
@@ -73,7 +74,7 @@ class QtPrinterTest : public QObject {
     // A first line far wider than the page, then more numbered lines than a page holds.
     std::string text = "first " + std::string(400, 'W') + " end";
     for (int n = 1; n <= 200; ++n) text += "\r\nline " + std::to_string(n);
-    QCOMPARE(QtPrinter(pdf).PrintFirstPage(text), PrintOutcome::kPrinted);
+    QCOMPARE(QtPrinter(pdf).PrintFirstPage(text, CodePage::Windows1252), PrintOutcome::kPrinted);
 
     // The printable area of the same page, in points as pdftotext counts them.
     QPrinter page(QPrinter::HighResolution);
