@@ -8,13 +8,14 @@
 #include <ostream>
 #include <set>
 
-#include "base/windows1252.h"
+#include "base/code_page.h"
 #include "cli/cli_support.h"
 #include "cli/events_command.h"
 #include "cli/note_transfer.h"
 #include "cli/terminal_text.h"
 #include "search/search_engine.h"
 #include "store/database_file.h"
+#include "store/note_recoding.h"
 
 namespace vellumkit {
 
@@ -31,24 +32,29 @@ read as notes, and neither is ever written over.
 Commands:
   list DB            One line per note, numbers 1 to the last, in table order, shown or
                      not: number, name, category, date stamp and view mark, separated by
-                     TAB. A backslash, TAB, CR, LF or NUL inside a field is written as
+                     TAB, in UTF-8 whatever the database's code page. A backslash, TAB, CR, LF or NUL inside a field is written as
                      \\, \t, \r, \n or \0, ESC as \e and any other control character
                      as \xHH.
   show DB NUMBER     The note's name, category and text, each on its own line(s), as the
                      editor shows them. On a terminal, control characters other than TAB
                      and the line ends are written as \e or \xHH.
-  convert IN OUT --to plain|encrypted|strong
-                     Writes the database IN to OUT in the chosen form. strong enciphers and
-                     authenticates the notes under a key derived from the password
-                     (Argon2id, XChaCha20-Poly1305), in version 2 of the strong form, which
-                     keeps the file about the size of its notes: such a file opens only in
-                     versions of Vellumkit that know version 2 (a file of version 1 opens
-                     here as well). encrypted is the classic cipher, which versions of
-                     Vellumkit without the strong form can read but which protects only
-                     weakly. OUT "-" writes to standard output (never to a
-                     terminal). OUT must be a regular file that may be written, or a new
-                     file. A note that the plain form cannot hold is refused (save it
-                     encrypted instead).
+  convert IN OUT [--to plain|encrypted|strong] [--code-page windows-1252|utf-8]
+                     Writes the database IN to OUT in the chosen form (without --to, in
+                     IN's). strong enciphers and authenticates the notes under a key
+                     derived from the password (Argon2id, XChaCha20-Poly1305), in version 2
+                     of the strong form, which keeps the file about the size of its notes:
+                     such a file opens only in versions of Vellumkit that know version 2 (a
+                     file of version 1 opens here as well). encrypted is the classic
+                     cipher, which versions of Vellumkit without the strong form can read
+                     but which protects only weakly. --code-page utf-8 writes the notes
+                     anew in UTF-8, so that OUT holds text in every script (older versions
+                     of Vellumkit show it garbled); windows-1252 turns them back. A note
+                     whose field would no longer fit (a letter beyond ASCII takes two bytes
+                     or more in UTF-8), or that holds a character Windows-1252 cannot hold,
+                     is named and nothing is written. OUT "-" writes to standard output
+                     (never to a terminal). OUT must be a regular file that may be
+                     written, or a new file. A note that the plain form cannot hold is
+                     refused (save it encrypted instead).
   search DB TERM     The numbers of the notes that match TERM, one per line, in table
                      order, as the program's search finds them: in name, category, date
                      stamp, text and number. " and " / " or " inside the term switch to
@@ -79,10 +85,10 @@ Commands:
                      block, else from its file name, the first folder below IN that holds
                      it and its time; the text in UTF-8 or Windows-1252, whichever it is.
                      Hidden files and folders are left alone; a link is followed only to a
-                     file inside IN. A note that does not fit (a character Windows-1252
-                     cannot hold, a field too long, a binary, unreadable or too large file,
-                     a link out of IN) is reported with its file and why, and then nothing
-                     is written.
+                     file inside IN. A note that does not fit (a character a Windows-1252
+                     DB cannot hold, a field too long, a binary, unreadable or too large
+                     file, a link out of IN) is reported with its file and why, and then
+                     nothing is written.
 
 Options (before or after the arguments):
   --password-file FILE      The password of an encrypted database: the first line of FILE
@@ -105,6 +111,16 @@ Options (before or after the arguments):
   --no-andor                For search: " and " and " or " are ordinary words.
   --word-chars CHARS        For search: the characters that make up words (default: digits,
                             letters and the underscore).
+  --code-page windows-1252|utf-8
+                            The code page the notes of DB are read in, instead of the one
+                            the file names (the strong form) or the guess for a file that
+                            names none: UTF-8 when its text is well-formed UTF-8 with a
+                            character beyond ASCII, else Windows-1252. For import, also the
+                            code page of a new DB (Windows-1252 without it). For convert,
+                            the code page OUT is written in.
+  --from-code-page windows-1252|utf-8
+                            For convert: the code page IN is read in, as --code-page for
+                            the other commands.
   --today YYYY-MM-DD        For events: the day to report on instead of today.
   --all                     For events: every event, whatever its date.
   --format FORMAT           For export: jsonl, csv or markdown. For import: jsonl or folder
@@ -128,7 +144,9 @@ int List(const Arguments& args, CliIo& io) {
   PasswordSource passwords(io);
   const OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords, io.fits_in_memory);
   for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) {
-    const auto field = [&](NoteField f) { return ListField(db.table.Trimmed(i, f)); };
+    const auto field = [&](NoteField f) {
+      return ListField(db.table.Trimmed(i, f), db.table.TextCodePage());
+    };
     io.out << i << '\t' << field(NoteField::Name) << '\t' << field(NoteField::Category) << '\t'
            << field(NoteField::Date) << '\t' << field(NoteField::InView) << '\n';
   }
@@ -150,28 +168,40 @@ int Show(const Arguments& args, CliIo& io) {
                                            std::to_string(db.table.UpperBound()) + " notes"};
   }
   for (NoteField field : {NoteField::Name, NoteField::Category, NoteField::Text}) {
-    io.out << ShowText(db.table.Trimmed(index, field), io.out_is_terminal) << '\n';
+    io.out << ShowText(db.table.Trimmed(index, field), db.table.TextCodePage(), io.out_is_terminal)
+           << '\n';
   }
   return kCliOk;
 }
 
 int Convert(const Arguments& args, CliIo& io) {
-  Expect(args, 3, "convert IN OUT --to plain|encrypted|strong");
+  Expect(args, 3, "convert IN OUT [--to plain|encrypted|strong] [--code-page windows-1252|utf-8]");
   static const std::map<std::string, DatabaseForm> kForms = {{"plain", DatabaseForm::Plain},
                                                              {"encrypted", DatabaseForm::Encrypted},
                                                              {"strong", DatabaseForm::Strong}};
-  const auto to = kForms.find(Option(args, "--to").value_or(""));
-  if (to == kForms.end()) {
-    throw CliFailure{kCliBadArguments, "convert needs --to plain, --to encrypted or --to strong"};
+  // --code-page names OUT's code page here; --from-code-page overrides IN's.
+  const std::optional<CodePage> code_page = CodePageOption(args, "--code-page");
+  const std::optional<std::string> to_name = Option(args, "--to");
+  const auto to = kForms.find(to_name.value_or(""));
+  if ((to_name || !code_page) && to == kForms.end()) {
+    throw CliFailure{kCliBadArguments,
+                     "convert needs --to plain, --to encrypted or --to strong, or --code-page"};
   }
-  const DatabaseForm form = to->second;
   const std::string& out = args.positional[2];
   if (out == "-" && io.out_is_terminal) {
     throw CliFailure{kCliBadArguments,
                      "a database is not written to a terminal: send standard output elsewhere"};
   }
   PasswordSource passwords(io);
-  OpenedDatabase db = OpenDatabase(args.positional[1], args, passwords, io.fits_in_memory);
+  OpenedDatabase db =
+      OpenDatabase(args.positional[1], args, passwords, io.fits_in_memory, "--from-code-page");
+  // Without --to, OUT keeps IN's form.
+  const DatabaseForm form = to != kForms.end() ? to->second : db.form;
+  if (code_page) {
+    if (Status recoded = RecodeNotes(db.table, *code_page); !recoded) {
+      throw CliFailure{kCliFailed, recoded.GetError().message};
+    }
+  }
   SecretText new_password;
   if (IsEncrypted(form)) {
     auto new_file = Option(args, "--new-password-file");
@@ -221,11 +251,14 @@ int Search(const Arguments& args, CliIo& io) {
                               .whole_words = args.Has("--whole-words"),
                               .allow_and_or = !args.Has("--no-andor"),
                               .mode = mode->second};
-  const SearchQuery query = PrepareQuery(Utf8ToWindows1252(args.positional[2]), options);
+  const CodePage code_page = db.table.TextCodePage();
+  const DatabaseText term = Utf8ToDatabaseText(args.positional[2], code_page);
+  const SearchQuery query = PrepareQuery(term.bytes, options);
   SearchOptions run = options;
-  run.mode = query.mode;
-  const std::string word_characters =
-      Utf8ToWindows1252(Option(args, "--word-chars").value_or(std::string(kDefaultWordCharacters)));
+  // A term holding a character that no note can hold finds nothing, as in the program.
+  run.mode = term.unstorable.empty() ? query.mode : kMatchNothing;
+  const std::string word_characters = Utf8ToDatabaseBytes(
+      Option(args, "--word-chars").value_or(std::string(kDefaultWordCharacters)), code_page);
   MarkMatchingNotes(db.table, query, run, WordCharacters(word_characters));
   for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) {
     if (db.table.IsInView(i)) io.out << i << '\n';

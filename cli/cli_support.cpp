@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
+#include "base/code_page.h"
 #include "base/guarded_buffer.h"
-#include "base/windows1252.h"
 #include "cli/password_input.h"
 #include "store/database_file.h"
 
 namespace vellumkit {
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
-  static const char* const kValued[] = {"--password-file", "--new-password-file", "--to",
-                                        "--mode",          "--word-chars",        "--today",
-                                        "--format"};
+  static const char* const kValued[] = {
+      "--password-file", "--new-password-file", "--to",
+      "--mode",          "--word-chars",        "--today",
+      "--format",        "--code-page",         "--from-code-page"};
   static const char* const kSwitches[] = {"--open-anyway", "--whole-words", "--case-sensitive",
                                           "--no-andor",    "--all",         "--cut"};
   Arguments parsed;
@@ -66,7 +67,8 @@ SecretText PasswordSource::Get(const std::optional<std::string>& file, const std
                        "a password is needed: give --password-file (or run on a terminal)"};
     }
   }
-  std::string converted = Utf8ToWindows1252(*line);
+  // A password is the same bytes whatever the notes' code page, as in the program.
+  std::string converted = Utf8ToDatabaseBytes(*line, CodePage::Windows1252);
   WipeString(*line);
   SecretText password(converted);
   WipeString(converted);
@@ -84,8 +86,18 @@ int StatusOf(const Error& error) {
   return error.kind == ErrorKind::WrongPassword ? kCliWrongPassword : kCliFailed;
 }
 
-OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
-                            PasswordSource& passwords, MemoryCheck fits_in_memory) {
+std::optional<CodePage> CodePageOption(const Arguments& args, const std::string& name) {
+  const std::optional<std::string> value = Option(args, name);
+  if (!value) return std::nullopt;
+  const std::optional<CodePage> code_page = CodePageNamed(*value);
+  if (!code_page) throw CliFailure{kCliBadArguments, name + " is windows-1252 or utf-8"};
+  return code_page;
+}
+
+namespace {
+
+OpenedDatabase ReadAnyDatabase(const std::string& path, const Arguments& args,
+                               PasswordSource& passwords, MemoryCheck fits_in_memory) {
   auto info = ProbeDatabaseFile(path);
   if (!info) throw CliFailure{StatusOf(info.GetError()), info.GetError().message};
   if (info.Value().form == DatabaseForm::Plain) {
@@ -110,6 +122,18 @@ OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
     throw CliFailure{StatusOf(loaded.GetError()), message};
   }
   return {std::move(loaded.Value().notes), form, std::move(password)};
+}
+
+}  // namespace
+
+OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
+                            PasswordSource& passwords, MemoryCheck fits_in_memory,
+                            const std::string& code_page_option) {
+  const std::optional<CodePage> code_page = CodePageOption(args, code_page_option);
+  OpenedDatabase db = ReadAnyDatabase(path, args, passwords, fits_in_memory);
+  // No field was cut at its width (such a plain file is refused), so the bytes stay as read.
+  if (code_page) db.table.SetTextCodePage(*code_page);
+  return db;
 }
 
 void Expect(const Arguments& args, std::size_t count, const char* usage) {

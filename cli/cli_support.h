@@ -51,16 +51,23 @@ class PasswordSource {
   CliIo& m_io;
 };
 
+// The notes' code page that the option `name` gives ("windows-1252" or "utf-8"), nothing
+// when it is not given; throws the usage when it names another.
+std::optional<CodePage> CodePageOption(const Arguments& args, const std::string& name);
+
+// The database's table holds its notes in their code page (NotesTable::TextCodePage).
 struct OpenedDatabase {
   NotesTable table;
   DatabaseForm form;
   SecretText password;
-  CodePage code_page = CodePage::Windows1252;
 };
 
 // The database at `path`, asking for its password when it is enciphered, after the checks
 // the program makes: a damaged file, and a plain one not laid out as a database, are refused.
+// The notes' code page is the one the option `code_page_option` names, else what the load
+// found (a strong file's header, or the guess for a file without one).
 OpenedDatabase OpenDatabase(const std::string& path, const Arguments& args,
-                            PasswordSource& passwords, MemoryCheck fits_in_memory);
+                            PasswordSource& passwords, MemoryCheck fits_in_memory,
+                            const std::string& code_page_option = "--code-page");
 
 }  // namespace vellumkit

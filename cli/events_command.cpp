@@ -61,14 +61,17 @@ EventsRequest ReadEventsOptions(const std::optional<std::string>& today, bool al
 void PrintEvents(const NotesTable& table, const EventsRequest& request, std::ostream& out) {
   if (request.all) {
     for (const EventRow& row : AllEventRows(table)) {
-      out << ListField(row.name) << '\t' << ListField(row.event) << '\t' << ListField(row.date)
-          << '\t' << row.pos << '\n';
+      const auto field = [&](const std::string& text) {
+        return ListField(text, table.TextCodePage());
+      };
+      out << field(row.name) << '\t' << field(row.event) << '\t' << field(row.date) << '\t'
+          << row.pos << '\n';
     }
     return;
   }
   const std::string report = EventReportText(table, request.today);
   for (const std::string_view line : Pieces(report, "\r\n")) {
-    out << TerminalLine(line) << '\n';
+    out << TerminalLine(line, table.TextCodePage()) << '\n';
   }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -45,7 +46,8 @@ int ExportNotes(const Arguments& args, CliIo& io) {
   PasswordSource passwords(io);
   const OpenedDatabase db = OpenDatabase(path, args, passwords, io.fits_in_memory);
   if (format == "markdown") {
-    if (Status made = ExportMarkdownFolder(db.table, out, db.code_page, io.file_calls); !made) {
+    if (Status made = ExportMarkdownFolder(db.table, out, db.table.TextCodePage(), io.file_calls);
+        !made) {
       throw CliFailure{kCliFailed, made.GetError().message};
     }
     return kCliOk;
@@ -54,7 +56,7 @@ int ExportNotes(const Arguments& args, CliIo& io) {
   if (out == "-") {
     // A CSV field holds its control characters as they are; JSON escapes them itself.
     const bool escape = io.out_is_terminal && format == "csv";
-    format_notes(db.table, db.code_page, [&](std::string_view piece) {
+    format_notes(db.table, db.table.TextCodePage(), [&](std::string_view piece) {
       const std::string escaped = escape ? TerminalUtf8(piece, true) : std::string();
       const std::string_view shown = escape ? std::string_view(escaped) : piece;
       io.out.write(shown.data(), static_cast<std::streamsize>(shown.size()));
@@ -67,7 +69,7 @@ int ExportNotes(const Arguments& args, CliIo& io) {
   const Status written = WriteFileAtomically(
       out,
       [&](const ContentWriter& write) {
-        format_notes(db.table, db.code_page, write);
+        format_notes(db.table, db.table.TextCodePage(), write);
         return true;
       },
       io.file_calls);
@@ -162,15 +164,27 @@ int ImportNotes(const Arguments& args, CliIo& io) {
   PasswordSource passwords(io);
   OpenedDatabase db = seen.exists ? OpenDatabase(path, args, passwords, io.fits_in_memory)
                                   : OpenedDatabase{NotesTable::Empty(), DatabaseForm::Plain, {}};
-  NoteImport import(db.table, {db.code_page, args.Has("--cut"), CDate(LocalTimeNow())});
+  // A new database is Windows-1252 unless --code-page makes it UTF-8.
+  if (!seen.exists) {
+    db.table.SetTextCodePage(CodePageOption(args, "--code-page").value_or(CodePage::Windows1252));
+  }
+  NoteImport import(db.table, {db.table.TextCodePage(), args.Has("--cut"), CDate(LocalTimeNow())});
   ReadImport(in, format == "folder", path, io, import);
   import.Finish(db.form);
   for (const ImportReport& cut : import.Cuts()) Report(io, cut);
   for (const ImportReport& problem : import.Problems()) Report(io, problem);
   if (const std::size_t problems = import.Problems().size(); problems > 0) {
+    const bool characters = std::any_of(
+        import.Problems().begin(), import.Problems().end(), [](const ImportReport& problem) {
+          return problem.reason.find("database cannot hold") != std::string::npos;
+        });
+    const std::string remedy = characters && db.table.TextCodePage() == CodePage::Windows1252
+                                   ? " (vellumkit-cli convert --code-page utf-8 first makes DB "
+                                     "hold every character)"
+                                   : "";
     throw CliFailure{kCliFailed, "nothing was imported: " + std::to_string(problems) +
                                      (problems == 1 ? " note does" : " notes do") +
-                                     " not fit, as said above"};
+                                     " not fit, as said above" + remedy};
   }
   if (import.Added() == 0) {
     io.err << "vellumkit-cli: " << TerminalUtf8(in, false)

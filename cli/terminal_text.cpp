@@ -1,7 +1,7 @@
 #include "cli/terminal_text.h"
 
 #include "base/utf8.h"
-#include "base/windows1252.h"
+#include "base/code_page.h"
 #include "events/text_pieces.h"
 
 namespace vellumkit {
@@ -84,26 +84,35 @@ std::string Escaped(std::string_view utf8, Kept kept) {
 
 }  // namespace
 
+namespace {
+
 // The five Windows-1252 bytes that stand for no character become the C1 controls of their
-// value, and are escaped as those.
-std::string ListField(std::string_view field) {
-  return Escaped(Windows1252ToUtf8(field), Kept::kNothing);
+// value, and are escaped as those; a UTF-8 byte that starts no character is escaped itself.
+std::string EscapedText(std::string_view text, CodePage code_page, Kept kept) {
+  return Escaped(code_page == CodePage::Utf8 ? std::string(text) : DatabaseTextToUtf8(text, code_page),
+                 kept);
 }
 
-std::string TerminalLine(std::string_view line) {
-  return Escaped(Windows1252ToUtf8(line), Kept::kTabs);
+}  // namespace
+
+std::string ListField(std::string_view field, CodePage code_page) {
+  return EscapedText(field, code_page, Kept::kNothing);
+}
+
+std::string TerminalLine(std::string_view line, CodePage code_page) {
+  return EscapedText(line, code_page, Kept::kTabs);
 }
 
 std::string TerminalUtf8(std::string_view utf8, bool keep_lines) {
   return Escaped(utf8, keep_lines ? Kept::kLines : Kept::kNothing);
 }
 
-std::string ShowText(std::string_view field, bool terminal) {
+std::string ShowText(std::string_view field, CodePage code_page, bool terminal) {
   const std::vector<std::string_view> lines = Pieces(field, "\r\n");
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += '\n';
-    text += terminal ? TerminalLine(lines[i]) : Windows1252ToUtf8(lines[i]);
+    text += terminal ? TerminalLine(lines[i], code_page) : DatabaseTextToUtf8(lines[i], code_page);
   }
   return text;
 }

@@ -139,7 +139,9 @@ TEST_F(NoteTransferTest, ImportOfNotesThatDoNotFitWritesNothing) {
                   "/Travel/\xC5\x81\xC3\xB3\x64\xC5\xBA.txt: it holds "
                   "\"\xC5\x81\" (U+0141), \"\xC5\xBA\" (U+017A), which a Windows-1252 database "
                   "cannot hold\n"
-                  "vellumkit-cli: nothing was imported: 3 notes do not fit, as said above\n");
+                  "vellumkit-cli: nothing was imported: 3 notes do not fit, as said above "
+                  "(vellumkit-cli convert --code-page utf-8 first makes DB hold every "
+                  "character)\n");
   }
   EXPECT_EQ(ReadFileBytes(plain), before);
   EXPECT_FALSE(fs::exists(fresh));
