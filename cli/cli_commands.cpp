@@ -253,10 +253,11 @@ int Search(const Arguments& args, CliIo& io) {
                               .mode = mode->second};
   const CodePage code_page = db.table.TextCodePage();
   const DatabaseText term = Utf8ToDatabaseText(args.positional[2], code_page);
-  const SearchQuery query = PrepareQuery(term.bytes, options);
+  SearchQuery query = PrepareQuery(term.bytes, options);
   SearchOptions run = options;
+  run.mode = query.mode;
   // A term holding a character that no note can hold finds nothing, as in the program.
-  run.mode = term.unstorable.empty() ? query.mode : kMatchNothing;
+  if (!term.unstorable.empty()) query.mode = kMatchNothing;
   const std::string word_characters = Utf8ToDatabaseBytes(
       Option(args, "--word-chars").value_or(std::string(kDefaultWordCharacters)), code_page);
   MarkMatchingNotes(db.table, query, run, WordCharacters(word_characters));

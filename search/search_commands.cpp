@@ -55,9 +55,10 @@ void SearchCommands::FindSearchTerm() {
   // A character that no note can hold can never be found: such a term matches nothing.
   const QString unstorable =
       UnstorableCharacters(QString::fromStdString(settings.SearchTerm), code_page);
-  options.mode = unstorable.isEmpty() ? query.mode : kMatchNothing;
+  SearchQuery searched = query;
+  if (!unstorable.isEmpty()) searched.mode = kMatchNothing;
   const std::size_t in_view = MarkMatchingNotes(
-      m_database.Notes, query, options,
+      m_database.Notes, searched, options,
       WordCharacters(Utf8ToDatabaseBytes(settings.ValidWordCharacters, code_page)));
   m_views.Refresh();
   m_database.MarkChanged();

@@ -32,6 +32,16 @@ TEST(CodePage, GuessesTheCodePageOfATextFile) {
       {"a surrogate", "\xED\xA0\x80", false},
       {"past U+10FFFF", "\xF4\x90\x80\x80", false},
       {"pure ASCII, the same either way", "plain text", false},
+      {"German umlauts that look like lead bytes", "\xC4pfel \xD6l", false},
+      {"a French word ending in an accent", "caf\xE9", false},
+      {"Windows-1252 quotes around an accent", "\x93\xE9t\xE9\x94", false},
+      {"Arabic", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", true},
+      {"Japanese", "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF", true},
+      {"a combining accent", "e\xCC\x81", true},
+      {"Turkish dotless i", "\xC4\xB1", true},
+      {"a long ASCII run, then UTF-8", std::string(100, 'a') + "\xC3\xA9", true},
+      {"a long ASCII run, then Windows-1252", std::string(100, 'a') + "\xE9", false},
+      {"a Chinese text cut inside its last character", "\xE4\xBD\xA0\xE5\xA5", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LooksLikeUtf8(c.bytes), c.utf8) << c.label;
@@ -72,6 +82,71 @@ TEST(CodePage, WhatTheCodePageCannotHoldIsNamedNeverReplaced) {
   // U+0080 is a C1 control with no byte of its own; a broken byte counts as U+FFFD.
   EXPECT_EQ(Utf8ToDatabaseText("\xC2\x80", k1252).unstorable, U"\u0080");
   EXPECT_EQ(Utf8ToDatabaseText("a\xFF", k1252).unstorable, U"\uFFFD");
+}
+
+constexpr CodePage kUtf8 = CodePage::Utf8;
+
+TEST(CodePage, Utf8TextIsItsOwnBytesAndItsBrokenBytesShowAsReplacements) {
+  const std::string text = "\xD0\x9F\xD1\x80\xD0\xB8 \xE6\x97\xA5 \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
+  EXPECT_EQ(DatabaseTextToUtf8(text, kUtf8), text);
+  const DatabaseText back = Utf8ToDatabaseText(text, kUtf8);
+  EXPECT_EQ(back.bytes, text);
+  EXPECT_TRUE(back.unstorable.empty());
+  // A byte that starts no character (a note cut by a tool that cut by bytes) shows as U+FFFD;
+  // typed text never holds one.
+  EXPECT_EQ(DatabaseTextToUtf8("ok\xD0", kUtf8), "ok\uFFFD");
+  EXPECT_EQ(DatabaseTextToUtf8("\xFFx\xC3\xA9", kUtf8), "\uFFFDx\u00E9");
+  EXPECT_EQ(Utf8ToDatabaseText("a\xFF", kUtf8).unstorable, U"\uFFFD");
+  EXPECT_EQ(Utf8ToDatabaseBytes("a\xFF\xC3\xA9", kUtf8), "a?\xC3\xA9");
+  EXPECT_EQ(Utf8ToDatabaseBytes("a\xC5\x82\xC3\xA9", k1252), "a?\xE9");
+}
+
+TEST(CodePage, CodePagesAreNamedAsTheCommandLineGivesThem) {
+  EXPECT_EQ(CodePageNamed("utf-8"), kUtf8);
+  EXPECT_EQ(CodePageNamed("UTF-8"), kUtf8);
+  EXPECT_EQ(CodePageNamed("Windows-1252"), k1252);
+  EXPECT_EQ(CodePageNamed("utf8"), std::nullopt);
+  EXPECT_EQ(CodePageNamed("latin1"), std::nullopt);
+  EXPECT_EQ(CodePageName(kUtf8), "UTF-8");
+  EXPECT_EQ(static_cast<int>(kUtf8), 65001);
+  EXPECT_EQ(static_cast<int>(k1252), 1252);
+}
+
+// A field cuts between two characters: in UTF-8 never inside a character's sequence.
+TEST(CodePage, AWidthCutsBetweenCharacters) {
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::size_t width;
+    std::size_t utf8_cut;
+  } cases[] = {
+      {"fits", "\xC3\xA9t\xC3\xA9", 5, 5},
+      {"ASCII", "abcdef", 4, 4},
+      {"between two letters", "ab\xC3\xA9\xC3\xA9", 4, 4},
+      {"inside a two-byte letter", "abc\xC3\xA9", 4, 3},
+      {"inside a three-byte ideograph", "a\xE6\x97\xA5", 3, 1},
+      {"after the first byte of an emoji", "\xF0\x9F\x91\x8D", 1, 0},
+      {"after the third byte of an emoji", "x\xF0\x9F\x91\x8D", 4, 1},
+      {"between an emoji and its skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 6, 4},
+      {"bytes that are no UTF-8 cut as bytes", "ab\x80\x80\x80\x80", 4, 4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CutPoint(c.bytes, c.width, kUtf8), c.utf8_cut) << c.label;
+    EXPECT_EQ(CutPoint(c.bytes, c.width, k1252), std::min(c.bytes.size(), c.width)) << c.label;
+  }
+}
+
+TEST(CodePage, WhatEachCodePageHoldsAndHowLarge) {
+  EXPECT_TRUE(CodePageCanHold(k1252, U'\u20AC'));
+  EXPECT_FALSE(CodePageCanHold(k1252, U'\u0142'));
+  for (const char32_t c : {U'\u0142', U'\u65E5', U'\U0001F44D', U'\u0080'}) {
+    EXPECT_TRUE(CodePageCanHold(kUtf8, c));
+  }
+  EXPECT_EQ(CharacterSize(k1252, U'\u00E9'), 1u);
+  EXPECT_EQ(CharacterSize(kUtf8, U'a'), 1u);
+  EXPECT_EQ(CharacterSize(kUtf8, U'\u00E9'), 2u);
+  EXPECT_EQ(CharacterSize(kUtf8, U'\u65E5'), 3u);
+  EXPECT_EQ(CharacterSize(kUtf8, U'\U0001F44D'), 4u);
 }
 
 TEST(CodePage, Utf8IsDecodedOnlyInItsShortestForm) {

@@ -84,6 +84,97 @@ TEST_F(CliTest, ShowPrintsTheNoteAsTheEditorDoes) {
   EXPECT_EQ(run.out, "Alpha\nWork\nfirst\nsecond\n\n");
 }
 
+// A UTF-8 database lists and shows as it is; its controls are escaped by their code points,
+// and a byte that is no UTF-8 by its value.
+TEST_F(CliTest, AUtf8DatabaseListsAndShowsInUtf8) {
+  const std::string unicode = folder.File("unicode.txt");
+  ASSERT_TRUE(WriteDatabase(
+      unicode,
+      TableOf({MakeNote("\u041F\u0440\u0438\u0432\u0435\u0442\t\u00E9", "\u05E9\u05DC\u05D5\u05DD",
+                        "\u65E5\u672C \U0001F44D\U0001F3FD\r\n\u009B2J\x1B ok"),
+               MakeNote("\\", "", "")}),
+      DatabaseForm::Plain, ""));
+  CliRun run = Cli({"list", unicode});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "1\t\u041F\u0440\u0438\u0432\u0435\u0442\\t\u00E9\t\u05E9\u05DC\u05D5\u05DD\t"
+            "2012-01-10 10:29:00\t1\n"
+            "2\t\\\\\t\t2012-01-10 10:29:00\t1\n");
+  run = Cli({"show", unicode, "1"});
+  EXPECT_EQ(run.out,
+            "\u041F\u0440\u0438\u0432\u0435\u0442\t\u00E9\n\u05E9\u05DC\u05D5\u05DD\n"
+            "\u65E5\u672C \U0001F44D\U0001F3FD\n\u009B2J\x1B ok\n\n");
+  out_is_terminal = true;
+  run = Cli({"show", unicode, "1"});
+  EXPECT_EQ(run.out,
+            "\u041F\u0440\u0438\u0432\u0435\u0442\t\u00E9\n\u05E9\u05DC\u05D5\u05DD\n"
+            "\u65E5\u672C \U0001F44D\U0001F3FD\n\\x9B2J\\e ok\n\n");
+  // The guess overridden: the same bytes read as Windows-1252.
+  run = Cli({"list", unicode, "--code-page", "windows-1252"});
+  EXPECT_EQ(run.out.substr(0, 6), "1\t\u00D0\u0178");
+  EXPECT_EQ(Cli({"list", unicode, "--code-page", "utf8"}).status, kCliBadArguments);
+}
+
+// A file whose bytes are UTF-8 but cut inside a character is taken for Windows-1252;
+// --code-page utf-8 reads it as what it is.
+TEST_F(CliTest, CodePageOverridesTheGuess) {
+  const std::string cut = folder.File("cut.txt");
+  WriteFileBytes(cut,
+                 "-\r\n-\r\n-\r\n-\r\n-\r\n++--;;\r\n"
+                 "\xD0\x9F\xD1\x80\xD0\xB8\r\nWork\r\n\r\n1\r\nend \xD0");
+  EXPECT_EQ(Cli({"show", cut, "1"}).out.substr(0, 13), "\u00D0\u0178\u00D1\u20AC\u00D0\u00B8");
+  EXPECT_EQ(Cli({"show", cut, "1", "--code-page", "utf-8"}).out,
+            "\u041F\u0440\u0438\nWork\nend \uFFFD\n");
+}
+
+TEST_F(CliTest, ConvertTurnsTheNotesIntoUtf8AndBack) {
+  const std::string out = folder.File("out.txt");
+  CliRun run = Cli({"convert", plain, out, "--code-page", "utf-8"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Without --to, OUT keeps the form of IN; its bytes are UTF-8 now.
+  EXPECT_NE(ReadFileBytes(out).find("Caf\xC3\xA9\tbar"), std::string::npos);
+  EXPECT_EQ(Cli({"list", out}).out, Cli({"list", plain}).out);
+  const std::string back = folder.File("back.txt");
+  ASSERT_EQ(Cli({"convert", out, back, "--code-page", "windows-1252", "--to", "plain"}).status, 0);
+  EXPECT_EQ(ReadFileBytes(back), ReadFileBytes(plain));
+  // Strong, and read back from it.
+  const std::string strong = folder.File("strong.txt");
+  run = Cli({"convert", plain, strong, "--to", "strong", "--code-page", "utf-8", "--password-file",
+             PasswordFile("pw")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Cli({"list", strong, "--password-file", PasswordFile("pw")}).out,
+            Cli({"list", plain}).out);
+
+  EXPECT_EQ(Cli({"convert", plain, out}).status, kCliBadArguments);
+  EXPECT_EQ(Cli({"convert", plain, out, "--code-page", "ascii"}).status, kCliBadArguments);
+}
+
+TEST_F(CliTest, ConvertNamesTheNotesThatWouldNoLongerFitAndWritesNothing) {
+  const std::string full = folder.File("full.txt");
+  ASSERT_TRUE(WriteDatabase(full, TableOf({MakeNote(std::string(30, '\xE9'), "Work", "")}),
+                            DatabaseForm::Plain, ""));
+  const std::string out = folder.File("out.txt");
+  const CliRun run = Cli({"convert", full, out, "--code-page", "utf-8"});
+  EXPECT_EQ(run.status, kCliFailed);
+  EXPECT_NE(run.err.find("One note does not fit as UTF-8"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("(number 1: its name would take 60 bytes of 50)"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(CliTest, ATermOfCharactersNoNoteCanHoldFindsNothing) {
+  ASSERT_TRUE(WriteDatabase(plain, TableOf({MakeNote("a?b", "", ""), MakeNote("x", "", "")}),
+                            DatabaseForm::Plain, ""));
+  EXPECT_EQ(Cli({"search", plain, "a\u0142b"}).out, "");
+  EXPECT_EQ(Cli({"search", plain, "a?b"}).out, "1\n");
+  const std::string unicode = folder.File("unicode.txt");
+  ASSERT_EQ(Cli({"convert", plain, unicode, "--code-page", "utf-8"}).status, 0);
+  ASSERT_TRUE(WriteDatabase(unicode,
+                            TableOf({MakeNote("a\u0142b", "", ""), MakeNote("\u0436", "", "")}),
+                            DatabaseForm::Plain, ""));
+  EXPECT_EQ(Cli({"search", unicode, "a\u0142b"}).out, "1\n");
+  EXPECT_EQ(Cli({"search", unicode, "\u0436", "--case-sensitive"}).out, "2\n");
+}
+
 TEST_F(CliTest, EncryptedDatabaseTakesThePasswordFromAFileOrStandardInput) {
   const std::string password_file = PasswordFile("s\xC3\xA9same");  // UTF-8 on disk
   EXPECT_EQ(Cli({"list", encrypted, "--password-file", password_file}).out,

@@ -137,7 +137,9 @@ class SearchUiTest : public QObject {
   }
 
   void aTermWithACharacterNoNoteCanHoldFindsNothing() {
-    EnterInSearchBox(QString::fromUtf8("\u03A9"));  // would read "?" in Windows-1252
+    // Not even a note holding "?", which the term would read in Windows-1252.
+    m_app->database().Notes.Assign(1, NoteField::Text, "what?");
+    EnterInSearchBox(QString::fromUtf8("\u03A9"));
     QCOMPARE(m_app->ListedNames(), QStringList());
     QCOMPARE(m_app->window->StatusText(),
              QString::fromUtf8("Matching Notes:  0  (no note can hold \"\u03A9\")"));

@@ -1,0 +1,68 @@
+#include "base/unicode_text.h"
+
+#include <gtest/gtest.h>
+
+namespace vellumkit {
+namespace {
+
+// Texts that must compare alike without regard to case, and texts that must not.
+TEST(UnicodeText, FoldsCaseFullyAndComposes) {
+  const struct {
+    const char* label;
+    std::string a;
+    std::string b;
+    bool alike;
+  } cases[] = {
+      {"ASCII", "Report", "rEPORT", true},
+      {"sharp s folds to ss", "STRASSE", "stra\u00DFe", true},
+      {"a decomposed e acute and a composed one", "Caf\u0065\u0301", "CAF\u00C9", true},
+      {"Greek final sigma", "\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2", true},
+      {"Greek with tonos", "\u0386\u0398\u0397\u039D\u0391", "\u03AC\u03B8\u03B7\u03BD\u03B1",
+       true},
+      {"Cyrillic", "\u041F\u0420\u0418\u0412\u0415\u0422", "\u043F\u0440\u0438\u0432\u0435\u0442",
+       true},
+      {"Cyrillic short i, composed and decomposed", "\u0419", "\u0438\u0306", true},
+      {"Turkish dotless i is its own letter", "\u0131", "i", false},
+      {"capital I folds to i, not to dotless i", "I", "\u0131", false},
+      {"capital I with dot folds to i and a dot above", "\u0130", "i\u0307", true},
+      {"Hebrew has no case", "\u05E9\u05DC\u05D5\u05DD", "\u05E9\u05DC\u05D5\u05DD", true},
+      {"Arabic has no case", "\u0645\u0631\u062D\u0628\u0627", "\u0645\u0631\u062D\u0628\u0627",
+       true},
+      {"different ideographs", "\u65E5\u672C", "\u4E2D\u6587", false},
+      {"emoji with a skin tone keep it", "\U0001F44D\U0001F3FD", "\U0001F44D", false},
+      {"Deseret, a cased script past the BMP", "\U00010400", "\U00010428", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FoldCaseUtf8(c.a) == FoldCaseUtf8(c.b), c.alike) << c.label;
+  }
+  EXPECT_EQ(FoldCaseUtf8("STRASSE"), "strasse");
+  EXPECT_EQ(FoldCaseUtf8("Stra\u00DFe"), "strasse");
+  EXPECT_EQ(FoldCaseUtf8("E\u0301T\u00C9"), "\u00E9t\u00E9");
+  EXPECT_EQ(FoldCaseUtf8("\U0001F44D\U0001F3FD ok"), "\U0001F44D\U0001F3FD ok");
+  // A byte that starts no character folds to U+FFFD, whatever else the text holds.
+  EXPECT_EQ(FoldCaseUtf8("A\xFF\u00C9"), "a\uFFFD\u00E9");
+  EXPECT_EQ(FoldCaseUtf8(""), "");
+}
+
+TEST(UnicodeText, ComposesToNfc) {
+  EXPECT_EQ(NfcUtf8("e\u0301"), "\u00E9");
+  EXPECT_EQ(NfcUtf8("\u0438\u0306"), "\u0439");
+  EXPECT_EQ(NfcUtf8("plain"), "plain");
+  // Hangul syllables compose from their letters.
+  EXPECT_EQ(NfcUtf8("\u1100\u1161"), "\uAC00");
+}
+
+TEST(UnicodeText, WordsAreLettersDigitsAndTheirMarks) {
+  for (const char32_t c : {U'a', U'Z', U'7', U'\u00E9', U'\u0436', U'\u03A9', U'\u05E9',
+                           U'\u0645', U'\u65E5', U'\u3053', U'\u0131', U'\u0663', U'\u0301',
+                           U'\u064E', U'\U00010400'}) {
+    EXPECT_TRUE(IsUnicodeWordCharacter(c)) << std::hex << static_cast<unsigned>(c);
+  }
+  for (const char32_t c : {U' ', U'-', U'_', U'.', U'\u00A0', U'\u3002', U'\u060C', U'\u05BE',
+                           U'\U0001F44D', U'\U0001F3FD', U'\u200D', U'\t'}) {
+    EXPECT_FALSE(IsUnicodeWordCharacter(c)) << std::hex << static_cast<unsigned>(c);
+  }
+}
+
+}  // namespace
+}  // namespace vellumkit
