@@ -46,7 +46,7 @@ PrintOutcome QtPrinter::PrintFirstPage(std::string_view text, CodePage code_page
   int baseline = metrics.ascent();
   // A right-to-left line (Hebrew, Arabic) starts at the right margin, as the editor shows it;
   // whatever runs past the page is cut at the other side, as on paper.
-  QTextOption right_to_left(Qt::AlignRight | Qt::AlignTop);
+  QTextOption right_to_left(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
   right_to_left.setTextDirection(Qt::RightToLeft);
   right_to_left.setWrapMode(QTextOption::NoWrap);
   for (const std::string& line : FirstPageLines(text, page.height(), spacing)) {

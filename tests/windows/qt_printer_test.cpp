@@ -100,6 +100,70 @@ class QtPrinterTest : public QObject {
     QVERIFY2(qAbs(lines[0].top - (printable.top() + 2 * spacing)) < 0.5,
              qPrintable(QString::number(lines[0].top)));
   }
+
+  // Every script comes back from the page: the print font has none of them but Latin and
+  // Cyrillic, and the system's fonts stand in for the rest. A right-to-left line stands at the
+  // right margin, as the editor shows it.
+  void printsEveryScriptWithTheFontsThatHaveIt() {
+    const TempFolder folder;
+    const QString pdf = QString::fromStdString(folder.File("scripts.pdf"));
+    const struct {
+      QString text;
+      bool right_to_left;
+    } lines[] = {
+        {QString::fromUtf8("\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440"), false},
+        {QString::fromUtf8("\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1"), false},
+        {QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), true},
+        {QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627 \u0628\u0643"), true},
+        {QString::fromUtf8("\u4F60\u597D\u4E16\u754C"), false},
+        {QString::fromUtf8("\u3053\u3093\u306B\u3061\u306F \u65E5\u672C"), false},
+        {QString::fromUtf8("Cafe\u0301 \u0131\u0130"), false},
+    };
+    QStringList text;
+    for (const auto& line : lines) text << line.text;
+    QCOMPARE(QtPrinter(pdf).PrintFirstPage(text.join("\r\n").toStdString(), CodePage::Utf8),
+             PrintOutcome::kPrinted);
+    // pdftotext gives Arabic in the presentation forms of its letters, which NFKC undoes,
+    // and marks the right-to-left lines with embedding controls.
+    QProcess pdftotext;
+    pdftotext.start(QStandardPaths::findExecutable("pdftotext"), {pdf, "-"});
+    QVERIFY(pdftotext.waitForFinished() && pdftotext.exitCode() == 0);
+    QStringList read = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                           .remove(QChar(0x202B))
+                           .remove(QChar(0x202C))
+                           .normalized(QString::NormalizationForm_KC)
+                           .split('\n');
+    // Lines of either direction stand in separate blocks for pdftotext: they are placed by
+    // their height on the page.
+    QList<PrintedLine> placed = ReadLines(pdf);
+    std::sort(placed.begin(), placed.end(),
+              [](const PrintedLine& a, const PrintedLine& b) { return a.top < b.top; });
+    QPrinter page(QPrinter::HighResolution);
+    page.setOutputFormat(QPrinter::PdfFormat);
+    const QRectF printable = page.pageLayout().paintRect(QPageLayout::Point);
+    QCOMPARE(placed.size(), qsizetype(std::size(lines)));
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+      const auto& line = lines[i];
+      QVERIFY2(read.contains(line.text.normalized(QString::NormalizationForm_KC)),
+               qPrintable(line.text));
+      QCOMPARE(qAbs(placed[i].right - printable.right()) < 2, line.right_to_left);
+    }
+  }
+
+  // An emoji comes out in a font that has it; what pdftotext cannot give back (the PDF writer
+  // maps no character past U+FFFF back to its glyph) shows on the rendered page.
+  void printsAnEmojiInAFontThatHasIt() {
+    const TempFolder folder;
+    const QString pdf = QString::fromStdString(folder.File("emoji.pdf"));
+    QCOMPARE(QtPrinter(pdf).PrintFirstPage("\U0001F44D\U0001F3FD", CodePage::Utf8),
+             PrintOutcome::kPrinted);
+    QProcess fonts;
+    fonts.start(QStandardPaths::findExecutable("pdffonts"), {pdf});
+    QVERIFY(fonts.waitForFinished() && fonts.exitCode() == 0);
+    const QString listed = QString::fromUtf8(fonts.readAllStandardOutput());
+    QVERIFY2(listed.count("TrueType") >= 1 && !listed.contains(QFontInfo(PrintFont()).family()),
+             qPrintable(listed));
+  }
 };
 
 }  // namespace vellumkit
