@@ -53,9 +53,9 @@ TEST(UnicodeText, ComposesToNfc) {
 }
 
 TEST(UnicodeText, WordsAreLettersDigitsAndTheirMarks) {
-  for (const char32_t c : {U'a', U'Z', U'7', U'\u00E9', U'\u0436', U'\u03A9', U'\u05E9',
-                           U'\u0645', U'\u65E5', U'\u3053', U'\u0131', U'\u0663', U'\u0301',
-                           U'\u064E', U'\U00010400'}) {
+  for (const char32_t c :
+       {U'a', U'Z', U'7', U'\u00E9', U'\u0436', U'\u03A9', U'\u05E9', U'\u0645', U'\u65E5',
+        U'\u3053', U'\u0131', U'\u0663', U'\u0301', U'\u064E', U'\U00010400'}) {
     EXPECT_TRUE(IsUnicodeWordCharacter(c)) << std::hex << static_cast<unsigned>(c);
   }
   for (const char32_t c : {U' ', U'-', U'_', U'.', U'\u00A0', U'\u3002', U'\u060C', U'\u05BE',

@@ -75,6 +75,22 @@ TEST(AllEvents, EveryClickFlipsTheOneDirectionAndSortsIgnoringCase) {
             (std::vector<std::string>{"12-30-1990", "06-15-1950", "01-02-2000", "01-02-1999"}));
 }
 
+// The rows of a UTF-8 database sort as Unicode folds their text, in the order of the code
+// points: ß with ss, a decomposed é with a composed one, Cyrillic in any case.
+TEST(AllEvents, Utf8RowsSortAsUnicodeFoldsThem) {
+  std::vector<EventRow> rows = {{"\u0411\u043E\u0440\u0438\u0441", "", "", 1},
+                                {"stra\u00DFe", "", "", 2},
+                                {"\u0430\u043D\u043D\u0430", "", "", 3},
+                                {"STRASSE", "", "", 4},
+                                {"Cafe\u0301", "", "", 5},
+                                {"caf\u00E9", "", "", 6}};
+  EventSort sort;
+  sort.ColumnClicked(rows, EventColumn::Name, CodePage::Utf8);
+  std::vector<std::size_t> order;
+  for (const EventRow& row : rows) order.push_back(row.pos);
+  EXPECT_EQ(order, (std::vector<std::size_t>{5, 6, 2, 4, 3, 1}));
+}
+
 TEST(AllEvents, RowsThatCompareEqualKeepTheirOrderInBothDirections) {
   // Enough rows that a sort which is not stable would move some of them.
   Rows rows;

@@ -122,11 +122,10 @@ TEST(NoteRecoding, TurningANoteTableUtf8WritesEveryFieldAnew) {
 
 TEST(NoteRecoding, NotesThatWouldNoLongerFitAreNamedAndNothingChanges) {
   const std::string accents(50, '\xE9');  // 50 bytes, 100 in UTF-8
-  NotesTable table =
-      TableOf({MakeNote("one", "Work", "1"), MakeNote(accents, "Home", "2"),
-               MakeNote("long text", "Work", std::string(4999, 'x') + "\xE9"),
-               MakeNote("fine", "Caf\xE9", ""), MakeNote("more", accents, ""),
-               MakeNote("and more", accents, "")});
+  NotesTable table = TableOf({MakeNote("one", "Work", "1"), MakeNote(accents, "Home", "2"),
+                              MakeNote("long text", "Work", std::string(4999, 'x') + "\xE9"),
+                              MakeNote("fine", "Caf\xE9", ""), MakeNote("more", accents, ""),
+                              MakeNote("and more", accents, "")});
   const NotesTable before = table;
   std::string accents_utf8;
   for (int i = 0; i < 50; ++i) accents_utf8 += "\u00E9";

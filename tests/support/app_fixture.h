@@ -2,8 +2,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <QTableView>
+#include <QTextBlock>
 #include <functional>
 #include <memory>
 
@@ -70,6 +73,21 @@ class AppFixture {
 
   // The open database, which the main window owns.
   Database& database() const { return window->database; }
+
+  // Types `text` at the end of line `line` of the editor, each character as a key that types
+  // it, whether a keyboard has it or not.
+  void TypeInEditor(int line, const QString& text) {
+    QPlainTextEdit* editor = window->controls.editor;
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
+    QTextCursor cursor(editor->document()->findBlockByLineNumber(line));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor->setTextCursor(cursor);
+    for (const char32_t c : text.toStdU32String()) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
+      QApplication::sendEvent(editor, &press);
+    }
+  }
 
   TempFolder folder;
   ScriptedDesktop desktop;

@@ -105,19 +105,7 @@ class NavigationTest : public QObject {
     C().tree->setFocus();
     C().tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
   }
-  void TypeInEditor(int line, const QString& text) {
-    QApplication::setActiveWindow(m_app->window.get());
-    C().editor->setFocus();
-    QTextCursor cursor(C().editor->document()->findBlockByLineNumber(line));
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    C().editor->setTextCursor(cursor);
-    // Each character as a key that types it, whether a keyboard has it or not.
-    for (uint c : text.toUcs4()) {
-      const QString typed = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
-      QApplication::sendEvent(C().editor, &press);
-    }
-  }
+  void TypeInEditor(int line, const QString& text) { m_app->TypeInEditor(line, text); }
 
  private slots:
   void init() { StartWith(FiveNotes()); }

@@ -8,12 +8,14 @@
 
 #include "base/windows1252.h"
 #include "support/notes.h"
+#include "support/script_samples.h"
 #include "views/category_groups.h"
 
 namespace vellumkit {
 namespace {
 
 using testing::MakeNote;
+using testing::ScriptSamples;
 using testing::TableOf;
 
 std::vector<std::string> Names(const NotesTable& table) {
@@ -31,6 +33,30 @@ TEST(NoteOrder, ComparesWholeLowerCaseNames) {
   EXPECT_EQ(Names(table), (std::vector<std::string>{"ab\t", "ab", "AB", "ab1"}));
   SortNotesByName(table, true, 0);
   EXPECT_EQ(Names(table), (std::vector<std::string>{"ab1", "ab", "AB", "ab\t"}));
+}
+
+// A UTF-8 database sorts its names by Unicode's case folding, in NFC, in the order of their
+// code points; equal names keep their order.
+TEST(NoteOrder, Utf8NamesSortFoldedInTheOrderOfTheirCodePoints) {
+  for (const auto& sample : ScriptSamples()) {
+    const std::vector<std::string>& names = sample.sorted_names;
+    NotesTable table = TableOf(
+        {MakeNote(names[2], "", "1"), MakeNote(names[0], "", "2"), MakeNote(names[1], "", "3")});
+    table.SetTextCodePage(CodePage::Utf8);
+    SortNotesByName(table, false, 0);
+    EXPECT_EQ(Names(table), names) << sample.label;
+    SortNotesByName(table, true, 0);
+    EXPECT_EQ(Names(table), (std::vector<std::string>{names[2], names[1], names[0]}))
+        << sample.label;
+  }
+  // "STRASSE" and "straße" fold alike and keep their order; a name longer once folded is
+  // filled with spaces like any other.
+  NotesTable table = TableOf({MakeNote("stra\u00DFe", "", "1"), MakeNote("STRASSE", "", "2"),
+                              MakeNote("strass", "", "3"), MakeNote("strasse\t", "", "4")});
+  table.SetTextCodePage(CodePage::Utf8);
+  SortNotesByName(table, false, 0);
+  EXPECT_EQ(Names(table),
+            (std::vector<std::string>{"strass", "strasse\t", "stra\u00DFe", "STRASSE"}));
 }
 
 TEST(NoteOrder, SortMovesRecordsAndFollowsTheCurrentNote) {
@@ -96,6 +122,21 @@ TEST(CategoryGroups, OneGroupPerCategoryInAnyCase) {
   EXPECT_EQ(groups[4].text, "Work");
   EXPECT_EQ(groups[4].rows, (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(groups[0].rows, (std::vector<int>{4}));
+}
+
+TEST(CategoryGroups, Utf8CategoriesGroupAsUnicodeFoldsThem) {
+  NotesTable table = TableOf(
+      {MakeNote("1", "\u0420\u0430\u0431\u043E\u0442\u0430", ""), MakeNote("2", "STRASSE", ""),
+       MakeNote("3", "\u0440\u0430\u0431\u043E\u0442\u0430", ""), MakeNote("4", "stra\u00DFe", ""),
+       MakeNote("5", "Cafe\u0301", ""), MakeNote("6", "CAF\u00C9", "")});
+  table.SetTextCodePage(CodePage::Utf8);
+  const auto groups = GroupByCategory(table, {1, 2, 3, 4, 5, 6});
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[0].text, "Cafe\u0301");
+  EXPECT_EQ(groups[0].rows, (std::vector<int>{5, 6}));
+  EXPECT_EQ(groups[1].text, "STRASSE");
+  EXPECT_EQ(groups[1].rows, (std::vector<int>{2, 4}));
+  EXPECT_EQ(groups[2].rows, (std::vector<int>{1, 3}));
 }
 
 }  // namespace
