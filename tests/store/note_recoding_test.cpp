@@ -58,9 +58,9 @@ TEST(NoteRecoding, EveryFormReadsBackInTheCodePageItsNotesAreIn) {
       ASSERT_TRUE(WriteDatabase(path, *table, form, "k"));
       auto read = ReadDatabase(path, form, "k");
       ASSERT_TRUE(read);
-      EXPECT_EQ(read.Value().TextCodePage(), table->TextCodePage()) << static_cast<int>(form);
+      EXPECT_EQ(read.Value().notes.TextCodePage(), table->TextCodePage()) << static_cast<int>(form);
       for (const NoteField field : {NoteField::Name, NoteField::Category, NoteField::Text}) {
-        EXPECT_EQ(read.Value().Stored(1, field), table->Stored(1, field));
+        EXPECT_EQ(read.Value().notes.Stored(1, field), table->Stored(1, field));
       }
     }
   }

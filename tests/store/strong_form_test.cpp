@@ -515,7 +515,8 @@ TEST(StrongForm, HeaderRewrittenOnPurposeNeverOpens) {
       std::string::npos);
 }
 
-// Every database so far is Windows-1252; a file that names UTF-8 opens, and says so.
+// A file names its notes' code page in its authenticated header, and the load gives it to the
+// notes.
 TEST(StrongForm, TheCodePageOfTheHeaderComesWithTheNotes) {
   const NotesTable table = TableOf({MakeNote("Caf\xC3\xA9", "Work", "text")});
   for (const auto& [number, code_page] :
@@ -527,6 +528,18 @@ TEST(StrongForm, TheCodePageOfTheHeaderComesWithTheNotes) {
     ASSERT_TRUE(loaded) << number << ": " << loaded.GetError().message;
     EXPECT_EQ(loaded.Value().notes.TextCodePage(), code_page) << number;
     EXPECT_EQ(ImageOf(loaded.Value().notes), ImageOf(table)) << number;
+  }
+  // A save writes the table's code page there.
+  for (const CodePage code_page : {CodePage::Windows1252, CodePage::Utf8}) {
+    NotesTable saved = table;
+    saved.SetTextCodePage(code_page);
+    const std::string file = FormatStrongDatabase(saved, TestKey());
+    const auto number = static_cast<std::uint16_t>(code_page);
+    EXPECT_EQ(file.substr(39, 2),
+              std::string({static_cast<char>(number & 0xFF), static_cast<char>(number >> 8)}));
+    auto loaded = DecodeStrongDatabase(file, KnownKey(TestKey()));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded.Value().notes.TextCodePage(), code_page);
   }
 }
 
