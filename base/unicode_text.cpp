@@ -4,6 +4,14 @@
 #include <unicode/casemap.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "base/code_page.h"
 #include "base/utf8.h"
@@ -40,11 +48,9 @@ void Normalize(const icu::Normalizer2* (*instance)(UErrorCode&), icu::StringPiec
   if (U_SUCCESS(status)) normalizer->normalizeUTF8(0, text, sink, nullptr, status);
 }
 
-}  // namespace
-
-std::string FoldCaseUtf8(std::string_view utf8) {
-  if (IsAscii(utf8)) return AsciiLowerCase(utf8);
-  // Folded from the decomposed form, so that a letter folds alike however it was composed.
+// The fold of a text through ICU: from the decomposed form, so that a letter folds alike
+// however it was composed, to NFC.
+std::string FoldWithIcu(std::string_view utf8) {
   const std::string decomposed =
       Transformed(utf8, [](icu::StringPiece text, icu::ByteSink& sink, UErrorCode& status) {
         Normalize(icu::Normalizer2::getNFDInstance, text, sink, status);
@@ -53,7 +59,141 @@ std::string FoldCaseUtf8(std::string_view utf8) {
       Transformed(decomposed, [](icu::StringPiece text, icu::ByteSink& sink, UErrorCode& status) {
         icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, text, sink, nullptr, status);
       });
-  return NfcUtf8(folded);
+  return Transformed(folded, [](icu::StringPiece text, icu::ByteSink& sink, UErrorCode& status) {
+    Normalize(icu::Normalizer2::getNFCInstance, text, sink, status);
+  });
+}
+
+constexpr char32_t kPlanes = 0x110000;
+constexpr char32_t kBasicPlane = 0x10000;
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+std::string Utf8Of(char32_t c) {
+  std::string bytes;
+  AppendUtf8(bytes, c);
+  return bytes;
+}
+
+// Whether the character neither combines with the one before it nor may compose with it.
+bool StandsOnItsOwn(char32_t c) {
+  const auto code = static_cast<UChar32>(c);
+  return u_getCombiningClass(code) == 0 &&
+         u_getIntPropertyValue(code, UCHAR_NFC_QUICK_CHECK) == UNORM_YES;
+}
+
+// The fold of every character of the basic plane, taken from ICU once; the characters beyond
+// it that change when folded (a few scripts of the supplementary planes) are looked up the
+// same way as they come.
+class FoldTable {
+ public:
+  static const FoldTable& Get() {
+    static const FoldTable table;
+    return table;
+  }
+
+  void Append(std::string& out, char32_t c) const {
+    if (c < kBasicPlane) {
+      out.append(m_bytes, m_start[c], m_start[c + 1] - m_start[c]);
+    } else if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEFOLDED)) {
+      out += FoldWithIcu(Utf8Of(c));
+    } else {
+      AppendUtf8(out, c);
+    }
+  }
+  bool OnItsOwn(char32_t c) const { return c < kBasicPlane ? m_alone[c] : StandsOnItsOwn(c); }
+
+  const std::vector<char32_t>& FoldingTo(char32_t folded) const {
+    std::call_once(m_reverse_made, [this] { MakeReverse(); });
+    static const std::vector<char32_t> kNone;
+    const auto found = m_reverse.find(folded);
+    return found == m_reverse.end() ? kNone : found->second;
+  }
+
+ private:
+  FoldTable() : m_start(kBasicPlane + 1), m_alone(kBasicPlane) {
+    for (char32_t c = 0; c < kBasicPlane; ++c) {
+      m_start[c] = static_cast<std::uint32_t>(m_bytes.size());
+      if (IsSurrogate(c)) continue;
+      const std::string bytes = Utf8Of(c);
+      m_bytes += u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEFOLDED) ||
+                         !StandsOnItsOwn(c)
+                     ? FoldWithIcu(bytes)
+                     : bytes;
+      m_alone[c] = StandsOnItsOwn(c);
+    }
+    m_start[kBasicPlane] = static_cast<std::uint32_t>(m_bytes.size());
+  }
+
+  // Every character, and the first character of its decomposition, filed under the first
+  // character of its fold.
+  void MakeReverse() const {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    const auto file = [&](char32_t c, char32_t under) {
+      std::vector<char32_t>& list = m_reverse[under];
+      if (list.empty() || list.back() != c) list.push_back(c);
+    };
+    std::string folded;
+    for (char32_t c = 0; c < kPlanes; ++c) {
+      if (IsSurrogate(c)) continue;
+      if (c >= kBasicPlane &&
+          !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEMAPPED)) {
+        continue;  // a character beyond the basic plane that has no case
+      }
+      folded.clear();
+      Append(folded, c);
+      const auto first = DecodeUtf8At(folded, 0);
+      if (!first) continue;
+      file(c, first->code_point);
+      // A letter written as its base and a combining mark starts with the base.
+      UChar decomposition[8];
+      const int32_t length =
+          nfd ? unorm2_getDecomposition(nfd, static_cast<UChar32>(c), decomposition, 8, &status)
+              : -1;
+      if (length > 0 && U_SUCCESS(status)) {
+        UChar32 base;
+        int32_t at = 0;
+        U16_NEXT(decomposition, at, length, base);
+        const std::vector<char32_t> variants = m_reverse[static_cast<char32_t>(base)];
+        for (const char32_t variant : variants) {
+          if (variant != c) file(variant, first->code_point);
+        }
+      }
+      status = U_ZERO_ERROR;
+    }
+  }
+
+  std::vector<std::uint32_t> m_start;
+  std::string m_bytes;
+  std::vector<bool> m_alone;
+  mutable std::once_flag m_reverse_made;
+  mutable std::unordered_map<char32_t, std::vector<char32_t>> m_reverse;
+};
+
+}  // namespace
+
+std::string FoldCaseUtf8(std::string_view utf8) {
+  if (IsAscii(utf8)) return AsciiLowerCase(utf8);
+  const FoldTable& table = FoldTable::Get();
+  std::string folded;
+  folded.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = DecodeUtf8At(utf8, i);
+    // A combining mark, or a byte of no character: ICU folds the whole text.
+    if (!c || !table.OnItsOwn(c->code_point)) return FoldWithIcu(utf8);
+    table.Append(folded, c->code_point);
+    i += c->length;
+  }
+  return folded;
+}
+
+void AppendFoldedCharacter(std::string& out, char32_t c) { FoldTable::Get().Append(out, c); }
+
+bool FoldsOnItsOwn(char32_t c) { return FoldTable::Get().OnItsOwn(c); }
+
+const std::vector<char32_t>& CharactersFoldingTo(char32_t folded) {
+  return FoldTable::Get().FoldingTo(folded);
 }
 
 std::string NfcUtf8(std::string_view utf8) {

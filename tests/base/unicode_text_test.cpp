@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/utf8.h"
+
 namespace vellumkit {
 namespace {
 
@@ -42,6 +46,61 @@ TEST(UnicodeText, FoldsCaseFullyAndComposes) {
   // A byte that starts no character folds to U+FFFD, whatever else the text holds.
   EXPECT_EQ(FoldCaseUtf8("A\xFF\u00C9"), "a\uFFFD\u00E9");
   EXPECT_EQ(FoldCaseUtf8(""), "");
+}
+
+// The fold of a text one character at a time is the fold of the whole, wherever no
+// character combines with the one before it.
+TEST(UnicodeText, CharactersFoldOnTheirOwnAsTheWholeTextFolds) {
+  for (const std::string text :
+       {"\u041F\u0420\u0418\u0412\u0415\u0422 \u039F\u0394\u039F\u03A3 Stra\u00DFe",
+        "\u0130stanbul \u0131\u0130I \u00C9T\u00C9 \U00010400\U0001F44D\U0001F3FD",
+        "\u1E9E \uFB06 \u0390 \u01C5"}) {
+    std::string one_by_one;
+    for (std::size_t i = 0; i < text.size();) {
+      const auto c = DecodeUtf8At(text, i);
+      ASSERT_TRUE(c);
+      EXPECT_TRUE(FoldsOnItsOwn(c->code_point));
+      AppendFoldedCharacter(one_by_one, c->code_point);
+      i += c->length;
+    }
+    EXPECT_EQ(one_by_one, FoldCaseUtf8(text));
+  }
+  EXPECT_FALSE(FoldsOnItsOwn(U'\u0301'));  // an accent typed apart
+  EXPECT_FALSE(FoldsOnItsOwn(U'\u3099'));  // the Japanese voicing mark
+  EXPECT_FALSE(FoldsOnItsOwn(U'\u212A'));  // the Kelvin sign, which NFC makes a K
+}
+
+TEST(UnicodeText, FindsTheCharactersThatFoldToOne) {
+  const struct {
+    char32_t folded;
+    std::u32string holds;
+    std::u32string lacks;
+  } cases[] = {
+      {U's', U"sS\u017F\u00DF\u1E9E\uFB06", U"t"},
+      {U'k', U"kK\u212A", U"q"},
+      // A term that starts with é stands in "é" and in "e" and a combining accent; one that
+      // starts with e never stands in a composed "é".
+      {U'\u00E9', U"\u00E9\u00C9eE", U"\u00EA"},
+      {U'e', U"eE", U"\u00E9\u00C9f"},
+      {U'\u043F', U"\u043F\u041F", U"\u0440"},
+      {U'\u03C3', U"\u03C3\u03A3\u03C2", U"\u03C4"},
+      {U'i', U"iI\u0130", U"\u0131"},
+      {U'\U00010428', U"\U00010428\U00010400", U""},
+  };
+  for (const auto& c : cases) {
+    const std::vector<char32_t>& found = CharactersFoldingTo(c.folded);
+    const auto holds = [&](char32_t x) {
+      return std::find(found.begin(), found.end(), x) != found.end();
+    };
+    for (const char32_t x : c.holds) {
+      EXPECT_TRUE(holds(x)) << std::hex << static_cast<unsigned>(c.folded) << " "
+                            << static_cast<unsigned>(x);
+    }
+    for (const char32_t x : c.lacks) {
+      EXPECT_FALSE(holds(x)) << std::hex << static_cast<unsigned>(c.folded) << " "
+                             << static_cast<unsigned>(x);
+    }
+  }
 }
 
 TEST(UnicodeText, ComposesToNfc) {
