@@ -1,7 +1,7 @@
 #include "cli/terminal_text.h"
 
-#include "base/utf8.h"
 #include "base/code_page.h"
+#include "base/utf8.h"
 #include "events/text_pieces.h"
 
 namespace vellumkit {
@@ -89,8 +89,8 @@ namespace {
 // The five Windows-1252 bytes that stand for no character become the C1 controls of their
 // value, and are escaped as those; a UTF-8 byte that starts no character is escaped itself.
 std::string EscapedText(std::string_view text, CodePage code_page, Kept kept) {
-  return Escaped(code_page == CodePage::Utf8 ? std::string(text) : DatabaseTextToUtf8(text, code_page),
-                 kept);
+  return Escaped(
+      code_page == CodePage::Utf8 ? std::string(text) : DatabaseTextToUtf8(text, code_page), kept);
 }
 
 }  // namespace
