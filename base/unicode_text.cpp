@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/code_page.h"
 #include "base/utf8.h"
@@ -92,6 +93,14 @@ class FoldTable {
     return table;
   }
 
+  std::string_view Of(char32_t c) const {
+    if (c < kBasicPlane) return {m_bytes.data() + m_start[c], m_start[c + 1] - m_start[c]};
+    thread_local std::string beyond;
+    beyond.clear();
+    Append(beyond, c);
+    return beyond;
+  }
+
   void Append(std::string& out, char32_t c) const {
     if (c < kBasicPlane) {
       out.append(m_bytes, m_start[c], m_start[c + 1] - m_start[c]);
@@ -103,6 +112,35 @@ class FoldTable {
   }
   bool OnItsOwn(char32_t c) const { return c < kBasicPlane ? m_alone[c] : StandsOnItsOwn(c); }
 
+  bool Simple(char32_t c) const {
+    if (c >= kBasicPlane) {
+      std::string fold;
+      Append(fold, c);
+      return OnItsOwn(c) && fold.size() == 4 && DecodeUtf8At(fold, 0)->length == 4;
+    }
+    return m_simple[c];
+  }
+
+  bool AloneInText(char32_t folded) const {
+    std::call_once(m_reverse_made, [this] { MakeReverse(); });
+    if (!OnItsOwn(folded) || m_inside_folds.count(folded) != 0) return false;
+    const std::string own = Utf8Of(folded);
+    std::string fold;
+    for (const char32_t c : FoldingTo(folded)) {
+      fold.clear();
+      Append(fold, c);
+      if (fold != own || Utf8Of(c).size() != own.size() || !OnItsOwn(c)) return false;
+    }
+    return true;
+  }
+
+  const std::vector<char32_t>& OtherForms(char32_t folded) const {
+    std::call_once(m_reverse_made, [this] { MakeReverse(); });
+    static const std::vector<char32_t> kNone;
+    const auto found = m_other.find(folded);
+    return found == m_other.end() ? kNone : found->second;
+  }
+
   const std::vector<char32_t>& FoldingTo(char32_t folded) const {
     std::call_once(m_reverse_made, [this] { MakeReverse(); });
     static const std::vector<char32_t> kNone;
@@ -111,7 +149,7 @@ class FoldTable {
   }
 
  private:
-  FoldTable() : m_start(kBasicPlane + 1), m_alone(kBasicPlane) {
+  FoldTable() : m_start(kBasicPlane + 1), m_alone(kBasicPlane), m_simple(kBasicPlane) {
     for (char32_t c = 0; c < kBasicPlane; ++c) {
       m_start[c] = static_cast<std::uint32_t>(m_bytes.size());
       if (IsSurrogate(c)) continue;
@@ -123,6 +161,13 @@ class FoldTable {
       m_alone[c] = StandsOnItsOwn(c);
     }
     m_start[kBasicPlane] = static_cast<std::uint32_t>(m_bytes.size());
+    for (char32_t c = 0; c < kBasicPlane; ++c) {
+      const std::size_t size = m_start[c + 1] - m_start[c];
+      const std::string_view fold(m_bytes.data() + m_start[c], size);
+      const auto first = fold.empty() ? std::nullopt : DecodeUtf8At(fold, 0);
+      m_simple[c] = !IsSurrogate(c) && m_alone[c] && first && first->length == size &&
+                    size == Utf8Of(c).size();
+    }
   }
 
   // Every character, and the first character of its decomposition, filed under the first
@@ -146,6 +191,23 @@ class FoldTable {
       const auto first = DecodeUtf8At(folded, 0);
       if (!first) continue;
       file(c, first->code_point);
+      // The characters after the first of a fold of several, which a term may find there.
+      for (std::size_t at = first->length; at < folded.size();) {
+        const auto next = DecodeUtf8At(folded, at);
+        if (!next) break;
+        m_inside_folds.insert(next->code_point);
+        at += next->length;
+      }
+      // A character that does not fold to one of its own length stands in a text for every
+      // character of its fold otherwise than as their forms.
+      if (!Simple(c)) {
+        for (std::size_t at = 0; at < folded.size();) {
+          const auto next = DecodeUtf8At(folded, at);
+          if (!next) break;
+          m_other[next->code_point].push_back(c);
+          at += next->length;
+        }
+      }
       // A letter written as its base and a combining mark starts with the base.
       UChar decomposition[8];
       const int32_t length =
@@ -159,6 +221,12 @@ class FoldTable {
         for (const char32_t variant : variants) {
           if (variant != c) file(variant, first->code_point);
         }
+        // Written as its parts, the letter stands in a text with its marks.
+        while (at < length) {
+          UChar32 mark;
+          U16_NEXT(decomposition, at, length, mark);
+          m_other[first->code_point].push_back(static_cast<char32_t>(mark));
+        }
       }
       status = U_ZERO_ERROR;
     }
@@ -167,8 +235,11 @@ class FoldTable {
   std::vector<std::uint32_t> m_start;
   std::string m_bytes;
   std::vector<bool> m_alone;
+  std::vector<bool> m_simple;
   mutable std::once_flag m_reverse_made;
   mutable std::unordered_map<char32_t, std::vector<char32_t>> m_reverse;
+  mutable std::unordered_set<char32_t> m_inside_folds;
+  mutable std::unordered_map<char32_t, std::vector<char32_t>> m_other;
 };
 
 }  // namespace
@@ -191,6 +262,24 @@ std::string FoldCaseUtf8(std::string_view utf8) {
 void AppendFoldedCharacter(std::string& out, char32_t c) { FoldTable::Get().Append(out, c); }
 
 bool FoldsOnItsOwn(char32_t c) { return FoldTable::Get().OnItsOwn(c); }
+
+std::string_view FoldedCharacter(char32_t c) { return FoldTable::Get().Of(c); }
+
+bool IsSimpleCharacter(char32_t c) { return FoldTable::Get().Simple(c); }
+
+bool HasDecomposition(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+  UChar parts[8];
+  return U_SUCCESS(status) &&
+         unorm2_getDecomposition(nfd, static_cast<UChar32>(c), parts, 8, &status) > 0;
+}
+
+const std::vector<char32_t>& OtherFormsOf(char32_t folded) {
+  return FoldTable::Get().OtherForms(folded);
+}
+
+bool StandsAloneInText(char32_t folded) { return FoldTable::Get().AloneInText(folded); }
 
 const std::vector<char32_t>& CharactersFoldingTo(char32_t folded) {
   return FoldTable::Get().FoldingTo(folded);

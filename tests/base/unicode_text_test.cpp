@@ -103,6 +103,46 @@ TEST(UnicodeText, FindsTheCharactersThatFoldToOne) {
   }
 }
 
+// What a search may look for in a text's bytes as they lie, and what it must fold first.
+TEST(UnicodeText, TellsWhichCharactersStandInTextOnlyAsThemselves) {
+  for (const char32_t c : {U'z', U'q', U'7', U'\u043F', U'\u4F60'}) {
+    EXPECT_TRUE(StandsAloneInText(c)) << std::hex << static_cast<unsigned>(c);
+    EXPECT_TRUE(IsSimpleCharacter(c)) << std::hex << static_cast<unsigned>(c);
+  }
+  // s and k have forms of other lengths (ſ, ß, the Kelvin sign); n stands inside the fold
+  // of ŉ, and a starts that of ẚ; é may be written as e and an accent; an accent combines
+  // with the letter before.
+  for (const char32_t c : {U's', U'k', U'n', U'a', U'\u00E9', U'\u0301'}) {
+    EXPECT_FALSE(StandsAloneInText(c)) << std::hex << static_cast<unsigned>(c);
+  }
+  for (const char32_t c : {U'\u00DF', U'\u017F', U'\u212A', U'\uFB01', U'\u0130', U'\u0301'}) {
+    EXPECT_FALSE(IsSimpleCharacter(c)) << std::hex << static_cast<unsigned>(c);
+  }
+  EXPECT_TRUE(IsSimpleCharacter(U'a'));
+  EXPECT_TRUE(IsSimpleCharacter(U'\u03A3'));  // Σ folds to σ
+  EXPECT_TRUE(HasDecomposition(U'\u00E9'));
+  EXPECT_TRUE(HasDecomposition(U'\u0419'));  // Й
+  EXPECT_FALSE(HasDecomposition(U'e'));
+  EXPECT_FALSE(HasDecomposition(U'\u0438'));  // и
+  EXPECT_EQ(FoldedCharacter(U'\u00DF'), "ss");
+  EXPECT_EQ(FoldedCharacter(U'\U00010400'), "\U00010428");
+}
+
+TEST(UnicodeText, FindsTheOtherFormsACharacterStandsInTextAs) {
+  const auto holds = [](char32_t folded, char32_t form) {
+    const std::vector<char32_t>& forms = OtherFormsOf(folded);
+    return std::find(forms.begin(), forms.end(), form) != forms.end();
+  };
+  EXPECT_TRUE(holds(U's', U'\u00DF'));       // ß folds to "ss"
+  EXPECT_TRUE(holds(U's', U'\u017F'));       // ſ, one character of another length
+  EXPECT_TRUE(holds(U't', U'\uFB06'));       // ﬆ folds to "st"
+  EXPECT_TRUE(holds(U'k', U'\u212A'));       // the Kelvin sign
+  EXPECT_TRUE(holds(U'\u00E9', U'\u0301'));  // é written as e and an acute accent
+  EXPECT_FALSE(holds(U's', U'S'));           // a form of its own length
+  EXPECT_TRUE(OtherFormsOf(U'\u043F').empty());
+  EXPECT_TRUE(OtherFormsOf(U'\u4F60').empty());
+}
+
 TEST(UnicodeText, ComposesToNfc) {
   EXPECT_EQ(NfcUtf8("e\u0301"), "\u00E9");
   EXPECT_EQ(NfcUtf8("\u0438\u0306"), "\u0439");
