@@ -111,7 +111,7 @@ Status RecodeNotes(NotesTable& table, CodePage to) {
             " not fit as " + std::string(CodePageName(to)) +
             (to == CodePage::Utf8 ? ", where a letter beyond ASCII takes two bytes or more: "
                                   : ": ") +
-            Listed(table, misfits, to) + ". Shorten them first; nothing was converted."};
+            Listed(table, misfits, to) + ". Nothing was converted."};
   }
   // Every field fits: the table's code page first, so that nothing is cut.
   table.SetTextCodePage(to);

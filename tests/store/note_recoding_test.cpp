@@ -137,7 +137,7 @@ TEST(NoteRecoding, NotesThatWouldNoLongerFitAreNamedAndNothingChanges) {
                 accents_utf8 +
                 "\" (number 2: its name would take 100 bytes of 50), \"long text\" (number 3: "
                 "its text would take 5001 bytes of 5000), \"more\" (number 5: its category "
-                "would take 100 bytes of 50) and 1 more. Shorten them first; nothing was "
+                "would take 100 bytes of 50) and 1 more. Nothing was "
                 "converted.");
   EXPECT_EQ(table.TextCodePage(), k1252);
   for (std::size_t i = 0; i <= table.UpperBound(); ++i) {
