@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/commands.h"
+#include "base/message_box_style.h"
 #include "shell/settings.h"
 #include "store/database_file.h"
 #include "support/app_fixture.h"
@@ -40,6 +41,12 @@ class UnicodeNotesTest : public QObject {
   }
 
   QString EditorText() const { return m_app->window->controls.editor->toPlainText(); }
+  // Today as the scripted desktop's clock gives it, as an event's date is written
+  // (month-day-year).
+  QString TodayInTheScript() const {
+    const std::tm now = m_app->desktop.Now();
+    return QString::asprintf("%02d-%02d-%04d", now.tm_mon + 1, now.tm_mday, now.tm_year + 1900);
+  }
 
  private slots:
   void aNoteInEveryScriptGoesEverywhere_data() {
@@ -66,6 +73,36 @@ class UnicodeNotesTest : public QObject {
     QCOMPARE(typed.Trimmed(1, NoteField::Text), std::string_view(text));
     QCOMPARE(m_app->ListedNames(), QStringList{shown});
     QCOMPARE(m_app->window->StatusText(), m_app->database().UnicodeNote());
+
+    // The reports: the event of the day, and the category of the typed word with its count.
+    m_app->TypeInEditor(1, shown);
+    m_app->TypeInEditor(2, "");
+    QTest::keyClick(m_app->window->controls.editor, Qt::Key_Return);
+    m_app->TypeInEditor(3, "Event: " + shown + " " + TodayInTheScript());
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->Command(kCmdDisplayEventReport);
+    QVERIFY2(m_app->desktop.asked().back().text.contains("\t" + shown + "\t"),
+             qPrintable(m_app->desktop.asked().back().text));
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->Command(kCmdCategoryCounts);
+    QVERIFY2(m_app->desktop.asked().back().text.contains("Work" + shown + "   (1)"),
+             qPrintable(m_app->desktop.asked().back().text));
+    m_app->TypeInEditor(2, "");
+    {
+      // Back to the text typed first: the body's last line goes, and so does the category's
+      // word.
+      QTextCursor cursor(m_app->window->controls.editor->document());
+      cursor.movePosition(QTextCursor::End);
+      cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+      cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+      cursor.removeSelectedText();
+      QTextCursor category(m_app->window->controls.editor->document()->findBlockByNumber(1));
+      category.movePosition(QTextCursor::EndOfBlock);
+      category.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+      category.insertText("Work");
+    }
+    QCOMPARE(typed.Trimmed(1, NoteField::Text), std::string_view(text));
+    QCOMPARE(typed.Trimmed(1, NoteField::Category), std::string_view("Work"));
 
     m_app->Command(kCmdPrint);
     QCOMPARE(m_app->printer.printed_utf8().back(), word + "\r\nWork\r\n" + text);

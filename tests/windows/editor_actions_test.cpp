@@ -217,6 +217,42 @@ class EditorActionsTest : public QObject {
     }
   }
 
+  // A UTF-8 note hands its characters on as they are: to the opener, the mail program and
+  // the clipboard.
+  void aUtf8NoteHandsItsCharactersOnAsTheyAre() {
+    const QString text = QString::fromUtf8(
+        "see https://ru.wikipedia.org/wiki/\u041F\u0440\u0438\u0432\u0435\u0442 or "
+        "\u043F\u0451\u0442\u0440@\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444");
+    NotesTable table = TableOf({MakeNote("Links", "Web", text.toStdString())});
+    table.SetTextCodePage(CodePage::Utf8);
+    m_app->database().ReplaceNotes(std::move(table));
+    Window().views->Refresh();
+    const auto select = [&](const QString& part) {
+      Editor()->setFocus();
+      QTextCursor cursor = Editor()->textCursor();
+      cursor.setPosition(10 + static_cast<int>(text.indexOf(part)));
+      cursor.setPosition(cursor.position() + static_cast<int>(part.size()),
+                         QTextCursor::KeepAnchor);
+      Editor()->setTextCursor(cursor);
+    };
+    const QString address =
+        QString::fromUtf8("https://ru.wikipedia.org/wiki/\u041F\u0440\u0438\u0432\u0435\u0442");
+    select(address);
+    MenuItem(Window().menus.mnuEditor, kCmdOpenAsUrl)->trigger();
+    QCOMPARE(Opened().size(), 1u);
+    QCOMPARE(Opened()[0].toString(), address);
+    QCOMPARE(QString::fromLatin1(Opened()[0].toEncoded()),
+             "https://ru.wikipedia.org/wiki/%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82");
+    const QString mail = QString::fromUtf8(
+        "\u043F\u0451\u0442\u0440@\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444");
+    select(mail);
+    m_app->Command(kCmdSendAsEmail);
+    QCOMPARE(Opened().size(), 2u);
+    QCOMPARE(Opened()[1].path(), mail);
+    m_app->Command(kCmdCopySelection);
+    QCOMPARE(m_app->desktop.clipboard, mail);
+  }
+
   void sendSelectionAsEmailAddsMailtoToExactlyTheSelection() {
     ShowAndSelect("to: ann lee@example.org\r\nnext", 10 + 3, 10 + 28);
     m_app->Command(kCmdSendAsEmail);
