@@ -183,8 +183,9 @@ class FoldTable {
     for (char32_t c = 0; c < kPlanes; ++c) {
       if (IsSurrogate(c)) continue;
       if (c >= kBasicPlane &&
-          !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEMAPPED)) {
-        continue;  // a character beyond the basic plane that has no case
+          !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEMAPPED) &&
+          StandsOnItsOwn(c)) {
+        continue;  // a character beyond the basic plane that has no case and is its own NFC
       }
       folded.clear();
       Append(folded, c);
@@ -280,6 +281,35 @@ const std::vector<char32_t>& OtherFormsOf(char32_t folded) {
 }
 
 bool StandsAloneInText(char32_t folded) { return FoldTable::Get().AloneInText(folded); }
+
+bool StandsAloneInNfc(char32_t c) {
+  // The characters that some other character becomes in NFC on its own (the Kelvin sign
+  // becomes "K", a compatibility ideograph the unified one).
+  static const std::unordered_set<char32_t> kTargets = [] {
+    std::unordered_set<char32_t> targets;
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status)) return targets;
+    for (char32_t from = 0x80; from < kPlanes; ++from) {
+      if (IsSurrogate(from) || StandsOnItsOwn(from)) continue;
+      UChar source[2];
+      int32_t length = 0;
+      U16_APPEND_UNSAFE(source, length, static_cast<UChar32>(from));
+      UChar target[8];
+      status = U_ZERO_ERROR;
+      const int32_t made = unorm2_normalize(nfc, source, length, target, 8, &status);
+      if (U_FAILURE(status) || made == 0) continue;
+      UChar32 first;
+      int32_t at = 0;
+      U16_NEXT(target, at, made, first);
+      if (at == made && static_cast<char32_t>(first) != from) {
+        targets.insert(static_cast<char32_t>(first));
+      }
+    }
+    return targets;
+  }();
+  return FoldTable::Get().OnItsOwn(c) && !HasDecomposition(c) && kTargets.count(c) == 0;
+}
 
 const std::vector<char32_t>& CharactersFoldingTo(char32_t folded) {
   return FoldTable::Get().FoldingTo(folded);

@@ -41,6 +41,10 @@ const std::vector<char32_t>& OtherFormsOf(char32_t folded);
 // starts one. Then a search can look for it in a text's bytes as they lie.
 bool StandsAloneInText(char32_t folded);
 
+// The same for text compared in NFC alone, where letter case counts: the character has no
+// decomposition, combines with nothing before it and is no other character's NFC.
+bool StandsAloneInNfc(char32_t c);
+
 // The fold of one character as FoldCaseUtf8 folds it on its own, valid until the next call
 // on the same thread.
 std::string_view FoldedCharacter(char32_t c);

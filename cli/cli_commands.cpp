@@ -14,6 +14,7 @@
 #include "cli/note_transfer.h"
 #include "cli/terminal_text.h"
 #include "search/search_engine.h"
+#include "search/unicode_folding.h"
 #include "store/database_file.h"
 #include "store/note_recoding.h"
 
@@ -253,14 +254,15 @@ int Search(const Arguments& args, CliIo& io) {
                               .mode = mode->second};
   const CodePage code_page = db.table.TextCodePage();
   const DatabaseText term = Utf8ToDatabaseText(args.positional[2], code_page);
-  SearchQuery query = PrepareQuery(term.bytes, options);
+  const CaseFolding& folding = CaseFoldingOf(code_page);
+  SearchQuery query = PrepareQuery(term.bytes, options, folding);
   SearchOptions run = options;
   run.mode = query.mode;
   // A term holding a character that no note can hold finds nothing, as in the program.
   if (!term.unstorable.empty()) query.mode = kMatchNothing;
   const std::string word_characters = Utf8ToDatabaseBytes(
       Option(args, "--word-chars").value_or(std::string(kDefaultWordCharacters)), code_page);
-  MarkMatchingNotes(db.table, query, run, WordCharacters(word_characters));
+  MarkMatchingNotes(db.table, query, run, WordCharacters(word_characters), folding);
   for (std::size_t i = 1; i <= db.table.UpperBound(); ++i) {
     if (db.table.IsInView(i)) io.out << i << '\n';
   }

@@ -17,15 +17,25 @@ namespace {
 // as it is compared.
 class ByteFolding final : public CaseFolding {
  public:
-  explicit ByteFolding(char (*fold)(char)) {
+  ByteFolding(char (*fold)(char), const CaseFolding* case_sensitive)
+      : m_case_sensitive(case_sensitive) {
     for (std::size_t b = 0; b < m_map.size(); ++b) {
       m_map[b] = static_cast<unsigned char>(fold(static_cast<char>(b)));
     }
   }
   std::unique_ptr<TermFinder> Prepare(std::string_view term) const override;
+  std::string Fold(std::string_view term) const override {
+    std::string folded(term);
+    for (char& c : folded) c = static_cast<char>(m_map[static_cast<unsigned char>(c)]);
+    return folded;
+  }
+  const CaseFolding& CaseSensitive() const override {
+    return m_case_sensitive ? *m_case_sensitive : *this;
+  }
 
  private:
   ByteMap m_map;
+  const CaseFolding* m_case_sensitive;  // none: this one
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -201,13 +211,17 @@ char FoldWindows1252(char c) { return LowerCase1252(c); }
 }  // namespace
 
 const CaseFolding& ExactCase() {
-  static const ByteFolding folding(SameByte);
+  static const ByteFolding folding(SameByte, nullptr);
   return folding;
 }
 
 const CaseFolding& Windows1252CaseFolding() {
-  static const ByteFolding folding(FoldWindows1252);
+  static const ByteFolding folding(FoldWindows1252, &ExactCase());
   return folding;
+}
+
+std::unique_ptr<TermFinder> ByteTermFinderOf(std::string_view term, const ByteMap& map) {
+  return std::make_unique<ByteTermFinder>(term, map);
 }
 
 }  // namespace vellumkit

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "search/search_text.h"
@@ -44,11 +46,20 @@ class CaseFolding {
   virtual ~CaseFolding() = default;
   // `term` folded and made ready; the finder lives on its own.
   virtual std::unique_ptr<TermFinder> Prepare(std::string_view term) const = 0;
+  // `term` as the folding compares it.
+  virtual std::string Fold(std::string_view term) const = 0;
+  // How the same notes compare when letter case counts.
+  virtual const CaseFolding& CaseSensitive() const = 0;
 };
 
 // Letters match only in their case: the bytes compare as they are.
 const CaseFolding& ExactCase();
 // Windows-1252 folded to lower case (LowerCase1252), byte for byte.
 const CaseFolding& Windows1252CaseFolding();
+
+// A folding that maps each byte to one byte through `map`: what the foldings of both code
+// pages use for text that allows it.
+std::unique_ptr<TermFinder> ByteTermFinderOf(std::string_view term,
+                                             const std::array<unsigned char, 256>& map);
 
 }  // namespace vellumkit

@@ -12,6 +12,7 @@
 #include "search/find_dialog.h"
 #include "search/search_engine.h"
 #include "search/search_term_box.h"
+#include "search/unicode_folding.h"
 #include "store/database_operations.h"
 #include "views/note_list.h"
 #include "views/note_views.h"
@@ -45,8 +46,9 @@ void SearchCommands::FindSearchTerm() {
                         .allow_and_or = settings.AllowANDOR == 1,
                         .mode = settings.SearchMode};
   const CodePage code_page = m_database.Notes.TextCodePage();
+  const CaseFolding& folding = CaseFoldingOf(code_page);
   const SearchQuery query =
-      PrepareQuery(Utf8ToDatabaseBytes(settings.SearchTerm, code_page), options);
+      PrepareQuery(Utf8ToDatabaseBytes(settings.SearchTerm, code_page), options, folding);
   if (query.mode != settings.SearchMode) {
     settings.SearchMode = query.mode;
     if (m_dialog) m_dialog->ShowMode(query.mode);
@@ -59,7 +61,7 @@ void SearchCommands::FindSearchTerm() {
   if (!unstorable.isEmpty()) searched.mode = kMatchNothing;
   const std::size_t in_view = MarkMatchingNotes(
       m_database.Notes, searched, options,
-      WordCharacters(Utf8ToDatabaseBytes(settings.ValidWordCharacters, code_page)));
+      WordCharacters(Utf8ToDatabaseBytes(settings.ValidWordCharacters, code_page)), folding);
   m_views.Refresh();
   m_database.MarkChanged();
   QString report =

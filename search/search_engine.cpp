@@ -45,8 +45,9 @@ WordCharacters::WordCharacters(std::string_view characters) {
   for (char c : characters) m_in_word[static_cast<unsigned char>(c)] = true;
 }
 
-SearchQuery PrepareQuery(std::string_view term, const SearchOptions& options) {
-  std::string q = options.case_sensitive ? std::string(term) : LowerCase1252(term);
+SearchQuery PrepareQuery(std::string_view term, const SearchOptions& options,
+                         const CaseFolding& folding) {
+  std::string q = options.case_sensitive ? folding.CaseSensitive().Fold(term) : folding.Fold(term);
   int mode = options.mode;
   if (options.allow_and_or) {
     if (TakeOutConnective(q, " and ")) mode = 2;
@@ -70,7 +71,7 @@ std::size_t INSTRW(const SearchText& text, const TermFinder& term, bool whole_wo
 std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
                               const SearchOptions& options, const WordCharacters& word_characters,
                               const CaseFolding& folding) {
-  const CaseFolding& comparing = options.case_sensitive ? ExactCase() : folding;
+  const CaseFolding& comparing = options.case_sensitive ? folding.CaseSensitive() : folding;
   std::vector<std::unique_ptr<TermFinder>> terms;
   for (const std::string& term : query.terms) terms.push_back(comparing.Prepare(term));
   // Mode 3 and mode 2 want every term, mode 1 any; other modes match nothing.

@@ -42,7 +42,10 @@ struct SearchQuery {
   int mode;                        // as the connectives leave it
   std::vector<std::string> terms;  // mode 3: the one whole term
 };
-SearchQuery PrepareQuery(std::string_view term, const SearchOptions& options);
+// The term is folded by `folding` (the database's code page's), or as `folding` compares when
+// letter case counts.
+SearchQuery PrepareQuery(std::string_view term, const SearchOptions& options,
+                         const CaseFolding& folding = Windows1252CaseFolding());
 
 // The 1-based position in `text` of the first occurrence of `term` that passes the
 // whole-word test when `whole_words`, or 0: the term is searched from the start, and after
@@ -57,7 +60,8 @@ inline constexpr int kMatchNothing = 0;
 
 // Marks every note (1 to the upper bound) in view ("1") or out of it ("-"), and returns how
 // many are in view: each note's RecordText is searched for the terms with INSTRW, through
-// `folding` (the database's code page's) unless the search is case sensitive.
+// `folding` (the database's code page's), or as it compares when the search is case
+// sensitive.
 std::size_t MarkMatchingNotes(NotesTable& table, const SearchQuery& query,
                               const SearchOptions& options, const WordCharacters& word_characters,
                               const CaseFolding& folding = Windows1252CaseFolding());

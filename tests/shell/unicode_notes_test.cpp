@@ -4,6 +4,7 @@
 
 #include "base/commands.h"
 #include "base/message_box_style.h"
+#include "search/search_commands.h"
 #include "shell/settings.h"
 #include "store/database_file.h"
 #include "support/app_fixture.h"
@@ -123,6 +124,18 @@ class UnicodeNotesTest : public QObject {
       QCOMPARE(read.Trimmed(1, NoteField::Text), std::string_view(text));
       QCOMPARE(m_app->ListedNames(), QStringList{shown});
       QCOMPARE(EditorText(), shown + "\nWork\n" + QString::fromStdString(text));
+    }
+
+    // Found as a search may give it, as a whole word, and not by a word that only looks alike.
+    const testing::ScriptSample& script = ScriptSamples()[static_cast<std::size_t>(sample)];
+    AppSettings& settings = m_app->state.Settings;
+    settings.WholeWords = 1;
+    settings.SearchMode = 3;
+    for (const auto& [term, listed] : {std::pair{script.as_searched, QStringList{shown}},
+                                       std::pair{script.unlike, QStringList{}}}) {
+      settings.SearchTerm = term;
+      m_app->window->search->FindSearchTerm();
+      QCOMPARE(m_app->ListedNames(), listed);
     }
 
     // Out through the tool and into a new UTF-8 database: the same note.
