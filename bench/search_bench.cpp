@@ -2,6 +2,8 @@
 // locale, its count read through a pipe) over the plain file of the same database, in the
 // same run: a later search, the first search after an edit, the whole search with the views'
 // refresh, and the first search of a process that has just opened the database, as a user meets it.
+// Then the same searches in UTF-8 databases against the Windows-1252 one: the same notes
+// recoded (mostly ASCII), and the notes written in Cyrillic letters.
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "base/app_state.h"
+#include "base/code_page.h"
 #include "base/windows1252.h"
 #include "bench/bench_app.h"
 #include "bench/bench_notes.h"
@@ -21,8 +24,10 @@
 #include "bench/bench_timing.h"
 #include "search/search_commands.h"
 #include "search/search_engine.h"
+#include "search/unicode_folding.h"
 #include "shell/main_window.h"
 #include "store/database_file.h"
+#include "store/note_recoding.h"
 
 using namespace vellumkit;
 
@@ -177,6 +182,94 @@ void Bench(std::size_t notes, const fs::path& folder) {
   }
 }
 
+// The Latin letters written in Cyrillic ones, one for one, in letter case; "x" in "й", which
+// has a decomposition, as Russian text holds it often.
+std::string InCyrillic(std::string_view latin_1252) {
+  static constexpr std::string_view kLower[26] = {
+      "\u0430", "\u0431", "\u0446", "\u0434", "\u0435", "\u0444", "\u0433", "\u0445", "\u0438",
+      "\u0436", "\u043A", "\u043B", "\u043C", "\u043D", "\u043E", "\u043F", "\u044F", "\u0440",
+      "\u0441", "\u0442", "\u0443", "\u0432", "\u0448", "\u0439", "\u044B", "\u0437"};
+  static constexpr std::string_view kUpper[26] = {
+      "\u0410", "\u0411", "\u0426", "\u0414", "\u0415", "\u0424", "\u0413", "\u0425", "\u0418",
+      "\u0416", "\u041A", "\u041B", "\u041C", "\u041D", "\u041E", "\u041F", "\u042F", "\u0420",
+      "\u0421", "\u0422", "\u0423", "\u0412", "\u0428", "\u0419", "\u042B", "\u0417"};
+  std::string out;
+  for (const char c : latin_1252) {
+    if (c >= 'a' && c <= 'z') {
+      out += kLower[c - 'a'];
+    } else if (c >= 'A' && c <= 'Z') {
+      out += kUpper[c - 'A'];
+    } else {
+      out += DatabaseTextToUtf8(std::string_view(&c, 1), CodePage::Windows1252);
+    }
+  }
+  return out;
+}
+
+// The notes with their names, categories and texts in Cyrillic letters, in UTF-8; a field
+// that no longer fits is cut between characters, as a typed one is.
+NotesTable CyrillicNotes(NotesTable table) {
+  table.SetTextCodePage(CodePage::Utf8);
+  for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
+    for (const NoteField field : {NoteField::Name, NoteField::Category, NoteField::Text}) {
+      table.Assign(i, field, InCyrillic(table.Stored(i, field)));
+    }
+  }
+  return table;
+}
+
+std::size_t InView(const NotesTable& table) {
+  std::size_t in_view = 0;
+  for (std::size_t i = 1; i <= table.UpperBound(); ++i) in_view += table.IsInView(i);
+  return in_view;
+}
+
+// The later search of each case in the Windows-1252 database, and the same in the UTF-8 ones.
+void BenchCodePages(std::size_t notes) {
+  NotesTable western = MakeRealisticNotes(notes);
+  NotesTable unicode = western;
+  if (!RecodeNotes(unicode, CodePage::Utf8)) std::abort();
+  NotesTable cyrillic = CyrillicNotes(western);
+  const bool goals = notes >= 100000;
+  const int runs = notes >= 100000 ? 9 : 21;
+  std::printf(
+      "%zu notes in UTF-8 beside Windows-1252 (%.1f MB): the same notes (%.1f MB), and in "
+      "Cyrillic letters (%.1f MB); baseline: the same search in the Windows-1252 database\n",
+      notes, western.MemoryUse() / 1e6, unicode.MemoryUse() / 1e6, cyrillic.MemoryUse() / 1e6);
+  const WordCharacters words(kDefaultWordCharacters);
+  for (const Case& c : kCases) {
+    const SearchOptions options{
+        .whole_words = c.whole_words, .allow_and_or = false, .mode = c.mode};
+    const std::string term = Joined(c.terms);
+    const SearchQuery in_1252 = PrepareQuery(term, options);
+    const SearchQuery in_utf8 = PrepareQuery(term, options, Utf8CaseFolding());
+    const SearchQuery in_cyrillic = PrepareQuery(InCyrillic(term), options, Utf8CaseFolding());
+    const Timing baseline =
+        Measure(runs, [&] { MarkMatchingNotes(western, in_1252, options, words); });
+    const Timing same = Measure(
+        runs, [&] { MarkMatchingNotes(unicode, in_utf8, options, words, Utf8CaseFolding()); });
+    const std::size_t found_same = InView(unicode);
+    const Timing letters = Measure(
+        runs, [&] { MarkMatchingNotes(cyrillic, in_cyrillic, options, words, Utf8CaseFolding()); });
+    const std::size_t found_1252 = InView(western);
+    if (found_same != found_1252) {
+      std::fprintf(stderr, "%s: %zu notes in UTF-8, %zu in Windows-1252\n", term.c_str(),
+                   found_same, found_1252);
+      std::abort();
+    }
+    std::printf("  %-26s %6zu notes (%zu in Cyrillic) | Windows-1252 %s\n",
+                (term + (c.mode == 1     ? " (any)"
+                         : c.mode == 2   ? " (all)"
+                         : c.whole_words ? " (whole)"
+                                         : ""))
+                    .c_str(),
+                found_1252, InView(cyrillic), InMilliseconds(baseline).c_str());
+    std::printf("      UTF-8, the same notes %s\n", Ratio(same, baseline, goals ? 1.5 : 0).c_str());
+    std::printf("      UTF-8, Cyrillic notes %s\n",
+                Ratio(letters, baseline, goals ? 3 : 0).c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +285,17 @@ int main(int argc, char** argv) {
   std::printf(
       "Medians of several runs, the range of the runs in brackets; ratios against the "
       "baseline's median in this run. Several terms are set against one grep for all of them.\n");
-  for (std::size_t notes : kBenchNoteCounts) Bench(notes, folder);
+  // --code-pages: the UTF-8 databases' searches alone.
+  const bool code_pages_only = argc == 2 && std::string(argv[1]) == "--code-pages";
+  if (!code_pages_only) {
+    for (std::size_t notes : kBenchNoteCounts) Bench(notes, folder);
+  }
   fs::remove_all(folder);
+  // Unicode's tables are made once in a process, at its first search of a UTF-8 database.
+  const auto start = std::chrono::steady_clock::now();
+  Utf8CaseFolding().Prepare("x");
+  std::printf(
+      "Unicode's folding tables, made once in a process: %.0f ms\n",
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1e3);
+  for (std::size_t notes : kBenchNoteCounts) BenchCodePages(notes);
 }

@@ -1,11 +1,16 @@
 #include "search/unicode_folding.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/unicode_text.h"
 #include "base/utf8.h"
@@ -46,14 +51,74 @@ bool AllAscii(std::string_view text) {
   return true;
 }
 
-// One character of a folded term, with the characters a text holds it as where it lies (of
-// the same length in UTF-8, byte for byte in place), when those are all there are.
+// One character of a folded term. A text holds it where it lies as one of its forms (of the
+// same length in UTF-8, byte for byte in place), unless the text holds one of its other
+// forms: a character whose fold holds it among others, or a mark it may be written with.
 struct TermCharacter {
   char32_t c;
   std::size_t start;   // in the folded term
   std::size_t length;  // in bytes
-  bool alone;          // a text holds it only as one of `forms`
+  bool direct;         // none of the above: a text may hold it otherwise than in its fold
   std::vector<std::string> forms;
+  std::vector<char32_t> others;
+};
+
+// Whether a text holds one of some characters: their first bytes are looked for 16 places at
+// a time where they are few, then the first two bytes and the character where one stands.
+class CharacterSet {
+ public:
+  void Add(char32_t c) {
+    std::string bytes;
+    AppendUtf8(bytes, c);
+    if (bytes.size() < 2) return;  // an ASCII character is a form of its own of none
+    m_prefixes.set(Prefix(bytes.data()));
+    m_characters.push_back(c);
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (std::find(m_leads.begin(), m_leads.end(), lead) == m_leads.end()) m_leads.push_back(lead);
+  }
+  bool Empty() const { return m_characters.empty(); }
+  bool HeldIn(std::string_view text) const {
+    if (m_characters.empty()) return false;
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    if (m_leads.size() <= 4) {
+      __m128i leads[4];
+      for (std::size_t k = 0; k < 4; ++k) {
+        leads[k] = _mm_set1_epi8(static_cast<char>(m_leads[std::min(k, m_leads.size() - 1)]));
+      }
+      for (; at + 16 <= size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, leads[0]), _mm_cmpeq_epi8(bytes, leads[1])),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, leads[2]), _mm_cmpeq_epi8(bytes, leads[3])));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
+             mask &= mask - 1) {
+          if (HeldAt(text, at + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+        }
+      }
+    }
+#endif
+    for (; at < size; ++at) {
+      if (static_cast<unsigned char>(text[at]) >= 0xC0 && HeldAt(text, at)) return true;
+    }
+    return false;
+  }
+
+ private:
+  static std::size_t Prefix(const char* bytes) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(bytes[0])) << 8 |
+           static_cast<unsigned char>(bytes[1]);
+  }
+  bool HeldAt(std::string_view text, std::size_t at) const {
+    if (at + 1 >= text.size() || !m_prefixes.test(Prefix(text.data() + at))) return false;
+    const auto c = DecodeUtf8At(text, at);
+    return c &&
+           std::find(m_characters.begin(), m_characters.end(), c->code_point) != m_characters.end();
+  }
+  std::bitset<1 << 16> m_prefixes;
+  std::vector<char32_t> m_characters;
+  std::vector<unsigned char> m_leads;
 };
 
 // Bytes merged so that every form of some characters maps to the bytes of the character
@@ -93,6 +158,31 @@ std::string MappedBytes(std::string_view bytes, const ByteMap& map) {
   return mapped;
 }
 
+// Mapped bytes to look for. A pattern that starts with the first byte of a character beyond
+// ASCII, which most characters of its script share, is looked for from its second byte on,
+// which tells the characters apart, and the first byte checked where that stands.
+struct Scan {
+  FoldedPattern rest;
+  int lead = -1;  // the first byte, when the rest is looked for
+};
+
+Scan ScanOf(const std::string& mapped, const ByteMap& map) {
+  if (mapped.size() >= 2 && static_cast<unsigned char>(mapped[0]) >= 0xC0) {
+    return {PatternOf(mapped.substr(1), map), static_cast<unsigned char>(mapped[0])};
+  }
+  return {PatternOf(mapped, map), -1};
+}
+
+std::size_t FindScan(const Scan& scan, std::string_view text, std::size_t from,
+                     const ByteMap& map) {
+  if (scan.lead < 0) return FindFolded(scan.rest, text, from, map);
+  for (std::size_t at = FindFolded(scan.rest, text, from + 1, map); at != std::string_view::npos;
+       at = FindFolded(scan.rest, text, at + 1, map)) {
+    if (map[static_cast<unsigned char>(text[at - 1])] == scan.lead) return at - 1;
+  }
+  return std::string_view::npos;
+}
+
 class UnicodeTermFinder final : public TermFinder {
  public:
   UnicodeTermFinder(std::string_view term, bool fold_case)
@@ -103,42 +193,52 @@ class UnicodeTermFinder final : public TermFinder {
     for (std::size_t at = 0; at < m_term.size();) {
       const auto decoded = DecodeUtf8At(m_term, at);
       const Utf8Character c = decoded ? *decoded : Utf8Character{kReplacement, 1};
-      TermCharacter character{c.code_point, at, c.length, false, {}};
-      character.alone = decoded && c.code_point != kReplacement && (fold_case ? StandsAloneInText(c.code_point)
-                                              : StandsAloneInNfc(c.code_point));
-      if (character.alone) {
-        if (fold_case) {
+      TermCharacter character{c.code_point, at, c.length, false, {}, {}};
+      const std::string_view own = std::string_view(m_term).substr(at, c.length);
+      if (decoded && c.code_point != kReplacement) {
+        if (!fold_case) {
+          character.direct = StandsAloneInNfc(c.code_point);
+          character.forms.emplace_back(own);
+        } else if (FoldsOnItsOwn(c.code_point)) {
+          character.direct = true;
           for (const char32_t form : CharactersFoldingTo(c.code_point)) {
             std::string bytes;
             AppendUtf8(bytes, form);
-            character.forms.push_back(std::move(bytes));
+            if (bytes.size() == own.size() && FoldsOnItsOwn(form) && FoldedCharacter(form) == own) {
+              character.forms.push_back(std::move(bytes));
+            }
           }
-        } else {
-          character.forms.push_back(m_term.substr(at, c.length));
+          character.others = OtherFormsOf(c.code_point);
         }
       }
+      for (const char32_t other : character.others) m_others.Add(other);
       m_characters.push_back(std::move(character));
       at += c.length;
     }
-    m_all_alone = !m_characters.empty() &&
-                  std::all_of(m_characters.begin(), m_characters.end(),
-                              [](const TermCharacter& c) { return c.alone; });
+    m_direct =
+        !m_characters.empty() && std::all_of(m_characters.begin(), m_characters.end(),
+                                             [](const TermCharacter& c) { return c.direct; });
     m_ascii_term = AllAscii(m_term);
     if (m_ascii_term) m_ascii = ByteTermFinderOf(m_term, m_ascii_map);
     MakeKey();
-    if (m_all_alone) {
+    if (m_direct) {
       MergedBytes merged;
       for (const TermCharacter& c : m_characters) {
         merged.Merge(c, std::string_view(m_term).substr(c.start, c.length));
       }
-      m_alone_map = merged.Map();
-      m_alone_pattern = PatternOf(MappedBytes(m_term, m_alone_map), m_alone_map);
+      m_direct_map = merged.Map();
+      m_direct_scan = ScanOf(MappedBytes(m_term, m_direct_map), m_direct_map);
     }
     if (!m_term.empty()) m_folded_pattern = PatternOf(m_term, m_same);
   }
 
   bool MayHold(std::string_view fields) const override {
-    return m_key.bytes.empty() || FindFolded(m_key, fields, 0, m_key_map) != std::string_view::npos;
+    if (m_has_alone_key &&
+        FindScan(m_alone_key, fields, 0, m_alone_key_map) == std::string_view::npos) {
+      return false;
+    }
+    return !m_has_key || FindScan(m_key, fields, 0, m_key_map) != std::string_view::npos ||
+           m_key_others.HeldIn(fields);
   }
 
   std::optional<Occurrence> Find(const SearchText& text, std::size_t from) const override {
@@ -146,17 +246,36 @@ class UnicodeTermFinder final : public TermFinder {
       if (from == 0 && text.size() > 0) return Occurrence{0, 0};
       return std::nullopt;
     }
-    const Joined& joined = JoinedOf(text);
+    Joined& joined = JoinedOf(text);
     m_fold_edges.valid = false;
     if (joined.ascii) {
       // Folded, an ASCII text is its bytes in ASCII lower case: searched where it lies.
       if (!m_ascii_term) return std::nullopt;
       return m_ascii->Find(text, from);
     }
-    if (m_all_alone && !joined.needs_fold) {
-      const std::optional<Occurrence> found = FindAlone(joined, from);
+    if (m_direct && !joined.needs_fold && !joined.others_known) {
+      joined.others_held = false;
+      for (std::size_t k = 0; k < text.PieceCount() && !joined.others_held; ++k) {
+        joined.others_held = m_others.HeldIn(text.Piece(k));
+      }
+      joined.others_known = true;
+    }
+    if (m_direct && !joined.needs_fold && !joined.others_held) {
+      std::optional<Occurrence> found;
+      if (m_term.find(' ') == std::string::npos) {
+        // Every piece but the joints (blanks) lies between blanks: no occurrence crosses one.
+        for (std::size_t k = 0; k < text.PieceCount() && !found && !joined.needs_fold; ++k) {
+          const std::string_view piece = text.Piece(k);
+          const std::size_t start = text.PieceStart(k);
+          if (start + piece.size() <= from) continue;
+          found = FindDirect(piece, start, from > start ? from - start : 0, joined);
+        }
+      } else {
+        found = FindDirect(JoinedBytes(joined, text), 0, from, joined);
+      }
       if (!joined.needs_fold) return found;
     }
+    JoinedBytes(joined, text);
     return FindFoldedCopy(joined, from);
   }
 
@@ -167,7 +286,10 @@ class UnicodeTermFinder final : public TermFinder {
       return m_fold_edges.before != 0 && IsWord(m_fold_edges.before, false, words);
     }
     if (joined.ascii) return IsWord(static_cast<unsigned char>(text.At(at - 1)), false, words);
-    const auto c = DecodeUtf8Before(joined.bytes, at);
+    char around[4];
+    const std::size_t first = at >= sizeof around ? at - sizeof around : 0;
+    for (std::size_t i = first; i < at; ++i) around[i - first] = text.At(i);
+    const auto c = DecodeUtf8Before(std::string_view(around, at - first), at - first);
     return IsWord(c ? c->code_point : kReplacement, !c, words);
   }
   bool WordAt(const SearchText& text, std::size_t at, const WordCharacters& words) const override {
@@ -176,7 +298,10 @@ class UnicodeTermFinder final : public TermFinder {
       return m_fold_edges.after != 0 && IsWord(m_fold_edges.after, false, words);
     }
     if (joined.ascii) return IsWord(static_cast<unsigned char>(text.At(at)), false, words);
-    const auto c = DecodeUtf8At(joined.bytes, at);
+    char around[4];
+    const std::size_t last = std::min(text.size(), at + sizeof around);
+    for (std::size_t i = at; i < last; ++i) around[i - at] = text.At(i);
+    const auto c = DecodeUtf8At(std::string_view(around, last - at), 0);
     return IsWord(c ? c->code_point : kReplacement, !c, words);
   }
 
@@ -185,10 +310,14 @@ class UnicodeTermFinder final : public TermFinder {
   // the text a search looks at.
   struct Joined {
     std::string bytes;
+    bool bytes_made = false;
     bool ascii = false;
     // Set once a verified occurrence was seen next to a character that combines with it: the
     // text is then searched in its fold.
     bool needs_fold = false;
+    // Whether the text holds another form of a character of the term.
+    bool others_known = false;
+    bool others_held = false;
     bool folded_made = false;
     std::string folded;
     std::vector<std::uint32_t> from_start;  // per folded byte: where its character's text starts
@@ -196,43 +325,64 @@ class UnicodeTermFinder final : public TermFinder {
   };
 
   // The part of the term that every occurrence in a text holds where it lies, within one
-  // field, as forms of its characters: the longest run of characters that stand alone,
-  // without a blank (the joints are blanks), unless that is digits only, which the note's
-  // number may hold too.
+  // field, as forms of its characters unless the text holds other forms of them: the longest
+  // run of direct characters without a blank (the joints are blanks), unless that is digits
+  // only, which the note's number may hold too.
   void MakeKey() {
-    std::size_t best_start = 0, best_length = 0;
-    for (std::size_t k = 0; k < m_characters.size();) {
-      if (!m_characters[k].alone || m_characters[k].c == ' ') {
-        ++k;
-        continue;
+    const auto longest = [&](bool alone, std::size_t& first, std::size_t& count) {
+      const auto usable = [&](const TermCharacter& c) {
+        return c.direct && c.c != ' ' && (!alone || c.others.empty());
+      };
+      first = count = 0;
+      for (std::size_t k = 0; k < m_characters.size();) {
+        if (!usable(m_characters[k])) {
+          ++k;
+          continue;
+        }
+        std::size_t end = k;
+        while (end < m_characters.size() && usable(m_characters[end])) ++end;
+        const std::size_t start = m_characters[k].start;
+        const std::size_t length =
+            m_characters[end - 1].start + m_characters[end - 1].length - start;
+        const std::string_view run = std::string_view(m_term).substr(start, length);
+        if (end - k > count && !std::all_of(run.begin(), run.end(), IsDigit)) {
+          first = k;
+          count = end - k;
+        }
+        k = end;
       }
-      std::size_t end = k;
-      while (end < m_characters.size() && m_characters[end].alone && m_characters[end].c != ' ') {
-        ++end;
+    };
+    const auto make = [&](std::size_t first, std::size_t count, ByteMap& map, Scan& scan,
+                          CharacterSet* others) {
+      MergedBytes merged;
+      std::string key;
+      for (std::size_t k = first; k < first + count; ++k) {
+        const TermCharacter& c = m_characters[k];
+        const std::string_view own = std::string_view(m_term).substr(c.start, c.length);
+        merged.Merge(c, own);
+        key += own;
+        if (others) {
+          for (const char32_t other : c.others) others->Add(other);
+        }
       }
-      const std::size_t start = m_characters[k].start;
-      const std::size_t length = m_characters[end - 1].start + m_characters[end - 1].length - start;
-      const std::string_view run = std::string_view(m_term).substr(start, length);
-      if (length > best_length && !std::all_of(run.begin(), run.end(), IsDigit)) {
-        best_start = k;
-        best_length = end - k;
-      }
-      k = end;
+      map = merged.Map();
+      scan = ScanOf(MappedBytes(key, map), map);
+    };
+    std::size_t first, count, alone_first, alone_count;
+    longest(false, first, count);
+    longest(true, alone_first, alone_count);
+    if (count > 0) {
+      make(first, count, m_key_map, m_key, &m_key_others);
+      m_has_key = true;
     }
-    if (best_length == 0) return;
-    MergedBytes merged;
-    std::string key;
-    for (std::size_t k = best_start; k < best_start + best_length; ++k) {
-      const TermCharacter& c = m_characters[k];
-      const std::string_view own = std::string_view(m_term).substr(c.start, c.length);
-      merged.Merge(c, own);
-      key += own;
+    // Worth a pass of its own only where the whole key has other forms.
+    if (alone_count > 0 && !m_key_others.Empty()) {
+      make(alone_first, alone_count, m_alone_key_map, m_alone_key, nullptr);
+      m_has_alone_key = true;
     }
-    m_key_map = merged.Map();
-    m_key = PatternOf(MappedBytes(key, m_key_map), m_key_map);
   }
 
-  const Joined& JoinedOf(const SearchText& text) const {
+  Joined& JoinedOf(const SearchText& text) const {
     if (!SameText(text)) {
       m_seen.clear();
       m_joined.ascii = true;
@@ -241,15 +391,23 @@ class UnicodeTermFinder final : public TermFinder {
         m_joined.ascii = m_joined.ascii && AllAscii(text.Piece(k));
       }
       m_seen_last = std::string(text.Piece(text.PieceCount() - 1));
-      // An ASCII text is searched where it lies; only another one is copied.
-      m_joined.bytes.clear();
-      if (!m_joined.ascii) {
-        for (std::size_t k = 0; k < text.PieceCount(); ++k) m_joined.bytes += text.Piece(k);
-      }
+      // The text is copied only to be folded.
+      m_joined.bytes_made = false;
       m_joined.needs_fold = false;
+      m_joined.others_known = false;
       m_joined.folded_made = false;
     }
     return m_joined;
+  }
+
+  // The text's bytes, joined.
+  std::string_view JoinedBytes(Joined& joined, const SearchText& text) const {
+    if (!joined.bytes_made) {
+      joined.bytes.clear();
+      for (std::size_t k = 0; k < text.PieceCount(); ++k) joined.bytes += text.Piece(k);
+      joined.bytes_made = true;
+    }
+    return joined.bytes;
   }
 
   // Whether the text is the one joined last: the same pieces in the same places, and the
@@ -263,15 +421,16 @@ class UnicodeTermFinder final : public TermFinder {
     return text.Piece(text.PieceCount() - 1) == m_seen_last;
   }
 
-  // An occurrence of a term whose characters all stand alone, in the text's bytes as they lie:
-  // each place where the merged bytes match holds it when each of its characters folds to the
-  // term's. Where a character that combines with the one before follows, the fold may differ
-  // there, and the text is searched in its fold instead (needs_fold).
-  std::optional<Occurrence> FindAlone(const Joined& joined, std::size_t from) const {
-    const std::string_view bytes = joined.bytes;
+  // An occurrence of a term whose characters are all direct, in the bytes of a text that holds
+  // none of their other forms, as they lie: each place where the merged bytes match holds it
+  // when each of its characters folds to the term's. Where a character that combines with the
+  // one before follows, the fold may differ there, and the text is searched in its fold
+  // instead (needs_fold).
+  std::optional<Occurrence> FindDirect(std::string_view bytes, std::size_t base, std::size_t from,
+                                       Joined& joined) const {
     const std::size_t m = m_term.size();
-    for (std::size_t at = FindFolded(m_alone_pattern, bytes, from, m_alone_map);
-         at != std::string_view::npos; at = FindFolded(m_alone_pattern, bytes, at + 1, m_alone_map)) {
+    for (std::size_t at = FindScan(m_direct_scan, bytes, from, m_direct_map);
+         at != std::string_view::npos; at = FindScan(m_direct_scan, bytes, at + 1, m_direct_map)) {
       bool same = true;
       for (const TermCharacter& c : m_characters) {
         const auto found = DecodeUtf8At(bytes, at + c.start);
@@ -284,11 +443,11 @@ class UnicodeTermFinder final : public TermFinder {
       if (at + m < bytes.size()) {
         const auto next = DecodeUtf8At(bytes, at + m);
         if (next && !FoldsOnItsOwn(next->code_point)) {
-          m_joined.needs_fold = true;
+          joined.needs_fold = true;
           return std::nullopt;
         }
       }
-      return Occurrence{at, at + m};
+      return Occurrence{base + at, base + at + m};
     }
     return std::nullopt;
   }
@@ -332,9 +491,10 @@ class UnicodeTermFinder final : public TermFinder {
         end += next->length;
       }
       stretch_fold.clear();
-      if (!first) {
+      if (!first && end == at + 1) {
         AppendUtf8(stretch_fold, kReplacement);
-      } else if (end == at + first->length) {
+      } else if (first && end == at + first->length &&
+                 (m_fold_case || FoldsOnItsOwn(first->code_point))) {
         if (m_fold_case) {
           AppendFoldedCharacter(stretch_fold, first->code_point);
         } else {
@@ -365,13 +525,21 @@ class UnicodeTermFinder final : public TermFinder {
   ByteMap m_ascii_map;  // what an ASCII text folds to
   ByteMap m_same;
   std::vector<TermCharacter> m_characters;
-  bool m_all_alone = false;
+  bool m_direct = false;
+  CharacterSet m_others;  // of every character of the term
   bool m_ascii_term = false;
   std::unique_ptr<TermFinder> m_ascii;  // the term in an ASCII text
   ByteMap m_key_map{};
-  FoldedPattern m_key;
-  ByteMap m_alone_map{};
-  FoldedPattern m_alone_pattern;
+  bool m_has_key = false;
+  Scan m_key;
+  // The longest run of characters that have no other forms: a note whose fields do not hold
+  // it can hold the term in no form.
+  bool m_has_alone_key = false;
+  ByteMap m_alone_key_map{};
+  Scan m_alone_key;
+  CharacterSet m_key_others;
+  ByteMap m_direct_map{};
+  Scan m_direct_scan;
   FoldedPattern m_folded_pattern;
   mutable std::vector<std::string_view> m_seen;
   mutable std::string m_seen_last;

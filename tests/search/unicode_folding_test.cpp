@@ -56,23 +56,23 @@ TEST(UnicodeFolding, FoldsCaseInFullAndComparesInNfc) {
       {"Cafe\u0301", "cafe", false, false, false},          // the accent belongs to the letter
       {"Cafe\u0301", "e", false, false, false},
       {"Cafe", "E", false, false, true},
-      {"\u0439\u043E\u0434", "\u0438", false, false, false},   // й composed holds no и
+      {"\u0439\u043E\u0434", "\u0438", false, false, false},        // й composed holds no и
       {"\u0438\u0306\u043E\u0434", "\u0438", false, false, false},  // nor decomposed
       {"\u0438\u0306\u043E\u0434", "\u0419\u041E\u0414", true, false, true},
       {"\u1F00\u0345", "\u1F08\u0399", false, false, true},  // Greek with ypogegrammeni
       {"\u03BF\u03B4\u03CC\u03C2", "\u039F\u0394\u038C\u03A3", true, false, true},  // final ς
-      {"\u017Fun", "SUN", false, false, true},     // the long s folds to s
-      {"\u212A", "k", true, false, true},          // the Kelvin sign to k
-      {"\uFB01le", "FILE", false, false, true},    // a ligature to its letters
+      {"\u017Fun", "SUN", false, false, true},          // the long s folds to s
+      {"\u212A", "k", true, false, true},               // the Kelvin sign to k
+      {"\uFB01le", "FILE", false, false, true},         // a ligature to its letters
       {"\u0131l\u0131k", "ILIK", false, false, false},  // dotless ı is no i
       {"q\u0301", "q", true, false, false},  // a mark that composes with nothing is in the word
       {"q\u0301", "q", false, false, true},
-      {"\u041C\u0438\u0440 \u043C\u0438\u0440\u043E\u0432\u043E\u0439", "\u043C\u0438\u0440",
-       true, false, true},
+      {"\u041C\u0438\u0440 \u043C\u0438\u0440\u043E\u0432\u043E\u0439", "\u043C\u0438\u0440", true,
+       false, true},
       {"\u043C\u0438\u0440\u043E\u0432\u043E\u0439", "\u043C\u0438\u0440", true, false, false},
       {"\u65E5\u672C\u8A9E", "\u65E5\u672C", true, false, false},  // ideographs are letters
-      {"a\u00A0b", "b", true, false, true},  // a no-break space is no letter
-      {"x_y", "y", true, false, false},      // an ASCII character is in a word as listed
+      {"a\u00A0b", "b", true, false, true},                        // a no-break space is no letter
+      {"x_y", "y", true, false, false},              // an ASCII character is in a word as listed
       {"\xFF\xFE note", "note", true, false, true},  // bytes of no character end no word
   };
   for (const auto& c : cases) {
@@ -102,8 +102,8 @@ TEST(UnicodeFolding, PreparesTermsThroughTheFolding) {
       PrepareQuery("STRA\u00DFE AND \u041C\u0418\u0420", {.mode = 3}, Utf8CaseFolding());
   EXPECT_EQ(query.mode, 2);
   EXPECT_EQ(query.terms, (std::vector<std::string>{"strasse", "\u043C\u0438\u0440"}));
-  const SearchQuery exact = PrepareQuery("Cafe\u0301", {.case_sensitive = true, .mode = 3},
-                                         Utf8CaseFolding());
+  const SearchQuery exact =
+      PrepareQuery("Cafe\u0301", {.case_sensitive = true, .mode = 3}, Utf8CaseFolding());
   EXPECT_EQ(exact.terms, std::vector<std::string>{"Caf\u00E9"});
   EXPECT_EQ(&CaseFoldingOf(CodePage::Windows1252), &Windows1252CaseFolding());
 }
@@ -112,12 +112,12 @@ TEST(UnicodeFolding, PreparesTermsThroughTheFolding) {
 // characters that fold otherwise than one for one, across fields and in either letter case.
 TEST(UnicodeFolding, AgreesWithTheFoldOfTheWholeText) {
   const std::vector<std::string> pieces = {
-      "a",       "S",       "s",      "\u00DF",  "\u1E9E", "\u017F", "k",      "K",
-      "\u212A",  "e",       "E",      "\u00E9",  "\u00C9", "\u0301", "\u0300", "i",
-      "I",       "\u0131",  "\u0130", "\u0307",  "\u0438", "\u0418", "\u0306", "\u0439",
-      "\u03C3",  "\u03C2",  "\u03A3", "\u0345",  "\u1F00", "\uFB01", "f",      "n",
-      "\u0149",  " ",       " ",      "\u4F60",  "\xC3",   "1",      "\U0001F44D",
-      "\U0001F3FD", "q",    "\uFB06", "t",       "\u0390", "\u03B9", "\u0308",
+      "a",      "S",      "s",      "\u00DF", "\u1E9E", "\u017F", "k",          "K",
+      "\u212A", "e",      "E",      "\u00E9", "\u00C9", "\u0301", "\u0300",     "i",
+      "I",      "\u0131", "\u0130", "\u0307", "\u0438", "\u0418", "\u0306",     "\u0439",
+      "\u03C3", "\u03C2", "\u03A3", "\u0345", "\u1F00", "\uFB01", "f",          "n",
+      "\u0149", " ",      " ",      "\u4F60", "\xC3",   "1",      "\U0001F44D", "\U0001F3FD",
+      "q",      "\uFB06", "t",      "\u0390", "\u03B9", "\u0308",
   };
   std::mt19937 random(30);
   const auto text_of = [&](std::size_t most) {
@@ -126,7 +126,7 @@ TEST(UnicodeFolding, AgreesWithTheFoldOfTheWholeText) {
     for (std::size_t k = 0; k < length; ++k) text += pieces[random() % pieces.size()];
     return text;
   };
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 200; ++round) {
     std::vector<NoteRecord> notes;
     for (int n = 0; n < 40; ++n) notes.push_back(MakeNote(text_of(6), text_of(3), text_of(12)));
     for (const bool case_sensitive : {false, true}) {
@@ -141,8 +141,8 @@ TEST(UnicodeFolding, AgreesWithTheFoldOfTheWholeText) {
       const std::string folded_term = fold(term);
       for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
         const std::string text = fold(testing::JoinedRecordText(table, i, " "));
-        const bool expected = folded_term.empty() ? !text.empty()
-                                                  : text.find(folded_term) != std::string::npos;
+        const bool expected =
+            folded_term.empty() ? !text.empty() : text.find(folded_term) != std::string::npos;
         EXPECT_EQ(table.IsInView(i), expected)
             << "\"" << testing::JoinedRecordText(table, i, " ") << "\" / \"" << term << "\""
             << (case_sensitive ? " case" : "");
