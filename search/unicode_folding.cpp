@@ -37,9 +37,18 @@ ByteMap AsciiLowerCase() {
   return map;
 }
 
-// Whether every byte is ASCII, eight at a time.
+// Whether every byte is ASCII: 64 at a time where the processor has SSE2, else eight.
 bool AllAscii(std::string_view text) {
   std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 64 <= text.size(); at += 64) {
+    const auto* bytes = reinterpret_cast<const __m128i*>(text.data() + at);
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(_mm_loadu_si128(bytes), _mm_loadu_si128(bytes + 1)),
+                     _mm_or_si128(_mm_loadu_si128(bytes + 2), _mm_loadu_si128(bytes + 3)));
+    if (_mm_movemask_epi8(any) != 0) return false;
+  }
+#endif
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, sizeof word);
@@ -75,6 +84,11 @@ class CharacterSet {
     m_characters.push_back(c);
     const auto lead = static_cast<unsigned char>(bytes[0]);
     if (std::find(m_leads.begin(), m_leads.end(), lead) == m_leads.end()) m_leads.push_back(lead);
+#if defined(__SSE2__)
+    for (std::size_t k = 0; k < 4; ++k) {
+      m_lead_lanes[k] = _mm_set1_epi8(static_cast<char>(m_leads[std::min(k, m_leads.size() - 1)]));
+    }
+#endif
   }
   bool Empty() const { return m_characters.empty(); }
   bool HeldIn(std::string_view text) const {
@@ -83,10 +97,7 @@ class CharacterSet {
     std::size_t at = 0;
 #if defined(__SSE2__)
     if (m_leads.size() <= 4) {
-      __m128i leads[4];
-      for (std::size_t k = 0; k < 4; ++k) {
-        leads[k] = _mm_set1_epi8(static_cast<char>(m_leads[std::min(k, m_leads.size() - 1)]));
-      }
+      const __m128i(&leads)[4] = m_lead_lanes;
       for (; at + 16 <= size; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
         const __m128i hits = _mm_or_si128(
@@ -119,6 +130,9 @@ class CharacterSet {
   std::bitset<1 << 16> m_prefixes;
   std::vector<char32_t> m_characters;
   std::vector<unsigned char> m_leads;
+#if defined(__SSE2__)
+  __m128i m_lead_lanes[4];  // the first of m_leads again where there are fewer than four
+#endif
 };
 
 // Bytes merged so that every form of some characters maps to the bytes of the character
@@ -233,12 +247,24 @@ class UnicodeTermFinder final : public TermFinder {
   }
 
   bool MayHold(std::string_view fields) const override {
-    if (m_has_alone_key &&
+    if (!m_has_key) return true;
+    // The key is looked for first where most notes so far held it, the key without other
+    // forms first where most did not: either way, most notes take one pass.
+    const bool key_first = m_key_held * 2 > m_key_asked;
+    if (!key_first && m_has_alone_key &&
         FindScan(m_alone_key, fields, 0, m_alone_key_map) == std::string_view::npos) {
       return false;
     }
-    return !m_has_key || FindScan(m_key, fields, 0, m_key_map) != std::string_view::npos ||
-           m_key_others.HeldIn(fields);
+    ++m_key_asked;
+    if (FindScan(m_key, fields, 0, m_key_map) != std::string_view::npos) {
+      ++m_key_held;
+      return true;
+    }
+    if (key_first && m_has_alone_key &&
+        FindScan(m_alone_key, fields, 0, m_alone_key_map) == std::string_view::npos) {
+      return false;
+    }
+    return m_key_others.HeldIn(fields);
   }
 
   std::optional<Occurrence> Find(const SearchText& text, std::size_t from) const override {
@@ -248,19 +274,7 @@ class UnicodeTermFinder final : public TermFinder {
     }
     Joined& joined = JoinedOf(text);
     m_fold_edges.valid = false;
-    if (joined.ascii) {
-      // Folded, an ASCII text is its bytes in ASCII lower case: searched where it lies.
-      if (!m_ascii_term) return std::nullopt;
-      return m_ascii->Find(text, from);
-    }
-    if (m_direct && !joined.needs_fold && !joined.others_known) {
-      joined.others_held = false;
-      for (std::size_t k = 0; k < text.PieceCount() && !joined.others_held; ++k) {
-        joined.others_held = m_others.HeldIn(text.Piece(k));
-      }
-      joined.others_known = true;
-    }
-    if (m_direct && !joined.needs_fold && !joined.others_held) {
+    if (m_direct && !joined.needs_fold) {
       std::optional<Occurrence> found;
       if (m_term.find(' ') == std::string::npos) {
         // Every piece but the joints (blanks) lies between blanks: no occurrence crosses one.
@@ -273,19 +287,54 @@ class UnicodeTermFinder final : public TermFinder {
       } else {
         found = FindDirect(JoinedBytes(joined, text), 0, from, joined);
       }
-      if (!joined.needs_fold) return found;
+      // An occurrence through another form of a character would hold that form before this
+      // one starts.
+      if (!joined.needs_fold && !OthersBetween(text, from, found ? found->start : text.size())) {
+        return found;
+      }
+    } else if (!m_direct) {
+      if (!joined.ascii_known) {
+        joined.ascii = true;
+        for (std::size_t k = 0; k < text.PieceCount() && joined.ascii; ++k) {
+          joined.ascii = AllAscii(text.Piece(k));
+        }
+        joined.ascii_known = true;
+      }
+      // Folded, an ASCII text is its bytes in ASCII lower case: searched where it lies.
+      if (joined.ascii) {
+        if (!m_ascii_term) return std::nullopt;
+        return m_ascii->Find(text, from);
+      }
     }
     JoinedBytes(joined, text);
     return FindFoldedCopy(joined, from);
   }
 
+  // Whether the text holds another form of a character of the term from byte `from` to
+  // `until`.
+  bool OthersBetween(const SearchText& text, std::size_t from, std::size_t until) const {
+    if (m_others.Empty()) return false;
+    for (std::size_t k = 0; k < text.PieceCount(); ++k) {
+      const std::string_view piece = text.Piece(k);
+      const std::size_t start = text.PieceStart(k);
+      if (start >= until) break;
+      if (start + piece.size() <= from) continue;
+      // A character that starts before `until` is read whole.
+      const std::size_t first = from > start ? from - start : 0;
+      const std::size_t last = std::min(piece.size(), until - start + 3);
+      if (m_others.HeldIn(piece.substr(first, last - first))) return true;
+    }
+    return false;
+  }
+
   bool WordBefore(const SearchText& text, std::size_t at,
                   const WordCharacters& words) const override {
-    const Joined& joined = JoinedOf(text);
     if (m_fold_edges.valid && at == m_fold_edges.start) {
       return m_fold_edges.before != 0 && IsWord(m_fold_edges.before, false, words);
     }
-    if (joined.ascii) return IsWord(static_cast<unsigned char>(text.At(at - 1)), false, words);
+    if (const auto byte = static_cast<unsigned char>(text.At(at - 1)); byte < 0x80) {
+      return IsWord(byte, false, words);
+    }
     char around[4];
     const std::size_t first = at >= sizeof around ? at - sizeof around : 0;
     for (std::size_t i = first; i < at; ++i) around[i - first] = text.At(i);
@@ -293,11 +342,12 @@ class UnicodeTermFinder final : public TermFinder {
     return IsWord(c ? c->code_point : kReplacement, !c, words);
   }
   bool WordAt(const SearchText& text, std::size_t at, const WordCharacters& words) const override {
-    const Joined& joined = JoinedOf(text);
     if (m_fold_edges.valid && at == m_fold_edges.end) {
       return m_fold_edges.after != 0 && IsWord(m_fold_edges.after, false, words);
     }
-    if (joined.ascii) return IsWord(static_cast<unsigned char>(text.At(at)), false, words);
+    if (const auto byte = static_cast<unsigned char>(text.At(at)); byte < 0x80) {
+      return IsWord(byte, false, words);
+    }
     char around[4];
     const std::size_t last = std::min(text.size(), at + sizeof around);
     for (std::size_t i = at; i < last; ++i) around[i - at] = text.At(i);
@@ -311,13 +361,11 @@ class UnicodeTermFinder final : public TermFinder {
   struct Joined {
     std::string bytes;
     bool bytes_made = false;
+    bool ascii_known = false;
     bool ascii = false;
     // Set once a verified occurrence was seen next to a character that combines with it: the
     // text is then searched in its fold.
     bool needs_fold = false;
-    // Whether the text holds another form of a character of the term.
-    bool others_known = false;
-    bool others_held = false;
     bool folded_made = false;
     std::string folded;
     std::vector<std::uint32_t> from_start;  // per folded byte: where its character's text starts
@@ -385,16 +433,12 @@ class UnicodeTermFinder final : public TermFinder {
   Joined& JoinedOf(const SearchText& text) const {
     if (!SameText(text)) {
       m_seen.clear();
-      m_joined.ascii = true;
-      for (std::size_t k = 0; k < text.PieceCount(); ++k) {
-        m_seen.push_back(text.Piece(k));
-        m_joined.ascii = m_joined.ascii && AllAscii(text.Piece(k));
-      }
+      for (std::size_t k = 0; k < text.PieceCount(); ++k) m_seen.push_back(text.Piece(k));
+      m_joined.ascii_known = false;
       m_seen_last = std::string(text.Piece(text.PieceCount() - 1));
       // The text is copied only to be folded.
       m_joined.bytes_made = false;
       m_joined.needs_fold = false;
-      m_joined.others_known = false;
       m_joined.folded_made = false;
     }
     return m_joined;
@@ -532,6 +576,8 @@ class UnicodeTermFinder final : public TermFinder {
   ByteMap m_key_map{};
   bool m_has_key = false;
   Scan m_key;
+  mutable std::size_t m_key_asked = 0;  // notes whose fields were searched for the key
+  mutable std::size_t m_key_held = 0;   // and those that held it
   // The longest run of characters that have no other forms: a note whose fields do not hold
   // it can hold the term in no form.
   bool m_has_alone_key = false;
