@@ -11,6 +11,10 @@ inline constexpr unsigned kYesNo = 0x4;
 inline constexpr unsigned kCancelTryContinue = 0x6;
 // A style of our own, past the classic ones: Try Again and Cancel.
 inline constexpr unsigned kTryAgainCancel = 0x8;
+// Before a save that would replace a file: "Replace" (or "Write Again", for a file that is
+// gone), "Save As..." and "Cancel", each named for what it does.
+inline constexpr unsigned kReplaceSaveAsCancel = 0x9;
+inline constexpr unsigned kWriteAgainSaveAsCancel = 0xA;
 inline constexpr unsigned kButtonsMask = 0xF;
 
 inline constexpr unsigned kIconError = 0x10;
@@ -30,5 +34,8 @@ inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 inline constexpr int kIdTryAgain = 10;
 inline constexpr int kIdContinue = 11;
+// The save goes to the file as asked ("Replace", "Write Again"), or to another ("Save As...").
+inline constexpr int kIdSaveHere = 20;
+inline constexpr int kIdSaveAs = 21;
 
 }  // namespace vellumkit::mb

@@ -11,39 +11,44 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 #include "base/clock.h"
+#include "base/dialog_frame.h"
+#include "base/message_box_dialog.h"
 #include "base/message_box_style.h"
 
 namespace vellumkit {
 
 namespace {
 
-struct ButtonChoice {
-  QMessageBox::StandardButton button;
-  int id;
-  const char* text;
-};
+using Role = QDialogButtonBox::ButtonRole;
 
-QList<ButtonChoice> ButtonsOf(unsigned style) {
-  using B = QMessageBox::StandardButton;
+QList<MessageButton> ButtonsOf(unsigned style) {
+  const MessageButton cancel{"Cancel", mb::kIdCancel, Role::RejectRole};
   switch (style & mb::kButtonsMask) {
     case mb::kOkCancel:
-      return {{B::Ok, mb::kIdOk, "OK"}, {B::Cancel, mb::kIdCancel, "Cancel"}};
+      return {{"OK", mb::kIdOk, Role::AcceptRole}, cancel};
     case mb::kYesNoCancel:
-      return {{B::Yes, mb::kIdYes, "&Yes"},
-              {B::No, mb::kIdNo, "&No"},
-              {B::Cancel, mb::kIdCancel, "Cancel"}};
+      return {{"&Yes", mb::kIdYes, Role::YesRole}, {"&No", mb::kIdNo, Role::NoRole}, cancel};
     case mb::kYesNo:
-      return {{B::Yes, mb::kIdYes, "&Yes"}, {B::No, mb::kIdNo, "&No"}};
+      return {{"&Yes", mb::kIdYes, Role::YesRole}, {"&No", mb::kIdNo, Role::NoRole}};
     case mb::kCancelTryContinue:
-      return {{B::Cancel, mb::kIdCancel, "Cancel"},
-              {B::Retry, mb::kIdTryAgain, "&Try Again"},
-              {B::Ignore, mb::kIdContinue, "&Continue"}};
+      return {cancel,
+              {"&Try Again", mb::kIdTryAgain, Role::AcceptRole},
+              {"&Continue", mb::kIdContinue, Role::ApplyRole}};
     case mb::kTryAgainCancel:
-      return {{B::Retry, mb::kIdTryAgain, "&Try Again"}, {B::Cancel, mb::kIdCancel, "Cancel"}};
+      return {{"&Try Again", mb::kIdTryAgain, Role::AcceptRole}, cancel};
+    case mb::kReplaceSaveAsCancel:
+      return {{"&Replace", mb::kIdSaveHere, Role::AcceptRole},
+              {"&Save As...", mb::kIdSaveAs, Role::ActionRole},
+              {"&Cancel", mb::kIdCancel, Role::RejectRole}};
+    case mb::kWriteAgainSaveAsCancel:
+      return {{"&Write Again", mb::kIdSaveHere, Role::AcceptRole},
+              {"&Save As...", mb::kIdSaveAs, Role::ActionRole},
+              {"&Cancel", mb::kIdCancel, Role::RejectRole}};
     default:
-      return {{B::Ok, mb::kIdOk, "OK"}};
+      return {{"OK", mb::kIdOk, Role::AcceptRole}};
   }
 }
 
@@ -66,20 +71,13 @@ QMessageBox::Icon IconOf(unsigned style) {
 
 int QtDesktop::ShowMessageBox(const QString& text, const QString& caption, unsigned style,
                               QPoint top_left) {
-  QMessageBox box(IconOf(style), caption, text);
-  box.setTextFormat(Qt::PlainText);  // names and texts of notes show as they are written
-  const QList<ButtonChoice> choices = ButtonsOf(style);
-  for (const ButtonChoice& choice : choices) box.addButton(choice.button)->setText(choice.text);
-  const bool second = (style & mb::kDefaultButton2) && choices.size() > 1;
-  box.setDefaultButton(choices[second ? 1 : 0].button);
+  const QList<MessageButton> buttons = ButtonsOf(style);
+  const bool second = (style & mb::kDefaultButton2) && buttons.size() > 1;
+  MessageBoxDialog box(IconOf(style), caption, text, buttons, second ? 1 : 0);
   if (style & mb::kTaskModal) box.setWindowModality(Qt::ApplicationModal);
-  box.move(top_left);
-  const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
-  for (const ButtonChoice& choice : choices) {
-    if (choice.button == chosen) return choice.id;
-  }
-  // Closed without a button: the answer of Cancel, or of the only button there is.
-  return choices.size() == 1 ? choices.front().id : mb::kIdCancel;
+  box.Place(top_left);
+  box.exec();
+  return box.Answer();
 }
 
 QString QtDesktop::AskPassword(const QString& caption, const QString& initial, QPoint top_left) {
@@ -96,7 +94,11 @@ QString QtDesktop::AskPassword(const QString& caption, const QString& initial, Q
   auto* layout = new QHBoxLayout(&dialog);
   layout->addWidget(entry, 0, Qt::AlignTop);
   layout->addWidget(buttons);
-  dialog.setFixedWidth(265);
+  AskForCloseButtonOnly(&dialog);
+  // 265 wide, or as wide as its caption needs: the caption is its only instruction.
+  dialog.setFixedWidth(std::max(265, CaptionWidth(caption)));
+  dialog.adjustSize();
+  dialog.setFixedSize(dialog.size());
   dialog.move(top_left);
   entry->selectAll();
   return dialog.exec() == QDialog::Accepted ? entry->text() : QString();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/control_id.h"
+#include "base/dialog_frame.h"
 #include "base/item_controls.h"
 #include "events/all_events_model.h"
 
@@ -21,10 +22,8 @@ constexpr int kColumnWidths[] = {140, 110, 100, 0};
 
 AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, CodePage code_page, EventSort& sort,
                                  const QFont& note_font, const QIcon& logo, QWidget* main_window)
-    // A title bar with the close box only.
-    : QDialog(main_window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_sort(sort) {
+    : QDialog(main_window), m_sort(sort) {
+  AskForCloseButtonOnly(this);
   setWindowTitle("All Events:");
   setWindowIcon(logo);
   setFixedSize(350, 250);  // no sizing border
@@ -40,6 +39,9 @@ AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, CodePage code_page,
   m_list->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   m_list->setShowGrid(true);
   m_list->setWordWrap(false);
+  // The columns fill the list's width but for its sunken edge: a scroll bar for those few
+  // pixels would only hide the last row.
+  m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -57,6 +59,7 @@ AllEventsWindow::AllEventsWindow(std::vector<EventRow> rows, CodePage code_page,
   m_list->viewport()->installEventFilter(this);
 
   setWindowTitle(QString::fromStdString(AllEventsCaption(count)));
+  FixSizeToFitCaption(this);
 }
 
 std::size_t AllEventsWindow::SelectedNote() const {

@@ -45,12 +45,12 @@ QString FileName(const std::string& path) {
 QString ChangedOnDiskQuestion(const std::string& path, FileChange change) {
   if (change == FileChange::kDeleted) {
     return PathText(path) +
-           " was deleted by another program since it was opened. Write the notes shown here "
-           "to it again?";
+           " was deleted by another program since Vellumkit last read or saved it. Write the "
+           "notes shown here to it again?";
   }
   return PathText(path) +
-         " was changed by another program since it was opened. Replace it with the notes shown "
-         "here?";
+         " was changed by another program since Vellumkit last read or saved it. Replace it "
+         "with the notes shown here?";
 }
 
 }  // namespace
@@ -87,17 +87,18 @@ bool FileCommands::SaveCurrentFile() {
   // synced folder, a second machine) is not overwritten unasked.
   const std::string& path = store.CurrentFilePath;
   QString question;
+  unsigned answers = mb::kReplaceSaveAsCancel;
   if (path != store.OriginPath) {
     if (AnyFileAt(path)) question = PathText(path) + " already exists. Replace it?";
   } else if (const FileChange change = ChangeSince(store.OriginStamp, path);
              change != FileChange::kUnchanged) {
     question = ChangedOnDiskQuestion(path, change);
+    if (change == FileChange::kDeleted) answers = mb::kWriteAgainSaveAsCancel;
   }
   if (!question.isEmpty()) {
-    const int answer =
-        MsgBoxX(m_app, question, mb::kYesNoCancel | mb::kIconExclamation, "Save File");
-    if (answer == mb::kIdNo) return ChooseFileAndSave(true);
-    if (answer != mb::kIdYes) return false;
+    const int answer = MsgBoxX(m_app, question, answers | mb::kIconExclamation, "Save File");
+    if (answer == mb::kIdSaveAs) return ChooseFileAndSave(true);
+    if (answer != mb::kIdSaveHere) return false;
   }
   return SaveInTheFormConfirmed();
 }

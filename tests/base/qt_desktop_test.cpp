@@ -5,13 +5,39 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <set>
 
+#include "base/dialog_frame.h"
+#include "base/message_box_dialog.h"
 #include "base/message_box_style.h"
 
 namespace vellumkit {
+
+QAbstractButton* ButtonNamed(MessageBoxDialog* box, const QString& text) {
+  for (QAbstractButton* button : box->Buttons()) {
+    if (button->text() == text) return button;
+  }
+  return nullptr;
+}
+
+// A window manager is asked for a title bar with the close box only, and for a window it
+// cannot resize (nor so maximise).
+void CheckFramedWithCloseBoxOnly(QWidget* dialog) {
+  const Qt::WindowFlags flags = dialog->windowFlags();
+  QVERIFY(flags & Qt::CustomizeWindowHint);
+  QVERIFY(flags & Qt::WindowCloseButtonHint);
+  QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+  QVERIFY2(dialog->width() >= CaptionWidth(dialog->windowTitle()),
+           qPrintable(dialog->windowTitle()));
+}
 
 // Runs `look` on the dialog the desktop shows next, once it is up and waiting for an answer.
 void WhenTheDialogIsUp(std::function<void(QWidget*)> look) {
@@ -30,12 +56,12 @@ class QtDesktopTest : public QObject {
     Qt::TextFormat format = Qt::AutoText;
     QStringList buttons;
     WhenTheDialogIsUp([&](QWidget* dialog) {
-      auto* box = qobject_cast<QMessageBox*>(dialog);
+      auto* box = qobject_cast<MessageBoxDialog*>(dialog);
       QVERIFY(box);
-      text = box->text();
-      format = box->textFormat();
-      for (QAbstractButton* button : box->buttons()) buttons << button->text();
-      box->button(QMessageBox::No)->click();
+      text = box->TextView()->toPlainText();
+      format = box->TextView()->acceptRichText() ? Qt::RichText : Qt::PlainText;
+      for (QAbstractButton* button : box->Buttons()) buttons << button->text();
+      ButtonNamed(box, "&No")->click();
     });
     const int answer = m_desktop.ShowMessageBox("Delete <b>Agenda</b>  and  <i>more</i>?", "Delete",
                                                 mb::kYesNoCancel, QPoint(10, 10));
@@ -59,6 +85,86 @@ class QtDesktopTest : public QObject {
     QFETCH(int, answer);
     WhenTheDialogIsUp([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
     QCOMPARE(m_desktop.ShowMessageBox("End it anyway?", "Error", style, QPoint(10, 10)), answer);
+  }
+
+  // A box as small as its text still shows its whole caption, beside the title bar's buttons.
+  void everyBoxShowsItsWholeCaptionAndOnlyACloseBox() {
+    for (const char* caption : {"Events", "Category Note Counts", "Untrapped Error Report"}) {
+      WhenTheDialogIsUp([](QWidget* dialog) {
+        CheckFramedWithCloseBoxOnly(dialog);
+        dialog->close();
+      });
+      m_desktop.ShowMessageBox("x", caption, mb::kOk, QPoint(10, 10));
+    }
+    WhenTheDialogIsUp([](QWidget* dialog) {
+      CheckFramedWithCloseBoxOnly(dialog);
+      QVERIFY(dialog->width() >= 265);
+      dialog->close();
+    });
+    m_desktop.AskPassword("Save File ... Repeat password:", "", QPoint(10, 10));
+  }
+
+  // 300 entries: the box stays within the screen and its text scrolls; the events line up
+  // after the widest name, however wide.
+  void aLongReportScrollsInsideTheScreenWithItsColumnsLinedUp() {
+    QString report = "Prior 5 days:";
+    for (int i = 0; i < 300; ++i) {
+      report +=
+          QString("\r\n   Person %1%2\tBday\t12-11-1951").arg(i).arg(i == 7 ? " Wide-Name" : "");
+    }
+    WhenTheDialogIsUp([&](QWidget* dialog) {
+      auto* box = qobject_cast<MessageBoxDialog*>(dialog);
+      QVERIFY(box);
+      const QRect screen = box->screen()->availableGeometry();
+      QVERIFY2(box->frameGeometry().height() <= screen.height(),
+               qPrintable(QString::number(box->height())));
+      QVERIFY(box->geometry().bottom() <= screen.bottom());
+      QVERIFY(box->TextView()->verticalScrollBar()->maximum() > 0);
+      // The "B" of each "Bday" stands at one x, right of the widest name.
+      QTextDocument* text = box->TextView()->document();
+      const QFontMetrics metrics(box->TextView()->font());
+      const int widest = metrics.horizontalAdvance("   Person 7 Wide-Name");
+      std::set<int> starts;
+      for (QTextBlock line = text->firstBlock().next(); line.isValid(); line = line.next()) {
+        QTextCursor at(line);
+        at.setPosition(line.position() + static_cast<int>(line.text().indexOf("Bday")));
+        starts.insert(box->TextView()->cursorRect(at).left());
+      }
+      QCOMPARE(starts.size(), std::size_t{1});
+      QVERIFY(*starts.begin() > widest);
+      box->close();
+    });
+    m_desktop.ShowMessageBox(report, "Events", mb::kIconInformation, QPoint(10, 500));
+  }
+
+  // Each answer to a save that would replace a file says what it does, with its own key.
+  void theReplaceQuestionNamesItsButtonsAndEachHasItsKey() {
+    const struct {
+      unsigned style;
+      Qt::Key key;
+      int answer;
+    } cases[] = {
+        {mb::kReplaceSaveAsCancel, Qt::Key_R, mb::kIdSaveHere},
+        {mb::kReplaceSaveAsCancel, Qt::Key_S, mb::kIdSaveAs},
+        {mb::kReplaceSaveAsCancel, Qt::Key_C, mb::kIdCancel},
+        {mb::kWriteAgainSaveAsCancel, Qt::Key_W, mb::kIdSaveHere},
+        {mb::kWriteAgainSaveAsCancel, Qt::Key_S, mb::kIdSaveAs},
+    };
+    for (const auto& row : cases) {
+      QStringList buttons;
+      WhenTheDialogIsUp([&](QWidget* dialog) {
+        auto* box = qobject_cast<MessageBoxDialog*>(dialog);
+        for (QAbstractButton* button : box->Buttons()) buttons << button->text();
+        QApplication::setActiveWindow(box);
+        QTest::keyClick(box, row.key, Qt::AltModifier);
+      });
+      QCOMPARE(m_desktop.ShowMessageBox("x was changed", "Save File", row.style, QPoint(10, 10)),
+               row.answer);
+      buttons.sort();
+      QCOMPARE(buttons, row.style == mb::kReplaceSaveAsCancel
+                            ? QStringList({"&Cancel", "&Replace", "&Save As..."})
+                            : QStringList({"&Cancel", "&Save As...", "&Write Again"}));
+    }
   }
 
   void aMessageClosedWithoutAButtonAnswersCancel() {

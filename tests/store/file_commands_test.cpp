@@ -56,13 +56,14 @@ class FileCommandsTest : public QObject {
     return entries;
   }
   const testing::ScriptedDesktop::Asked& LastAsked() { return m_app->desktop.asked().back(); }
-  QString LastMessage() {
+  const testing::ScriptedDesktop::Asked* LastMessageAsked() {
     const auto& asked = m_app->desktop.asked();
     for (auto it = asked.rbegin(); it != asked.rend(); ++it) {
-      if (it->kind == testing::ScriptedDesktop::Asked::kMessage) return it->text;
+      if (it->kind == testing::ScriptedDesktop::Asked::kMessage) return &*it;
     }
-    return {};
+    return nullptr;
   }
+  QString LastMessage() { return LastMessageAsked() ? LastMessageAsked()->text : QString(); }
   std::string CurrentName() {
     return std::string(m_app->database().Notes.Trimmed(1, NoteField::Name));
   }
@@ -201,8 +202,8 @@ class FileCommandsTest : public QObject {
   void aSaveAsksBeforeReplacingAFileTheNotesDidNotComeFrom_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("Yes replaces it") << int(mb::kIdYes) << true;
-    QTest::newRow("No goes on as Save As") << int(mb::kIdNo) << false;
+    QTest::newRow("Replace") << int(mb::kIdSaveHere) << true;
+    QTest::newRow("Save As...") << int(mb::kIdSaveAs) << false;
     QTest::newRow("Cancel writes nothing") << int(mb::kIdCancel) << false;
   }
   void aSaveAsksBeforeReplacingAFileTheNotesDidNotComeFrom() {
@@ -213,18 +214,19 @@ class FileCommandsTest : public QObject {
     m_app->Command(kCmdAddNote);
     m_app->desktop.AnswerNextMessage(answer);
     const std::string elsewhere = m_app->folder.File("elsewhere.txt");
-    if (answer == mb::kIdNo) m_app->desktop.AnswerNextFile(QString::fromStdString(elsewhere));
+    if (answer == mb::kIdSaveAs) m_app->desktop.AnswerNextFile(QString::fromStdString(elsewhere));
     m_app->Command(kCmdSave);
     QCOMPARE(m_app->desktop.asked()[0].text,
              QString::fromStdString(first_run + " already exists. Replace it?"));
+    QCOMPARE(m_app->desktop.asked()[0].style, mb::kReplaceSaveAsCancel | mb::kIconExclamation);
     QCOMPARE(ReadFileBytes(first_run) != before, replaced);
-    QCOMPARE(fs::exists(elsewhere), answer == mb::kIdNo);
+    QCOMPARE(fs::exists(elsewhere), answer == mb::kIdSaveAs);
     QCOMPARE(m_app->database().Store.IsDirty, answer == mb::kIdCancel);
     if (answer == mb::kIdCancel) return;
     // The notes now belong to the file they were saved to: the next save asks nothing.
     m_app->Command(kCmdAddNote);
     m_app->Command(kCmdSave);
-    QCOMPARE(m_app->desktop.asked().size(), std::size_t{answer == mb::kIdNo ? 2u : 1u});
+    QCOMPARE(m_app->desktop.asked().size(), std::size_t{answer == mb::kIdSaveAs ? 2u : 1u});
   }
 
   void closingWithAutoSaveAsksTooAndCancelKeepsTheWindowOpen() {
@@ -364,19 +366,22 @@ class FileCommandsTest : public QObject {
   void aSaveAsksBeforeReplacingChangesMadeElsewhere_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("question");
+    QTest::addColumn<unsigned>("answers");
     const QString changed =
-        " was changed by another program since it was opened. Replace it "
+        " was changed by another program since Vellumkit last read or saved it. Replace it "
         "with the notes shown here?";
-    QTest::newRow("rewritten in place") << "rewritten" << changed;
-    QTest::newRow("replaced by a rename") << "replaced" << changed;
+    QTest::newRow("rewritten in place") << "rewritten" << changed << mb::kReplaceSaveAsCancel;
+    QTest::newRow("replaced by a rename") << "replaced" << changed << mb::kReplaceSaveAsCancel;
     QTest::newRow("deleted") << "deleted"
-                             << " was deleted by another program since it was opened. Write the "
-                                "notes shown here to it again?";
-    QTest::newRow("touched, the bytes the same") << "touched" << QString();
+                             << " was deleted by another program since Vellumkit last read or "
+                                "saved it. Write the notes shown here to it again?"
+                             << mb::kWriteAgainSaveAsCancel;
+    QTest::newRow("touched, the bytes the same") << "touched" << QString() << 0u;
   }
   void aSaveAsksBeforeReplacingChangesMadeElsewhere() {
     QFETCH(QString, change);
     QFETCH(QString, question);
+    QFETCH(unsigned, answers);
     const std::string path = Database("shared.txt", "Ours");
     m_app->desktop.AnswerNextFile(QString::fromStdString(path));
     m_app->Command(kCmdOpen);
@@ -397,16 +402,17 @@ class FileCommandsTest : public QObject {
       QVERIFY(!m_app->database().Store.IsDirty);
       return;
     }
-    for (int answer : {mb::kIdCancel, mb::kIdNo, mb::kIdYes}) {
+    for (int answer : {mb::kIdCancel, mb::kIdSaveAs, mb::kIdSaveHere}) {
       m_app->desktop.AnswerNextMessage(answer);
       const std::string elsewhere = m_app->folder.File("ours-elsewhere.txt");
-      if (answer == mb::kIdNo) m_app->desktop.AnswerNextFile(QString::fromStdString(elsewhere));
+      if (answer == mb::kIdSaveAs) m_app->desktop.AnswerNextFile(QString::fromStdString(elsewhere));
       m_app->Command(kCmdSave);
       QCOMPARE(LastMessage(), QString::fromStdString(path) + question);
-      if (answer == mb::kIdYes) break;
+      QCOMPARE(LastMessageAsked()->style, answers | mb::kIconExclamation);
+      if (answer == mb::kIdSaveHere) break;
       // Cancel and No leave the other program's version where it was; No saved ours apart.
       QCOMPARE(fs::exists(path) ? ReadFileBytes(path) : "", on_disk);
-      if (answer == mb::kIdNo) {
+      if (answer == mb::kIdSaveAs) {
         QVERIFY(ReadFileBytes(elsewhere).find("<new name>") != std::string::npos);
         QCOMPARE(m_app->database().Store.CurrentFilePath, elsewhere);
         m_app->database().Store.CurrentFilePath =
