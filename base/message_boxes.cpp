@@ -31,11 +31,12 @@ int MsgBoxX(const AppState& app, const QString& text, unsigned style, const QStr
 // tells only once it is open: Windows-1252, as every database had at first.
 constexpr CodePage kPasswordCodePage = CodePage::Windows1252;
 
-int GetPsw(const AppState& app, const QString& title, SecretText& password) {
+namespace {
+
+int AskPassword(const AppState& app, const QString& caption, SecretText& password,
+                const QString& initial) {
   const Point at = CenterOverMainWindow(app, 300, 90);
-  QString entry = app.desktop->AskPassword(
-      title + " ... Enter password:", FromDatabaseText(password.View(), kPasswordCodePage),
-      QPoint(at.x, at.y));
+  QString entry = app.desktop->AskPassword(caption, initial, QPoint(at.x, at.y));
   if (entry.isEmpty()) return 0;
   // The copies in ordinary memory are wiped as soon as the guarded one is made.
   std::string typed = ToDatabaseText(entry, kPasswordCodePage);
@@ -43,6 +44,17 @@ int GetPsw(const AppState& app, const QString& title, SecretText& password) {
   password.Assign(typed);
   WipeString(typed);
   return 1;
+}
+
+}  // namespace
+
+int GetPsw(const AppState& app, const QString& title, SecretText& password) {
+  return AskPassword(app, title + " ... Enter password:", password,
+                     FromDatabaseText(password.View(), kPasswordCodePage));
+}
+
+int GetRepeatedPsw(const AppState& app, const QString& title, SecretText& repeated) {
+  return AskPassword(app, title + " ... Repeat password:", repeated, QString());
 }
 
 void SelectMainFont(AppState& app) {

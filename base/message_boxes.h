@@ -20,6 +20,9 @@ int MsgBoxX(const AppState& app, const QString& text, unsigned style, const QStr
 // The password prompt: caption `title` + " ... Enter password:", `password` as its masked
 // initial text. 1 when a password was entered (and stored in `password`), else 0.
 int GetPsw(const AppState& app, const QString& title, SecretText& password);
+// A new password once more, to catch a typing error: caption `title` + " ... Repeat
+// password:", an empty entry. 1 when something was entered (and stored in `repeated`), else 0.
+int GetRepeatedPsw(const AppState& app, const QString& title, SecretText& repeated);
 
 // "Select Font": lets the user choose the font of the note list, the tree and the editor.
 void SelectMainFont(AppState& app);

@@ -91,6 +91,7 @@ void Database::TakeNotesFrom(const std::string& path, const FileStamp& stamp, Lo
   Store.OriginVersion = loaded.version;
   Store.OriginStamp = stamp;
   m_recovery.Rebase({true, path, form, stamp});
+  Store.ConfirmedPassword = SecretText(IsEncrypted(form) ? Store.Password.View() : "");
 }
 
 bool Database::OpenedDamaged(const Error& damage) {
@@ -278,6 +279,7 @@ bool Database::SaveDataToFile() {
   Store.OriginStamp.hash = written_hash;
   m_recovery.Rebase({true, Store.CurrentFilePath, form, Store.OriginStamp});
   if (key) m_recovery.TakeKey(std::move(*key), Store.Password.View());
+  Store.ConfirmedPassword = SecretText(IsEncrypted(form) ? Store.Password.View() : "");
   if (Store.SaveChangedForm != FormChange::None) SetStatusText(m_app, FormChangeNote());
   // The menu shows the history afresh each time it drops down.
   MoveToFront(m_app.Settings.FileMRU, Store.CurrentFilePath);
@@ -295,6 +297,7 @@ void Database::CreateEmptyDatabase() {
   Store.OriginForm = DatabaseForm::Plain;
   Store.OriginVersion = 1;
   Store.OriginStamp = {};
+  Store.ConfirmedPassword = SecretText();
   Store.IsDirty = false;
   SetDirty();
 }

@@ -11,6 +11,7 @@
 #include "base/message_box_style.h"
 #include "base/message_boxes.h"
 #include "base/screen.h"
+#include "base/secret_text.h"
 #include "store/database_operations.h"
 #include "store/file_history.h"
 #include "store/file_stamp.h"
@@ -80,7 +81,7 @@ bool FileCommands::UnsavedChangesStep(const QString& question, const QString& ca
 bool FileCommands::SaveCurrentFile() {
   m_save_failed = false;
   StoreState& store = m_database.Store;
-  if (store.SaveEncrypted && GetPsw(m_app, "Save File", store.Password) == 0) return false;
+  if (store.SaveEncrypted && !AskSavePassword()) return false;
   // Only the file the notes came from, or were last saved to, is replaced without asking:
   // after New, a damaged file or a cancelled password another database may stand there.
   // And that file only as the program saw it: what another program wrote there since (a
@@ -103,6 +104,23 @@ bool FileCommands::SaveCurrentFile() {
   return SaveInTheFormConfirmed();
 }
 
+bool FileCommands::AskSavePassword() {
+  StoreState& store = m_database.Store;
+  // Typed into the prompt's copy: a cancelled prompt leaves the password as it was.
+  SecretText entered(store.Password.View());
+  for (;;) {
+    if (GetPsw(m_app, "Save File", entered) == 0) return false;
+    if (!store.ConfirmedPassword.Empty() && entered.View() == store.ConfirmedPassword.View()) break;
+    SecretText repeated;
+    if (GetRepeatedPsw(m_app, "Save File", repeated) == 0) return false;
+    if (repeated.View() == entered.View()) break;
+    m_app.desktop->Beep();
+    SetStatusText(m_app, "The two passwords differ: type the new password again.");
+  }
+  store.Password = std::move(entered);
+  return true;
+}
+
 bool FileCommands::SaveInTheFormConfirmed() {
   StoreState& store = m_database.Store;
   if (!store.SaveEncrypted && IsEncrypted(store.OriginForm)) {
@@ -115,8 +133,7 @@ bool FileCommands::SaveInTheFormConfirmed() {
     if (answer == mb::kIdCancel) return false;
     if (answer == mb::kIdNo) {
       // Encrypted with the password in hand; the Encrypt button says so from now on.
-      if (store.Password.View().empty() && GetPsw(m_app, "Save File", store.Password) == 0)
-        return false;
+      if (store.Password.View().empty() && !AskSavePassword()) return false;
       store.SaveEncrypted = true;
       if (m_app.screen) m_app.screen->ShowOptions();
     }
@@ -130,8 +147,7 @@ bool FileCommands::ChooseFileAndSave(bool password_asked) {
       m_app.desktop->ChooseFileToSave("Save As", kTextFilter, DialogStart(), "txt");
   if (chosen.isEmpty()) return false;
   StoreState& store = m_database.Store;
-  if (store.SaveEncrypted && !password_asked && GetPsw(m_app, "Save File", store.Password) == 0)
-    return false;
+  if (store.SaveEncrypted && !password_asked && !AskSavePassword()) return false;
   const std::string previous = store.CurrentFilePath;
   m_database.SetCurrentFilePath(chosen.toStdString());
   // A path that cannot be written keeps the old name, so the user can try another one.

@@ -59,6 +59,10 @@ class FileCommands {
   // Every save of the notes under the current file: the password first when the encrypted
   // form is chosen, then the questions that keep a save from replacing what it should not.
   bool SaveCurrentFile();
+  // The password of an encrypted save. One that the notes were not opened with or last saved
+  // under is typed a second time, and again until both entries agree: a typing error would
+  // make the file unopenable. False when a prompt is cancelled.
+  bool AskSavePassword();
   // Save As: a file chosen in the dialog, the password asked unless it just was.
   bool ChooseFileAndSave(bool password_asked);
   // Asks before a database that came from a file of either enciphered form is written in the

@@ -203,6 +203,9 @@ struct StoreState {
   bool IsDirty = false;
   bool SaveEncrypted = false;
   SecretText Password;
+  // The password the notes were opened with or last saved under; empty when that file holds
+  // none. A save with any other password asks for it twice.
+  SecretText ConfirmedPassword;
   // The file the notes in memory were loaded from or last saved to, the form it holds them
   // in, and what it was like then; empty when they came from no file (New, a damaged file, a
   // cancelled password). Only that file, as it was, is replaced without asking.

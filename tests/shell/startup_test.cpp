@@ -132,6 +132,8 @@ class StartupTest : public QObject {
     m_app->database().ReplaceNotes(TableOf({MakeNote("Alpha", "Work", "text")}));
     m_app->database().Store.IsDirty = dirty;
     m_app->database().Store.SaveEncrypted = encrypted;
+    // The notes came from a file under this password: the save asks for it once.
+    m_app->database().Store.ConfirmedPassword = SecretText("pw");
     m_app->state.Settings.AutoSave = autoSave;
     const int ids[] = {0, mb::kIdYes, mb::kIdNo, mb::kIdCancel};
     if (answer != kNone) m_app->desktop.AnswerNextMessage(ids[answer]);

@@ -283,6 +283,67 @@ class FileCommandsTest : public QObject {
     if (encrypted) QVERIFY(ReadStrongDatabase(secret, "k"));
   }
 
+  // A password the notes were not opened with is typed twice, and again while the two
+  // entries differ; the password they came with is typed once. A cancelled prompt, first or
+  // second, writes nothing and keeps the password.
+  void aNewPasswordIsTypedTwice_data() {
+    QTest::addColumn<QString>("openedWith");  // empty: a plain file
+    QTest::addColumn<QStringList>("typed");   // each prompt's answer, "" cancels
+    QTest::addColumn<QStringList>("prompts");
+    QTest::addColumn<QString>("savedWith");  // empty: nothing written
+    const QString enter = "Save File ... Enter password:";
+    const QString repeat = "Save File ... Repeat password:";
+    QTest::newRow("first encrypted save")
+        << "" << QStringList{"new", "new"} << QStringList{enter, repeat} << "new";
+    QTest::newRow("a mismatch asks again") << "" << QStringList{"new", "nwe", "new", "new"}
+                                           << QStringList{enter, repeat, enter, repeat} << "new";
+    QTest::newRow("repeat cancelled")
+        << "" << QStringList{"new", ""} << QStringList{enter, repeat} << "";
+    QTest::newRow("first prompt cancelled") << "" << QStringList{""} << QStringList{enter} << "";
+    QTest::newRow("the password it was opened with")
+        << "k" << QStringList{"k"} << QStringList{enter} << "k";
+    QTest::newRow("a changed password")
+        << "k" << QStringList{"x", "x"} << QStringList{enter, repeat} << "x";
+  }
+  void aNewPasswordIsTypedTwice() {
+    QFETCH(QString, openedWith);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, prompts);
+    QFETCH(QString, savedWith);
+    const QString repeat = "Save File ... Repeat password:";  // which starts empty
+    const std::string path = m_app->folder.File("notes.txt");
+    const DatabaseForm form = openedWith.isEmpty() ? DatabaseForm::Plain : DatabaseForm::Strong;
+    QVERIFY(WriteDatabase(path, TableOf({MakeNote("N", "", "")}), form, openedWith.toStdString()));
+    const std::string before = ReadFileBytes(path);
+    m_app->desktop.AnswerNextFile(QString::fromStdString(path));
+    if (!openedWith.isEmpty()) m_app->desktop.AnswerNextPassword(openedWith);
+    m_app->Command(kCmdOpen);
+    m_app->Command(kCmdEncrypt);  // a load leaves the switch off
+    m_app->Command(kCmdAddNote);
+    const std::size_t asked_before = m_app->desktop.asked().size();
+    for (const QString& entry : typed) m_app->desktop.AnswerNextPassword(entry);
+    m_app->Command(kCmdSave);
+    QStringList asked;
+    for (std::size_t i = asked_before; i < m_app->desktop.asked().size(); ++i)
+      asked << m_app->desktop.asked()[i].caption;
+    QCOMPARE(asked, prompts);
+    if (prompts.back() == repeat) QCOMPARE(m_app->desktop.asked().back().text, QString());
+    const StoreState& store = m_app->database().Store;
+    if (savedWith.isEmpty()) {
+      QCOMPARE(ReadFileBytes(path), before);
+      QVERIFY(store.IsDirty);
+      QCOMPARE(QString::fromStdString(std::string(store.Password.View())), openedWith);
+      return;
+    }
+    QVERIFY(ReadStrongDatabase(path, savedWith.toStdString()));
+    // Saved under it, the password is now the one the file goes with: typed once.
+    m_app->Command(kCmdAddNote);
+    m_app->desktop.AnswerNextPassword(savedWith);
+    m_app->Command(kCmdSave);
+    QVERIFY(m_app->desktop.AllAnswersUsed());
+    QVERIFY(!store.IsDirty);
+  }
+
   // Saved as another file, the question names both: where the notes came from and where the
   // plain text would go.
   void aSaveAsOfNotesOpenedEncryptedNamesBothFiles() {
@@ -350,6 +411,8 @@ class FileCommandsTest : public QObject {
     m_app->Command(kCmdOpen);
     m_app->Command(kCmdEncrypt);  // a load leaves the switch as it was: off
     m_app->desktop.AnswerNextPassword("k");
+    // A plain file had no password: the new one is typed twice.
+    if (!IsEncrypted(form)) m_app->desktop.AnswerNextPassword("k");
     m_app->Command(kCmdSave);
     QCOMPARE(m_app->window->StatusText(), note);
     QCOMPARE(ProbeDatabaseFile(secret).Value().form,
