@@ -209,6 +209,7 @@ class StartupTest : public QObject {
     QVERIFY(!MenuItem(m_app->window->menus.mnuSettings, kCmdStrongEncryption)->isChecked());
     QVERIFY(m_app->window->toolButtons.value(kCmdEncrypt)->toolTip().contains("Classic"));
     m_app->desktop.AnswerNextPassword("pw");
+    m_app->desktop.AnswerNextPassword("pw");  // the plain file had none: typed twice
     m_app->Command(kCmdSave);
     QCOMPARE(ProbeDatabaseFile(database).Value().form, DatabaseForm::Encrypted);
     m_app->Command(kCmdStrongEncryption);
