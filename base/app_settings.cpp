@@ -117,6 +117,7 @@ void VisitKeys(const Visitor& visit, Settings& s) {
   visit.Number("wCol2", s.wCol2);
   visit.Number("wCol3", s.wCol3);
   visit.Number("StrongEncryption", s.StrongEncryption);
+  visit.Number("Maximized", s.Maximized);
 }
 
 template <typename Visitor, typename Settings>

@@ -46,6 +46,8 @@ struct AppSettings {
   int wCol3 = 0;
   // Encrypted saves write the strong form; 0 keeps the classic cipher of older versions.
   int StrongEncryption = 1;
+  // The main window was maximised when the program ended; it comes back so.
+  int Maximized = 0;
   friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
 

@@ -36,6 +36,13 @@ const Accelerator kAccelerators[] = {
 
 }  // namespace
 
+QKeySequence AcceleratorOf(int command) {
+  for (const Accelerator& accelerator : kAccelerators) {
+    if (accelerator.command == command) return QKeySequence(accelerator.key);
+  }
+  return {};
+}
+
 void BuildAccelerators(AppState& app, QWidget* window, const CommandSink& send) {
   EnterOperation(app, "BuildAccelerators");
   for (const Accelerator& accelerator : kAccelerators) {

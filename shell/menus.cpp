@@ -6,6 +6,7 @@
 #include "base/app_state.h"
 #include "base/commands.h"
 #include "base/debug_trace.h"
+#include "shell/accelerators.h"
 
 namespace vellumkit {
 
@@ -18,6 +19,16 @@ struct Item {
 
 constexpr Item kSeparator{"-", 0};
 
+// The key beside the item, its text unchanged. The key itself is the window's (an
+// accelerator): the item's own shortcut belongs to no focused widget, so it never competes.
+void ShowAccelerator(QAction* action, int command) {
+  const QKeySequence key = AcceleratorOf(command);
+  if (key.isEmpty()) return;
+  action->setShortcut(key);
+  action->setShortcutContext(Qt::WidgetShortcut);
+  action->setShortcutVisibleInContextMenu(true);
+}
+
 QMenu* MakeMenu(QWidget* parent, const CommandSink& send, std::initializer_list<Item> items) {
   auto* menu = new QMenu(parent);
   for (const Item& item : items) {
@@ -27,6 +38,7 @@ QMenu* MakeMenu(QWidget* parent, const CommandSink& send, std::initializer_list<
     }
     QAction* action = menu->addAction(item.caption);
     action->setData(item.command);
+    ShowAccelerator(action, item.command);
     const int command = item.command;
     QObject::connect(action, &QAction::triggered, menu, [send, command] { send(command); });
   }

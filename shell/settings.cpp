@@ -21,11 +21,15 @@ void Settings(const std::string& action, AppState& app, Database& database,
     if (placement) {
       placement->Apply(
           {app.Settings.Left, app.Settings.Top, app.Settings.Width, app.Settings.Height});
+      if (app.Settings.Maximized == 1) placement->Maximize();
     }
   } else if (action == "save") {
     app.Settings.FileName = database.Store.CurrentFilePath;
     app.Settings.SaveEncrypted = database.Store.SaveEncrypted ? 1 : 0;
     const bool normal = placement && placement->IsNormal();
+    // A maximised window keeps the place it had before it was maximised, for when it is
+    // restored after the restart.
+    if (placement) app.Settings.Maximized = placement->IsMaximized() ? 1 : 0;
     if (normal) {
       const Rect outer = placement->Outer();
       app.Settings.Left = outer.left;

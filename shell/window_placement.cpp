@@ -108,6 +108,12 @@ bool WindowPlacement::IsNormal() const {
   return !m_window->isMaximized() && !m_window->isMinimized();
 }
 
+void WindowPlacement::Maximize() {
+  m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+}
+
+bool WindowPlacement::IsMaximized() const { return m_window->isMaximized(); }
+
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
   // Each report of where the window went, in its first moments on the screen, puts the look
   // off until it stands still; later the place is the user's.

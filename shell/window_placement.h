@@ -27,6 +27,9 @@ class WindowPlacement : public QObject {
   Rect Outer() const;
   // Neither maximised nor minimised: only such a placement is worth keeping.
   bool IsNormal() const;
+  // Shows the window maximised, the place given to Apply kept for when it is restored.
+  void Maximize();
+  bool IsMaximized() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -193,6 +195,13 @@ NoteEditor::Change NoteEditor::ApplyChanges() {
                             notes.Stored(m_note, NoteField::Category);
   if (change.category_changed) notes.Assign(m_note, NoteField::Category, category);
   return change;
+}
+
+void NoteEditor::SelectName() {
+  QTextCursor name(m_editor->document()->firstBlock());
+  name.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  m_editor->setTextCursor(name);
+  m_editor->setFocus();
 }
 
 }  // namespace vellumkit

@@ -27,6 +27,8 @@ class NoteEditor {
   // Shows note `note` as name, category and body; 0 empties the editor, which then takes no
   // typing.
   void LoadText(std::size_t note);
+  // Takes the keyboard focus with the name line selected, so that typing names the note.
+  void SelectName();
   // The note the editor shows and writes to; 0 for none.
   std::size_t ShownNote() const { return m_note; }
   // The editor's whole text as the database keeps text: every character as shown, the line

@@ -164,6 +164,7 @@ void NoteViews::AddNewRecord() {
                 CDate(m_app.desktop->Now()), "-", "1", "-"});
   m_database.MarkChanged();
   Refresh({.note = notes.UpperBound()});
+  m_editor->SelectName();
 }
 
 void NoteViews::DeleteChecked() {

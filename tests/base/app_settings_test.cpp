@@ -51,7 +51,7 @@ TEST(AppSettings, NewFileListsEveryKeyInOrder) {
             "FileInTitle= 1\nSaveEncrypted= 0\nOnTop= 0\nAutoCheckEvents= 0\nAutoPosition= 1\n"
             "Case Sensitive= 0\nSearchMode= 3\nWholeWords= 0\nAllowANDOR= 1\nEqualSize= 0\n"
             "WideControls= 1\nFirstDX= 100\nFirstDY=-300\nSortDirection= 0\nwCol1= 145\n"
-            "wCol2= 0\nwCol3= 0\nStrongEncryption= 1\n");
+            "wCol2= 0\nwCol3= 0\nStrongEncryption= 1\nMaximized= 0\n");
 }
 
 TEST(AppSettings, SaveAndLoadRoundTripAndKeepForeignLines) {

@@ -213,6 +213,41 @@ class MainWindowTest : public QObject {
              QStringList({"Clear All Bookmarks 549", "Show All Bookmarks 548"}));
   }
 
+  // Each item that a key also sends shows that key, its text unchanged; the key is still the
+  // window's alone, so that it acts once, the menu open or not, and raises no warning.
+  void menusShowTheKeysOfTheirItems() {
+    const Menus& m = Window().menus;
+    QStringList keys;
+    for (const QMenu* menu : {m.mnuFile, m.mnuActions, m.mnuViewWindow, m.mnuList, m.mnuTree}) {
+      for (const QAction* item : menu->actions()) {
+        if (!item->shortcut().isEmpty()) {
+          QVERIFY(item->isShortcutVisibleInContextMenu());
+          keys << item->text() + " " + item->shortcut().toString();
+        }
+      }
+    }
+    QCOMPARE(keys, QStringList({"Save Ctrl+S", "Reload F5", "Display Node Count Report Ctrl+R",
+                                "Close View Dialogs Ctrl+W", "Close All Windows Ctrl+W",
+                                "Print Ctrl+P", "Print Ctrl+P"}));
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+          // The offscreen platform cannot raise a window or grab the keyboard, and says so.
+          if (type != QtDebugMsg && type != QtInfoMsg &&
+              !message.startsWith("This plugin does not support"))
+            warnings << message;
+        });
+    QApplication::setActiveWindow(&Window());
+    m.mnuFile->popup(Window().mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(m.mnuFile));
+    QTest::keyClick(m.mnuFile, Qt::Key_S, Qt::ControlModifier);
+    m.mnuFile->hide();
+    qInstallMessageHandler(previous);
+    QCOMPARE(warnings.join(" | "), QString());
+    QVERIFY(Window().StatusText().startsWith("Database saved ... "));
+  }
+
   void optionCommandsFlipTheirCheckMarks_data() {
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("expected");  // the check mark after the command

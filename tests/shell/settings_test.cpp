@@ -57,6 +57,28 @@ class SettingsTest : public QObject {
     QCOMPARE(file.Get("All", "Width"), std::optional<std::string>("860"));
   }
 
+  // Maximised at the end, maximised again at the start; the place kept is the one it had
+  // before, for when it is restored.
+  void aMaximisedWindowComesBackMaximised() {
+    Settings("get", m_app->state, m_app->database(), &m_app->window->placement);
+    m_app->window->move(120, 130);
+    Settings("save", m_app->state, m_app->database(), &m_app->window->placement);
+    m_app->window->showMaximized();
+    Settings("save", m_app->state, m_app->database(), &m_app->window->placement);
+    const ProfileFile file(ReadFileBytes(SettingsFilePath(m_app->state)));
+    QCOMPARE(file.Get("All", "Maximized"), std::optional<std::string>("1"));
+    QVERIFY(file.Content().rfind("Maximized") > file.Content().rfind("StrongEncryption"));
+
+    AppFixture again(AppFixture::kWindowOnly);
+    WriteFileBytes(SettingsFilePath(again.state), file.Content());
+    again.Start();
+    QVERIFY(again.window->isMaximized());
+    QVERIFY(again.window->close());
+    const ProfileFile after(ReadFileBytes(SettingsFilePath(again.state)));
+    QCOMPARE(after.Get("All", "Maximized"), std::optional<std::string>("1"));
+    QCOMPARE(after.Get("All", "Left"), std::optional<std::string>("120"));
+  }
+
   void aPlaceOnNoScreenComesBackOntoThePrimaryScreen() {
     WriteFileBytes(SettingsFilePath(m_app->state), "[All]\nLeft= 2147483647\nTop= 40\n");
     Settings("get", m_app->state, m_app->database(), &m_app->window->placement);

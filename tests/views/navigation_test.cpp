@@ -162,6 +162,23 @@ class NavigationTest : public QObject {
     QCOMPARE(m_app->database().Notes.Trimmed(1, NoteField::Name), std::string_view("one"));
   }
 
+  // A new note's name is selected in the editor, so typing names it; whichever control the
+  // command came from.
+  void aNewNoteIsNamedByTyping() {
+    QApplication::setActiveWindow(m_app->window.get());
+    for (QWidget* from : {static_cast<QWidget*>(C().list), static_cast<QWidget*>(C().tree),
+                          static_cast<QWidget*>(C().searchBox)}) {
+      from->setFocus();
+      m_app->Command(kCmdAddNote);
+      QVERIFY(C().editor->hasFocus());
+      QCOMPARE(C().editor->textCursor().selectedText(), QString("<new name>"));
+      QTest::keyClicks(C().editor, "Ann");
+      const std::size_t note = m_app->database().Notes.UpperBound();
+      QCOMPARE(m_app->database().Notes.Trimmed(note, NoteField::Name), std::string_view("Ann"));
+      QCOMPARE(List().SelectedRow() + 1, static_cast<int>(note));
+    }
+  }
+
   void everyRefreshLeavesTheEditorOnTheSelectedNote() {
     m_app->Command(kCmdAddNote);
     VerifyEditorShowsTheSelectedNote();
