@@ -41,6 +41,9 @@ class SilentPrinter final : public Printer {
   PrintOutcome PrintFirstPage(std::string_view, CodePage) override {
     return PrintOutcome::kPrinted;
   }
+  PrintOutcome SaveFirstPageAsPdf(std::string_view, CodePage, const QString&) override {
+    return PrintOutcome::kPrinted;
+  }
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "windows/editor_actions.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
+#include <cerrno>
 #include <string>
 
 #include "base/app_state.h"
@@ -27,6 +29,18 @@ std::string SelectionOrAll(const NoteEditor& editor) {
   return selected.isEmpty() ? editor.Text() : ToDatabaseText(selected, editor.TextCodePage());
 }
 
+void SavePageAsPdf(AppState& app, const std::string& page, CodePage code_page, Printer& printer) {
+  SetStatusText(app, "No printer is set up: the page can be saved as a PDF file instead.");
+  const QString path = app.desktop->ChooseFileToSave("Save Page As PDF", "PDF (*.pdf)",
+                                                     QDir::homePath() + "/Vellumkit.pdf", "pdf");
+  if (path.isEmpty()) return SetStatusText(app, "Nothing printed: no printer is set up.");
+  if (printer.SaveFirstPageAsPdf(page, code_page, path) != PrintOutcome::kPrinted) {
+    return ReportUntrappedError(
+        app, {ErrorKind::WriteFailed, "Cannot write the page to " + path.toStdString(), EIO});
+  }
+  SetStatusText(app, "Page saved as " + path);
+}
+
 }  // namespace
 
 void CopySelection(AppState& app, const NoteEditor& editor) {
@@ -38,13 +52,13 @@ void CopySelection(AppState& app, const NoteEditor& editor) {
 
 void PrintSelection(AppState& app, const NoteEditor& editor, Printer& printer) {
   EnterOperation(app, "PrintSelection");
-  switch (printer.PrintFirstPage(SelectionOrAll(editor), editor.TextCodePage())) {
+  const std::string page = SelectionOrAll(editor);
+  switch (printer.PrintFirstPage(page, editor.TextCodePage())) {
     case PrintOutcome::kPrinted:
       return;
     case PrintOutcome::kNoDefaultPrinter:
-      return ReportUntrappedError(
-          app, {ErrorKind::DeviceUnavailable, "Device unavailable: no default printer",
-                kDeviceUnavailable});
+      // Most desktops have no printer set up: the page can go into a file instead.
+      return SavePageAsPdf(app, page, editor.TextCodePage(), printer);
     case PrintOutcome::kJobNotStarted:
       return ReportUntrappedError(
           app,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <string_view>
 
 #include "base/code_page.h"
@@ -23,6 +24,10 @@ class Printer {
   // nothing wrapped, what falls below the page left out. A right-to-left line stands at the
   // right margin, as the editor shows it.
   virtual PrintOutcome PrintFirstPage(std::string_view text, CodePage code_page) = 0;
+  // The same page as PrintFirstPage makes, written as the PDF file `path` instead, for a desktop
+  // with no printer. kJobNotStarted when the file cannot be written.
+  virtual PrintOutcome SaveFirstPageAsPdf(std::string_view text, CodePage code_page,
+                                          const QString& path) = 0;
 };
 
 }  // namespace vellumkit

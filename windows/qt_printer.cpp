@@ -6,7 +6,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextOption>
-#include <memory>
 
 #include "base/text_conversion.h"
 #include "windows/print_lines.h"
@@ -23,22 +22,14 @@ QFont PrintFont() {
   return font;
 }
 
-PrintOutcome QtPrinter::PrintFirstPage(std::string_view text, CodePage code_page) {
-  std::unique_ptr<QPrinter> printer;
-  if (m_pdf_path.isEmpty()) {
-    const QPrinterInfo default_printer = QPrinterInfo::defaultPrinter();
-    if (default_printer.isNull()) return PrintOutcome::kNoDefaultPrinter;
-    printer = std::make_unique<QPrinter>(default_printer, QPrinter::HighResolution);
-  } else {
-    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(m_pdf_path);
-  }
-  printer->setDocName("Vellumkit");
+namespace {
+
+PrintOutcome PrintOn(QPrinter& printer, std::string_view text, CodePage code_page) {
+  printer.setDocName("Vellumkit");
   QPainter painter;
-  if (!painter.begin(printer.get())) return PrintOutcome::kJobNotStarted;
+  if (!painter.begin(&printer)) return PrintOutcome::kJobNotStarted;
   // The painter's origin is the printable area's corner; a PDF clips there as paper does.
-  const QRect page(0, 0, printer->width(), printer->height());
+  const QRect page(0, 0, printer.width(), printer.height());
   painter.setClipRect(page);
   painter.setFont(PrintFont());
   const QFontMetrics metrics = painter.fontMetrics();
@@ -61,6 +52,23 @@ PrintOutcome QtPrinter::PrintFirstPage(std::string_view text, CodePage code_page
   }
   painter.end();
   return PrintOutcome::kPrinted;
+}
+
+}  // namespace
+
+PrintOutcome QtPrinter::PrintFirstPage(std::string_view text, CodePage code_page) {
+  const QPrinterInfo default_printer = QPrinterInfo::defaultPrinter();
+  if (default_printer.isNull()) return PrintOutcome::kNoDefaultPrinter;
+  QPrinter printer(default_printer, QPrinter::HighResolution);
+  return PrintOn(printer, text, code_page);
+}
+
+PrintOutcome QtPrinter::SaveFirstPageAsPdf(std::string_view text, CodePage code_page,
+                                           const QString& path) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  return PrintOn(printer, text, code_page);
 }
 
 }  // namespace vellumkit

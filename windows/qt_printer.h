@@ -2,23 +2,17 @@
 
 #include <QFont>
 #include <QString>
-#include <utility>
 
 #include "windows/printer.h"
 
 namespace vellumkit {
 
+// Prints on the system's default printer; a page saved as PDF has the default page size.
 class QtPrinter final : public Printer {
  public:
-  // Prints on the system's default printer.
-  QtPrinter() = default;
-  // Prints into the PDF file `pdf_path` instead, on a page of the default size.
-  explicit QtPrinter(QString pdf_path) : m_pdf_path(std::move(pdf_path)) {}
-
   PrintOutcome PrintFirstPage(std::string_view text, CodePage code_page) override;
-
- private:
-  QString m_pdf_path;
+  PrintOutcome SaveFirstPageAsPdf(std::string_view text, CodePage code_page,
+                                  const QString& path) override;
 };
 
 // "Lucida Console" at 11 points, or where it is missing the nearest fixed-pitch face.

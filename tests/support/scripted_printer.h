@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "windows/printer.h"
@@ -20,13 +21,22 @@ class ScriptedPrinter final : public Printer {
     return outcome;
   }
 
+  // Records the page with the file it went to.
+  PrintOutcome SaveFirstPageAsPdf(std::string_view text, CodePage, const QString& path) override {
+    if (pdf_outcome == PrintOutcome::kPrinted) m_saved.emplace_back(text, path);
+    return pdf_outcome;
+  }
+
   PrintOutcome outcome = PrintOutcome::kPrinted;
+  PrintOutcome pdf_outcome = PrintOutcome::kPrinted;
+  const std::vector<std::pair<std::string, QString>>& savedAsPdf() const { return m_saved; }
   const std::vector<std::string>& printed() const { return m_printed; }
   const std::vector<std::string>& printed_utf8() const { return m_printed_utf8; }
 
  private:
   std::vector<std::string> m_printed;
   std::vector<std::string> m_printed_utf8;
+  std::vector<std::pair<std::string, QString>> m_saved;
 };
 
 }  // namespace vellumkit::testing

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QUrlQuery>
 #include <QtTest>
@@ -19,6 +22,7 @@
 #include "support/temp_folder.h"
 #include "views/note_list.h"
 #include "views/note_views.h"
+#include "windows/qt_printer.h"
 #include "windows/view_window.h"
 #include "windows/view_windows.h"
 
@@ -91,20 +95,66 @@ class EditorActionsTest : public QObject {
     QCOMPARE(m_app->printer.printed(), printed);
   }
 
-  void printWithoutADefaultPrinterReportsError68() {
-    using testing::ScriptedDesktop;
-    for (PrintOutcome outcome : {PrintOutcome::kNoDefaultPrinter, PrintOutcome::kJobNotStarted}) {
-      m_app->printer.outcome = outcome;
-      m_app->desktop.AnswerNextMessage(mb::kIdOk);  // go on
-      m_app->Command(kCmdPrintSelection);
-      const ScriptedDesktop::Asked& asked = m_app->desktop.asked().back();
-      QCOMPARE(asked.caption, QString("Error"));
-      QCOMPARE(asked.style, unsigned(mb::kOkCancel | mb::kIconExclamation));
-      QVERIFY2(asked.text.startsWith("Untrapped Error #68 (Device unavailable"),
-               qPrintable(asked.text));
-      QVERIFY(asked.text.contains("has occurred following execution of PrintSelection\r\n"));
-    }
+  // A printer that will not start the job still raises the report of error 68.
+  void aPrinterThatRefusesTheJobReportsError68() {
+    m_app->printer.outcome = PrintOutcome::kJobNotStarted;
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);  // go on
+    m_app->Command(kCmdPrintSelection);
+    const testing::ScriptedDesktop::Asked& asked = m_app->desktop.asked().back();
+    QCOMPARE(asked.caption, QString("Error"));
+    QCOMPARE(asked.style, unsigned(mb::kOkCancel | mb::kIconExclamation));
+    QVERIFY2(asked.text.startsWith("Untrapped Error #68 (Device unavailable"),
+             qPrintable(asked.text));
+    QVERIFY(asked.text.contains("has occurred following execution of PrintSelection\r\n"));
     QVERIFY(m_app->printer.printed().empty());
+    QVERIFY(m_app->printer.savedAsPdf().empty());
+  }
+
+  // With no printer set up the page is offered as a PDF file: the save dialog, then the same
+  // page the printer would have had; Cancel prints nothing, a file that cannot be written is
+  // reported.
+  void withoutAPrinterThePageIsSavedAsAPdfFile() {
+    m_app->printer.outcome = PrintOutcome::kNoDefaultPrinter;
+    m_app->desktop.AnswerNextFile("/home/me/trip.pdf");
+    m_app->Command(kCmdPrintSelection);
+    const testing::ScriptedDesktop::Asked& dialog = m_app->desktop.asked().back();
+    QCOMPARE(dialog.kind, testing::ScriptedDesktop::Asked::kSaveFile);
+    QCOMPARE(dialog.caption, QString("Save Page As PDF"));
+    QCOMPARE(dialog.text, QString("PDF (*.pdf) pdf"));
+    using Saved = std::vector<std::pair<std::string, QString>>;
+    QCOMPARE(m_app->printer.savedAsPdf(),
+             Saved({{"Trip\r\nTravel\r\nPack\r\nbags", "/home/me/trip.pdf"}}));
+    QCOMPARE(Window().StatusText(), QString("Page saved as /home/me/trip.pdf"));
+
+    m_app->desktop.AnswerNextFile("");
+    m_app->Command(kCmdPrintSelection);
+    QCOMPARE(m_app->printer.savedAsPdf().size(), std::size_t{1});
+    QCOMPARE(Window().StatusText(), QString("Nothing printed: no printer is set up."));
+
+    m_app->printer.pdf_outcome = PrintOutcome::kJobNotStarted;
+    m_app->desktop.AnswerNextFile("/nowhere/trip.pdf");
+    m_app->desktop.AnswerNextMessage(mb::kIdOk);
+    m_app->Command(kCmdPrintSelection);
+    QVERIFY2(
+        m_app->desktop.asked().back().text.contains("Cannot write the page to /nowhere/trip.pdf"),
+        qPrintable(m_app->desktop.asked().back().text));
+  }
+
+  // Through Qt: the PDF file holds the editor's text as the page shows it.
+  void thePdfFileHoldsTheEditorsText() {
+    if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
+    QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
+             "pdftotext (poppler-utils) reads the page back");
+    const testing::TempFolder folder;
+    const QString pdf = QString::fromStdString(folder.File("trip.pdf"));
+    QtPrinter printer;
+    m_app->desktop.AnswerNextFile(pdf);
+    PrintSelection(m_app->state, Window().views->Editor(), printer);
+    QProcess pdftotext;
+    pdftotext.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
+    QVERIFY(pdftotext.waitForFinished());
+    const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QCOMPARE(page.simplified(), QString("Trip Travel Pack bags"));
   }
 
   void openSelectionAsUrlHandsOnlyAddressesAndFilesToTheOpener_data() {

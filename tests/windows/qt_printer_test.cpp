@@ -66,6 +66,15 @@ class QtPrinterTest : public QObject {
              PrintOutcome::kNoDefaultPrinter);
   }
 
+  void aPdfFileThatCannotBeWrittenStartsNoJob() {
+    const TempFolder folder;
+    const QString pdf = QString::fromStdString(folder.File("no folder/page.pdf"));
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QCOMPARE(QtPrinter().SaveFirstPageAsPdf("Trip", CodePage::Windows1252, pdf),
+             PrintOutcome::kJobNotStarted);
+    QVERIFY(!QFile::exists(pdf));
+  }
+
   void printsTheFirstPageThroughQt() {
     QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
              "pdftotext (poppler-utils) reads the printed page back");
@@ -74,7 +83,8 @@ class QtPrinterTest : public QObject {
     // A first line far wider than the page, then more numbered lines than a page holds.
     std::string text = "first " + std::string(400, 'W') + " end";
     for (int n = 1; n <= 200; ++n) text += "\r\nline " + std::to_string(n);
-    QCOMPARE(QtPrinter(pdf).PrintFirstPage(text, CodePage::Windows1252), PrintOutcome::kPrinted);
+    QCOMPARE(QtPrinter().SaveFirstPageAsPdf(text, CodePage::Windows1252, pdf),
+             PrintOutcome::kPrinted);
 
     // The printable area of the same page, in points as pdftotext counts them.
     QPrinter page(QPrinter::HighResolution);
@@ -121,7 +131,7 @@ class QtPrinterTest : public QObject {
     };
     QStringList text;
     for (const auto& line : lines) text << line.text;
-    QCOMPARE(QtPrinter(pdf).PrintFirstPage(text.join("\r\n").toStdString(), CodePage::Utf8),
+    QCOMPARE(QtPrinter().SaveFirstPageAsPdf(text.join("\r\n").toStdString(), CodePage::Utf8, pdf),
              PrintOutcome::kPrinted);
     // pdftotext gives Arabic in the presentation forms of its letters, which NFKC undoes,
     // and marks the right-to-left lines with embedding controls.
@@ -155,7 +165,7 @@ class QtPrinterTest : public QObject {
   void printsAnEmojiInAFontThatHasIt() {
     const TempFolder folder;
     const QString pdf = QString::fromStdString(folder.File("emoji.pdf"));
-    QCOMPARE(QtPrinter(pdf).PrintFirstPage("\U0001F44D\U0001F3FD", CodePage::Utf8),
+    QCOMPARE(QtPrinter().SaveFirstPageAsPdf("\U0001F44D\U0001F3FD", CodePage::Utf8, pdf),
              PrintOutcome::kPrinted);
     QProcess fonts;
     fonts.start(QStandardPaths::findExecutable("pdffonts"), {pdf});
