@@ -8,6 +8,12 @@ namespace vellumkit {
 // Asks the window manager to frame `dialog` with a title bar whose only button closes it.
 void AskForCloseButtonOnly(QWidget* dialog);
 
+// Makes the window the user works in (the main window, a view window) the one `dialog`
+// belongs to, so that the window manager keeps it above that window, even one kept on top of
+// all others (On Top). The dialog stays a window of its own: nothing else of the owner
+// changes.
+void StandAboveTheWindowInUse(QWidget* dialog);
+
 // How wide a window must be for the window manager to show `caption` whole in its title bar,
 // beside the window's icon and the title bar's buttons.
 int CaptionWidth(const QString& caption);

@@ -109,7 +109,8 @@ MessageBoxDialog::MessageBoxDialog(QMessageBox::Icon icon, const QString& captio
   m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   m_view->setAccessibleName(caption);
-  layout->addWidget(m_view, 0, 1);
+  layout->addWidget(m_view, 0, 1, Qt::AlignLeft | Qt::AlignTop);
+  layout->setColumnStretch(1, 1);  // a box widened for its caption keeps its text by the icon
 
   m_buttons = new QDialogButtonBox(this);
   for (const MessageButton& button : buttons) {

@@ -75,6 +75,7 @@ int QtDesktop::ShowMessageBox(const QString& text, const QString& caption, unsig
   const bool second = (style & mb::kDefaultButton2) && buttons.size() > 1;
   MessageBoxDialog box(IconOf(style), caption, text, buttons, second ? 1 : 0);
   if (style & mb::kTaskModal) box.setWindowModality(Qt::ApplicationModal);
+  StandAboveTheWindowInUse(&box);
   box.Place(top_left);
   box.exec();
   return box.Answer();
@@ -99,6 +100,7 @@ QString QtDesktop::AskPassword(const QString& caption, const QString& initial, Q
   dialog.setFixedWidth(std::max(265, CaptionWidth(caption)));
   dialog.adjustSize();
   dialog.setFixedSize(dialog.size());
+  StandAboveTheWindowInUse(&dialog);
   dialog.move(top_left);
   entry->selectAll();
   return dialog.exec() == QDialog::Accepted ? entry->text() : QString();
@@ -107,6 +109,7 @@ QString QtDesktop::AskPassword(const QString& caption, const QString& initial, Q
 std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& current, QPoint top_left) {
   QFontDialog dialog(FontOf(current));
   dialog.setOption(QFontDialog::ScalableFonts, false);
+  StandAboveTheWindowInUse(&dialog);
   dialog.move(top_left);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFont().family().isEmpty()) {
     return std::nullopt;
@@ -120,6 +123,7 @@ std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& current, QPoin
 QString QtDesktop::ChooseFileToOpen(const QString& title, const QString& filter,
                                     const QString& start) {
   QFileDialog dialog(nullptr, title, start, filter);
+  StandAboveTheWindowInUse(&dialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (!start.isEmpty()) dialog.selectFile(start);
@@ -129,6 +133,7 @@ QString QtDesktop::ChooseFileToOpen(const QString& title, const QString& filter,
 QString QtDesktop::ChooseFileToSave(const QString& title, const QString& filter,
                                     const QString& start, const QString& default_suffix) {
   QFileDialog dialog(nullptr, title, start, filter);
+  StandAboveTheWindowInUse(&dialog);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(default_suffix);  // asks before replacing, as a save dialog does

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 #include <set>
@@ -165,6 +166,28 @@ class QtDesktopTest : public QObject {
                             ? QStringList({"&Cancel", "&Replace", "&Save As..."})
                             : QStringList({"&Cancel", "&Save As...", "&Write Again"}));
     }
+  }
+
+  // A window kept on top of all others (On Top) must not hide the question it asks: every
+  // box and dialog belongs to the window the user works in, which the window manager keeps
+  // it above.
+  void boxesAndDialogsStandAboveTheWindowTheUserWorksIn() {
+    QWidget main;
+    main.setWindowFlag(Qt::WindowStaysOnTopHint);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QList<QWindow*> owners;
+    const auto note_owner = [&owners](QWidget* dialog) {
+      owners << dialog->windowHandle()->transientParent();
+      dialog->close();
+    };
+    WhenTheDialogIsUp(note_owner);
+    m_desktop.ShowMessageBox("Reload?", "Reload", mb::kYesNo, QPoint(10, 10));
+    WhenTheDialogIsUp(note_owner);
+    m_desktop.AskPassword("Save File ... Enter password:", "", QPoint(10, 10));
+    WhenTheDialogIsUp(note_owner);
+    m_desktop.ChooseFileToSave("Save Page As PDF", "PDF (*.pdf)", "", "pdf");
+    QCOMPARE(owners, QList<QWindow*>(3, main.windowHandle()));
   }
 
   void aMessageClosedWithoutAButtonAnswersCancel() {
