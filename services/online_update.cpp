@@ -47,8 +47,13 @@ class WaitingForServer final : public QObject {
         m_progress_window(progress_window),
         m_closes(closes) {
     QCoreApplication::instance()->installEventFilter(this);
+    // The pointer says why clicks go unanswered.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
   }
-  ~WaitingForServer() override { QCoreApplication::instance()->removeEventFilter(this); }
+  ~WaitingForServer() override {
+    QApplication::restoreOverrideCursor();
+    QCoreApplication::instance()->removeEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -170,7 +175,10 @@ std::optional<std::string> OnlineUpdate::AskOnce(const std::string& request) {
   UpdateDeadline deadline = UpdateDeadline::ForRequest(m_source.limits);
   Result<std::string> answer = [&] {
     const WaitingForServer waiting(deadline, m_main_window, nullptr, m_closes_held_back);
-    return Exchange(request, deadline);
+    SetStatusText(m_app, "Checking for an update...");
+    Result<std::string> exchanged = Exchange(request, deadline);
+    SetStatusText(m_app, QString());
+    return exchanged;
   }();
   if (deadline.Cancelled()) return std::nullopt;
   if (answer) return std::move(answer.Value());
@@ -204,6 +212,9 @@ bool OnlineUpdate::Download(const UpdateNames& names, std::int64_t announced_siz
                       {m_source.publisher, names.program_name, running_version}, m_app.FileCalls);
   if (result.outcome == DownloadOutcome::kInstalled) return true;
   if (result.write_error) ReportUntrappedError(m_app, *result.write_error);
+  if (const std::string_view refusal = SignatureRefusal(result.outcome); !refusal.empty()) {
+    SetStatusText(m_app, QString::fromUtf8(refusal.data(), static_cast<qsizetype>(refusal.size())));
+  }
   Tell("Download of updated version failed!", mb::kOk | mb::kIconExclamation);
   return false;
 }

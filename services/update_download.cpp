@@ -107,4 +107,23 @@ Status RemoveEarlierDownload(const std::string& download_file) {
   return Success();
 }
 
+std::string_view SignatureRefusal(DownloadOutcome outcome) {
+  switch (outcome) {
+    case DownloadOutcome::kNotSigned:
+      return "The download carries no signature of the publisher: it was not installed.";
+    case DownloadOutcome::kBadSignature:
+      return "The download's signature does not check out: it was not installed.";
+    case DownloadOutcome::kNoStatement:
+      return "The download's signature names no program and version: it was not installed.";
+    case DownloadOutcome::kOtherProgram:
+      return "The download is signed for another program: it was not installed.";
+    case DownloadOutcome::kNotNewer:
+      return "The download is signed as a version no newer than this one: it was not installed.";
+    case DownloadOutcome::kNoPublisherKey:
+      return "This build trusts no publisher's signature, so no download is installed.";
+    default:
+      return {};
+  }
+}
+
 }  // namespace vellumkit

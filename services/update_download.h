@@ -37,6 +37,10 @@ struct UpdateTrust {
   std::string running_version;
 };
 
+// What the status bar says of a download refused for its signature, beside the message that
+// it failed; empty for the other outcomes.
+std::string_view SignatureRefusal(DownloadOutcome outcome);
+
 struct DownloadResult {
   DownloadOutcome outcome;
   std::optional<Error> write_error;  // what went wrong, for kWriteFailed

@@ -203,24 +203,35 @@ class OnlineUpdateTest : public QObject {
   void downloads_data() {
     QTest::addColumn<QString>("response");
     QTest::addColumn<bool>("installed");
-    QTest::newRow("signed, in one block") << "signed" << true;
-    QTest::newRow("signed, in blocks apart") << "signed in blocks" << true;
-    QTest::newRow("signed by another publisher") << "signed by a stranger" << false;
-    QTest::newRow("a byte changed") << "changed" << false;
-    QTest::newRow("no signature") << "unsigned" << false;
-    QTest::newRow("shorter than a signature") << "tiny" << false;
-    QTest::newRow("no empty line after the header lines") << "no empty line" << false;
-    QTest::newRow("closed without a byte") << "nothing" << false;
-    QTest::newRow("a redirection with the signed program") << "redirection" << false;
-    QTest::newRow("an error page with the signed program") << "error page" << false;
-    QTest::newRow("an older build, signed as 1.1, served as 1.3") << "older" << false;
-    QTest::newRow("a build signed as the running version 1.2") << "running" << false;
-    QTest::newRow("a build signed for another program") << "other program" << false;
-    QTest::newRow("signed as the program alone") << "no statement" << false;
+    QTest::addColumn<QString>("status");  // beside the message, for a refused signature
+    const QString bad = "The download's signature does not check out: it was not installed.";
+    const QString none =
+        "The download carries no signature of the publisher: it was not installed.";
+    const QString not_newer =
+        "The download is signed as a version no newer than this one: it was not installed.";
+    QTest::newRow("signed, in one block") << "signed" << true << "";
+    QTest::newRow("signed, in blocks apart") << "signed in blocks" << true << "";
+    QTest::newRow("signed by another publisher") << "signed by a stranger" << false << bad;
+    QTest::newRow("a byte changed") << "changed" << false << bad;
+    QTest::newRow("no signature") << "unsigned" << false << bad;
+    QTest::newRow("shorter than a signature") << "tiny" << false << none;
+    QTest::newRow("no empty line after the header lines") << "no empty line" << false << none;
+    QTest::newRow("closed without a byte") << "nothing" << false << "";
+    QTest::newRow("a redirection with the signed program") << "redirection" << false << "";
+    QTest::newRow("an error page with the signed program") << "error page" << false << "";
+    QTest::newRow("an older build, signed as 1.1, served as 1.3") << "older" << false << not_newer;
+    QTest::newRow("a build signed as the running version 1.2") << "running" << false << not_newer;
+    QTest::newRow("a build signed for another program")
+        << "other program" << false
+        << "The download is signed for another program: it was not installed.";
+    QTest::newRow("signed as the program alone")
+        << "no statement" << false
+        << "The download's signature names no program and version: it was not installed.";
   }
   void downloads() {
     QFETCH(QString, response);
     QFETCH(bool, installed);
+    QFETCH(QString, status);
     const std::string body = Signed();
     const std::map<QString, std::string> responses = {
         {"signed", Header(body.size()) + body},
@@ -253,6 +264,7 @@ class OnlineUpdateTest : public QObject {
     Check().Run();
     QCOMPARE(Check().Told(), (QStringList{kAvailable, installed ? kComplete : kFailed}));
     QCOMPARE(Desktop().asked().back().style, installed ? 0x31u : 0x30u);
+    QCOMPARE(Check().app.window->StatusText(), status);
     QCOMPARE(std::filesystem::exists(Check().download), installed);
     if (installed) {
       QCOMPARE(ReadFileBytes(Check().download), m_program);
@@ -550,11 +562,16 @@ class OnlineUpdateTest : public QObject {
     bool answering = false;
     Desktop().DoBeforeNextAnswer([&] { answering = true; });
     QTimer sampler;
+    QStringList waits;  // what the pointer and the status bar said while the check waited
     QObject::connect(&sampler, &QTimer::timeout, [&] {
       ++ticks;
       window.update();
       QWidget* progress = ShownProgressWindow();
       if (answering && !progress) return;
+      const QCursor* pointer = QApplication::overrideCursor();
+      const QString wait = (pointer && pointer->shape() == Qt::BusyCursor ? "busy, " : "idle, ") +
+                           (progress ? QString("downloading") : window.StatusText());
+      if (waits.isEmpty() || waits.back() != wait) waits << wait;
       QToolButton* add = window.toolButtons.value(kCmdAddNote);
       QTest::mouseClick(add, Qt::LeftButton);
       QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
@@ -570,6 +587,8 @@ class OnlineUpdateTest : public QObject {
     qApp->removeEventFilter(&counter);
 
     QVERIFY2(ticks > 20, qPrintable(QString::number(ticks)));
+    QCOMPARE(waits, QStringList({"busy, Checking for an update...", "busy, downloading"}));
+    QVERIFY(!QApplication::overrideCursor());
     QVERIFY(main_paints > 10);
     QVERIFY2(bar_paints > 5, qPrintable(QString::number(bar_paints)));
     QVERIFY(!closed);
