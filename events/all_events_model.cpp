@@ -40,7 +40,8 @@ int AllEventsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant AllEventsModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+  // Views ask for the current row even when there is none (Ctrl+C copies it): no row, no text.
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
   const EventRow& row = m_rows[static_cast<std::size_t>(index.row())];
   switch (index.column()) {
     case 0:

@@ -38,12 +38,6 @@ namespace vellumkit {
 
 namespace {
 
-void ApplyOnTop(MainWindow& window) {
-  const bool visible = window.isVisible();
-  window.setWindowFlag(Qt::WindowStaysOnTopHint, window.app.Settings.OnTop == 1);
-  if (visible) window.show();  // changing the flag hides a shown window
-}
-
 bool HasFocus(const QWidget* widget) { return widget && widget->hasFocus(); }
 
 }  // namespace
@@ -95,7 +89,7 @@ CommandTable BuildCommandTable(MainWindow& w) {
   });
   table.Route({kCmdOnTopButton, kCmdOnTop}, [&w, &options] {
     options.OnTop ^= 1;
-    ApplyOnTop(w);
+    w.ApplyOnTop();
     w.ShowOptions();
   });
   table.Route(kCmdHelp, [&app] {

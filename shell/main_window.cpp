@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWindow>
 #include <utility>
 
 #include "base/accessibility.h"
@@ -73,6 +74,16 @@ bool MainWindow::HasMarker() const { return property(kMarkerProperty).toUInt() =
 
 QString MainWindow::StatusText() const {
   return controls.statusText ? controls.statusText->text() : QString();
+}
+
+void MainWindow::ApplyOnTop() {
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, app.Settings.OnTop == 1);
+  // The window system is told of the flag on the window as it stands. Setting it the usual
+  // way makes the platform window anew: hidden and shown again, the window lost the
+  // activation (keys went nowhere, the views stopped following clicks) and its place.
+  overrideWindowFlags(flags);
+  if (QWindow* platform = windowHandle()) platform->setFlags(flags);
 }
 
 void MainWindow::LayOut() { ResizeWindow(app, this, controls); }

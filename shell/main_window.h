@@ -86,6 +86,8 @@ class MainWindow : public QWidget, public Screen {
   void StoreMarker();
   bool HasMarker() const;
   QString StatusText() const;
+  // Keeps the window above all others, or not, as the "On Top" option says.
+  void ApplyOnTop();
   // Refreshes the layout of the controls for the current size and options.
   void LayOut();
   // Shows `menu` at `global_position` for the context-menu request of a text field (see

@@ -274,7 +274,7 @@ void InitialiseMainWindow(MainWindow& window) {
   AppState& app = window.app;
   EnterOperation(app, "InitialiseMainWindow");
   Settings("get", app, window.database, &window.placement);
-  if (app.Settings.OnTop == 1) window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  window.ApplyOnTop();
   window.ShowTitle();
   window.menus = BuildMenus(app, &window, SinkOf(window));
   window.sortArrowImages[0] = window.icons.Icon("xsortup", 16);

@@ -185,6 +185,39 @@ class AllEventsWindowUiTest : public QObject {
     QCOMPARE(m_app->window->views->List().SelectedRow(), 2);  // anna, the third note
   }
 
+  // The keys and clicks of a list with no row current ask the model for nothing that is not
+  // there: Qt warns of an invalid index otherwise.
+  void noKeyOrClickAsksTheModelForARowThatIsNotThere() {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+          if (type != QtDebugMsg && type != QtInfoMsg) warnings << message;
+        });
+    WhileOpen([](AllEventsWindow& window) {
+      QTableView* list = window.List();
+      QApplication::setActiveWindow(&window);
+      list->setFocus();
+      list->selectionModel()->clear();
+      list->setCurrentIndex({});
+      const QPoint below(20, list->viewport()->height() - 3);  // under the last row
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+      QTest::mouseClick(list->viewport(), Qt::RightButton, {}, below);
+      for (const QKeySequence& keys :
+           {QKeySequence(QKeySequence::Copy), QKeySequence(Qt::Key_A), QKeySequence(Qt::Key_Space),
+            QKeySequence(QKeySequence::SelectAll), QKeySequence(Qt::Key_Home),
+            QKeySequence(Qt::Key_End), QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_F2)}) {
+        list->setCurrentIndex({});
+        QTest::keySequence(list, keys);
+      }
+      QHelpEvent tip(QEvent::ToolTip, below, list->viewport()->mapToGlobal(below));
+      QCoreApplication::sendEvent(list->viewport(), &tip);
+      ClickHeader(window, 2);
+    });
+    qInstallMessageHandler(previous);
+    QCOMPARE(warnings.join(" | "), QString());
+  }
+
   void doubleClickWithNoRowSelectedStillShowsEveryNote() {
     m_app->window->search->SearchFor("no events");
     WhileOpen([](AllEventsWindow& window) {

@@ -298,6 +298,24 @@ class MainWindowTest : public QObject {
     QVERIFY(!(Window().windowFlags() & Qt::WindowStaysOnTopHint));
   }
 
+  // On Top changes the window as it stands: it stays the active one, with the focus where it
+  // was, so that a click or a key afterwards reaches it and the list and the editor keep
+  // agreeing. A platform window made anew lost all of that.
+  void onTopKeepsTheWindowActiveWithItsFocus() {
+    QApplication::setActiveWindow(&Window());
+    Window().controls.editor->setFocus();
+    QVERIFY(Window().controls.editor->hasFocus());
+    const WId platform_window = Window().winId();
+    for (bool on : {true, false}) {
+      m_app->Command(kCmdOnTop);
+      QCOMPARE(bool(Window().windowHandle()->flags() & Qt::WindowStaysOnTopHint), on);
+      QCOMPARE(Window().winId(), platform_window);
+      QVERIFY(Window().isVisible());
+      QCOMPARE(QApplication::activeWindow(), &Window());
+      QVERIFY(Window().controls.editor->hasFocus());
+    }
+  }
+
   void encryptButtonFlipsTheFormAndMarksChanges() {
     QTest::mouseClick(Window().toolButtons.value(kCmdEncrypt), Qt::LeftButton);
     QVERIFY(m_app->database().Store.SaveEncrypted);
