@@ -89,7 +89,7 @@ QStyle::StandardPixmap PixmapOf(QMessageBox::Icon icon) {
 MessageBoxDialog::MessageBoxDialog(QMessageBox::Icon icon, const QString& caption,
                                    const QString& text, const QList<MessageButton>& buttons,
                                    qsizetype default_button)
-    : m_text(text), m_answer(buttons.size() == 1 ? buttons.front().answer : 0) {
+    : m_text(text), m_answer(0) {
   AskForCloseButtonOnly(this);
   setWindowTitle(caption);
   auto* layout = new QGridLayout(this);
@@ -116,7 +116,6 @@ MessageBoxDialog::MessageBoxDialog(QMessageBox::Icon icon, const QString& captio
   for (const MessageButton& button : buttons) {
     QPushButton* push = m_buttons->addButton(button.text, button.role);
     const int answer = button.answer;
-    if (button.role == QDialogButtonBox::RejectRole) m_answer = answer;
     connect(push, &QPushButton::clicked, this, [this, answer] {
       m_answer = answer;
       done(QDialog::Accepted);

@@ -33,8 +33,8 @@ class MessageBoxDialog : public QDialog {
   // Puts the top-left corner at `top_left`; a box too tall for the screen below that point is
   // moved up as far as needed to show it whole.
   void Place(QPoint top_left);
-  // The answer of the button pressed; for a box closed another way, that of the Cancel button,
-  // or of the only button there is.
+  // The answer of the button pressed, once exec() has returned Accepted; a box closed another
+  // way (Esc, the close box) is rejected.
   int Answer() const { return m_answer; }
 
   QString Text() const { return m_text; }

@@ -77,8 +77,10 @@ int QtDesktop::ShowMessageBox(const QString& text, const QString& caption, unsig
   if (style & mb::kTaskModal) box.setWindowModality(Qt::ApplicationModal);
   StandAboveTheWindowInUse(&box);
   box.Place(top_left);
-  box.exec();
-  return box.Answer();
+  if (box.exec() == QDialog::Accepted) return box.Answer();
+  // Closed without a button (Esc, the close box): the answer of Cancel, or of the only button
+  // there is.
+  return buttons.size() == 1 ? buttons.front().answer : mb::kIdCancel;
 }
 
 QString QtDesktop::AskPassword(const QString& caption, const QString& initial, QPoint top_left) {

@@ -1,7 +1,9 @@
 #include "store/file_commands.h"
 
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -22,6 +24,7 @@
 #include "support/save_leftovers.h"
 #include "support/strong_file.h"
 #include "views/category_tree_model.h"
+#include "views/note_list.h"
 #include "views/note_views.h"
 
 namespace vellumkit {
@@ -516,6 +519,32 @@ class FileCommandsTest : public QObject {
              QString::fromStdString("Reload " + path + " and lose the changes made here?"));
     QCOMPARE(m_app->database().Notes.UpperBound(), 2u);
     QVERIFY(m_app->database().Store.IsDirty);
+  }
+
+  // F5 asks before it drops unsaved changes, whichever control has the focus, and with no
+  // note selected too (a click below the list's last row).
+  void f5AsksBeforeItDropsChangesWhereverTheFocusIs() {
+    const std::string path = Database("shared.txt", "Ours");
+    m_app->desktop.AnswerNextFile(QString::fromStdString(path));
+    m_app->Command(kCmdOpen);
+    m_app->Command(kCmdAddNote);
+    QApplication::setActiveWindow(m_app->window.get());
+    const MainControls& c = m_app->window->controls;
+    for (QWidget* focus : {static_cast<QWidget*>(c.editor), static_cast<QWidget*>(c.list),
+                           static_cast<QWidget*>(c.tree), static_cast<QWidget*>(c.list)}) {
+      focus->setFocus();
+      if (focus == c.list && m_app->desktop.asked().size() > 3) {
+        QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {},
+                          QPoint(20, c.list->viewport()->height() - 3));
+        QCOMPARE(m_app->window->views->List().SelectedRow(), -1);
+      }
+      const std::size_t asked = m_app->desktop.asked().size();
+      m_app->desktop.AnswerNextMessage(mb::kIdNo);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+      QCOMPARE(m_app->desktop.asked().size(), asked + 1);
+      QCOMPARE(LastMessage(),
+               QString::fromStdString("Reload " + path + " and lose the changes made here?"));
+    }
   }
 
   // A text file that is no database (or one edited past its fields) loads with its long lines
