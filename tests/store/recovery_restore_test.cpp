@@ -303,11 +303,11 @@ class RecoveryRestoreTest : public QObject {
                    "[All]\nFileName=" + m_home.File("NoName.txt") + "\n");
     Run();
     m_app->Command(kCmdAddNote);
-    Type("Z");
+    Type("Z");  // over the new note's name, which New selects
     Crash();
     Run([](auto& desktop) { desktop.AnswerNextMessage(mb::kIdYes); });
     QCOMPARE(m_app->database().Notes.UpperBound(), std::size_t{1});
-    QCOMPARE(NameOf(*m_app, 1), std::string_view("Z<new name>"));
+    QCOMPARE(NameOf(*m_app, 1), std::string_view("Z"));
     QVERIFY(m_app->database().Store.OriginPath.empty());
   }
 };
