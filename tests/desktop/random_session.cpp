@@ -342,7 +342,7 @@ class RandomSession : public QObject {
       const std::size_t note = rows.NoteOfRow(r);
       const QString shown = rows.index(r, 0).data().toString();
       if (note < 1 || note > notes.UpperBound() || !notes.IsInView(note) ||
-          shown != FromDatabaseText(notes.Trimmed(note, NoteField::Name))) {
+          shown != FromDatabaseText(notes.Trimmed(note, NoteField::Name), notes.TextCodePage())) {
         return Fail(QString("list row %1 shows \"%2\"").arg(r).arg(shown));
       }
     }
