@@ -40,9 +40,12 @@ std::string Listed(const NotesTable& table, const std::vector<Misfit>& misfits, 
   for (std::size_t k = 0; k < misfits.size() && k < kNamed; ++k) {
     const Misfit& m = misfits[k];
     if (k > 0) list += k + 1 == misfits.size() ? " and " : ", ";
-    list += "\"" +
-            DatabaseTextToUtf8(table.Trimmed(m.index, NoteField::Name), table.TextCodePage()) +
-            "\" (number " + std::to_string(m.index) + ": its " + FieldName(m.field);
+    list.append(1, '"')
+        .append(DatabaseTextToUtf8(table.Trimmed(m.index, NoteField::Name), table.TextCodePage()))
+        .append("\" (number ")
+        .append(std::to_string(m.index))
+        .append(": its ")
+        .append(FieldName(m.field));
     if (m.size > 0) {
       list += " would take " + std::to_string(m.size) + " bytes of " +
               std::to_string(FieldWidth(m.field));
