@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -32,5 +33,17 @@ FoldedPattern PatternOf(std::string folded, const ByteMap& map);
 // 16.
 std::size_t FindFolded(const FoldedPattern& pattern, std::string_view text, std::size_t from,
                        const ByteMap& map);
+
+// Where a scan for a pattern stops before it: at a byte of at least `least` (0x80 or more)
+// that, with the byte after it, is one of `pairs` (the first byte in the high eight bits).
+struct StopBytes {
+  unsigned char least = 0xFF;
+  std::bitset<1 << 16> pairs;
+};
+
+// The same, but a scan that ends at a stop too: the first place where `pattern` or a stop
+// starts, the stop where both start at one place, or npos. `stopped` tells which.
+std::size_t FindFoldedOrStop(const FoldedPattern& pattern, std::string_view text, std::size_t from,
+                             const ByteMap& map, const StopBytes& stops, bool& stopped);
 
 }  // namespace vellumkit

@@ -22,6 +22,7 @@ namespace vellumkit {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr std::size_t kNone = std::string_view::npos;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -80,9 +81,10 @@ class CharacterSet {
     std::string bytes;
     AppendUtf8(bytes, c);
     if (bytes.size() < 2) return;  // an ASCII character is a form of its own of none
-    m_prefixes.set(Prefix(bytes.data()));
+    m_stops.pairs.set(Prefix(bytes.data()));
     m_characters.push_back(c);
     const auto lead = static_cast<unsigned char>(bytes[0]);
+    m_stops.least = std::min(m_stops.least, lead);
     if (std::find(m_leads.begin(), m_leads.end(), lead) == m_leads.end()) m_leads.push_back(lead);
 #if defined(__SSE2__)
     for (std::size_t k = 0; k < 4; ++k) {
@@ -91,6 +93,15 @@ class CharacterSet {
 #endif
   }
   bool Empty() const { return m_characters.empty(); }
+  // Where a scan stops for them: at their first two bytes.
+  const StopBytes& Stops() const { return m_stops; }
+  // Whether one of the characters starts at byte `at`.
+  bool HeldAt(std::string_view text, std::size_t at) const {
+    if (at + 1 >= text.size() || !m_stops.pairs.test(Prefix(text.data() + at))) return false;
+    const auto c = DecodeUtf8At(text, at);
+    return c &&
+           std::find(m_characters.begin(), m_characters.end(), c->code_point) != m_characters.end();
+  }
   bool HeldIn(std::string_view text) const {
     if (m_characters.empty()) return false;
     const std::size_t size = text.size();
@@ -121,13 +132,7 @@ class CharacterSet {
     return static_cast<std::size_t>(static_cast<unsigned char>(bytes[0])) << 8 |
            static_cast<unsigned char>(bytes[1]);
   }
-  bool HeldAt(std::string_view text, std::size_t at) const {
-    if (at + 1 >= text.size() || !m_prefixes.test(Prefix(text.data() + at))) return false;
-    const auto c = DecodeUtf8At(text, at);
-    return c &&
-           std::find(m_characters.begin(), m_characters.end(), c->code_point) != m_characters.end();
-  }
-  std::bitset<1 << 16> m_prefixes;
+  StopBytes m_stops;  // the characters' first two bytes
   std::vector<char32_t> m_characters;
   std::vector<unsigned char> m_leads;
 #if defined(__SSE2__)
@@ -234,6 +239,11 @@ class UnicodeTermFinder final : public TermFinder {
                                              [](const TermCharacter& c) { return c.direct; });
     m_ascii_term = AllAscii(m_term);
     if (m_ascii_term) m_ascii = ByteTermFinderOf(m_term, m_ascii_map);
+    m_ascii_direct = m_direct && m_ascii_term;
+    if (m_ascii_direct) {
+      m_ascii_pattern = PatternOf(m_term, m_ascii_map);
+      for (const char c : m_term) m_in_term[static_cast<unsigned char>(c)] = true;
+    }
     MakeKey();
     if (m_direct) {
       MergedBytes merged;
@@ -248,6 +258,17 @@ class UnicodeTermFinder final : public TermFinder {
 
   bool MayHold(std::string_view fields) const override {
     if (!m_has_key) return true;
+    // An ASCII key: one pass finds it or the first bytes of another form of its characters.
+    if (m_ascii_direct) {
+      if (m_key_others.Empty()) return FindFolded(m_key.rest, fields, 0, m_key_map) != kNone;
+      for (std::size_t at = 0;;) {
+        bool stopped = false;
+        at = FindFoldedOrStop(m_key.rest, fields, at, m_key_map, m_key_others.Stops(), stopped);
+        if (at == kNone) return false;
+        if (!stopped || m_key_others.HeldAt(fields, at)) return true;
+        ++at;
+      }
+    }
     // The key is looked for first where most notes so far held it, the key without other
     // forms first where most did not: either way, most notes take one pass.
     const bool key_first = m_key_held * 2 > m_key_asked;
@@ -272,8 +293,16 @@ class UnicodeTermFinder final : public TermFinder {
       if (from == 0 && text.size() > 0) return Occurrence{0, 0};
       return std::nullopt;
     }
-    Joined& joined = JoinedOf(text);
     m_fold_edges.valid = false;
+    if (m_ascii_direct) {
+      bool fold = false;
+      const auto found = FindAscii(text, from, fold);
+      if (!fold) return found;
+      Joined& joined = JoinedOf(text);
+      JoinedBytes(joined, text);
+      return FindFoldedCopy(joined, from);
+    }
+    Joined& joined = JoinedOf(text);
     if (m_direct && !joined.needs_fold) {
       std::optional<Occurrence> found;
       if (m_term.find(' ') == std::string::npos) {
@@ -308,6 +337,93 @@ class UnicodeTermFinder final : public TermFinder {
     }
     JoinedBytes(joined, text);
     return FindFoldedCopy(joined, from);
+  }
+
+  // The first occurrence of an ASCII term at or after `from` where the text holds it as it
+  // lies, or `fold` set where only the text's fold tells: where the text holds another form
+  // of a character of the term before it, or a character that combines with its last one
+  // follows it. Where no occurrence can cross into or out of a joint, the fields are scanned
+  // at once for the term and the first bytes of the other forms together.
+  std::optional<Occurrence> FindAscii(const SearchText& text, std::size_t from, bool& fold) const {
+    const std::size_t m = m_term.size();
+    if (!CrossesNoJoint(text)) {
+      const auto found = m_ascii->Find(text, from);
+      fold = OthersBetween(text, from, found ? found->start : text.size()) ||
+             (found && !AloneAt(text, found->end));
+      return found;
+    }
+    const std::string_view fields = text.Fields();
+    const std::size_t last = text.PieceCount() - 1;
+    const auto raw_start = [&](std::size_t k) {
+      return static_cast<std::size_t>(text.Piece(k).data() - fields.data());
+    };
+    // Where in the fields the search starts: at `from` in its piece, or at the next field's.
+    std::size_t raw_from = fields.size();
+    for (std::size_t k = 0; k < last; ++k) {
+      const std::size_t end = text.PieceStart(k) + text.Piece(k).size();
+      if (text.IsJoint(k) || text.Piece(k).empty() || end <= from) continue;
+      raw_from = raw_start(k) + (from > text.PieceStart(k) ? from - text.PieceStart(k) : 0);
+      break;
+    }
+    const bool stops = !m_others.Empty();
+    for (std::size_t at = raw_from;; ++at) {
+      bool stopped = false;
+      at = stops ? FindFoldedOrStop(m_ascii_pattern, fields, at, m_ascii_map, m_others.Stops(),
+                                    stopped)
+                 : FindFolded(m_ascii_pattern, fields, at, m_ascii_map);
+      if (at == kNone) break;
+      if (stopped) {
+        // A stop shares its first two bytes with another form: it may still be none.
+        if (m_others.HeldAt(fields, at)) {
+          fold = true;
+          return std::nullopt;
+        }
+        continue;
+      }
+      for (std::size_t k = 0; k < last; ++k) {
+        if (text.IsJoint(k) || text.Piece(k).empty()) continue;
+        const std::size_t start = raw_start(k);
+        if (at >= start && at + m <= start + text.Piece(k).size()) {
+          const std::size_t end = text.PieceStart(k) + (at - start) + m;
+          // The piece's end is a joint's start, which stands alone.
+          if (at + m < start + text.Piece(k).size() && !AloneAt(text, end)) {
+            fold = true;
+            return std::nullopt;
+          }
+          return Occurrence{end - m, end};
+        }
+      }
+    }
+    // The note's number, in ASCII digits after a joint.
+    const std::size_t digits = text.PieceStart(last);
+    const std::size_t found = FindFolded(m_ascii_pattern, text.Piece(last),
+                                         from > digits ? from - digits : 0, m_ascii_map);
+    if (found == kNone) return std::nullopt;
+    return Occurrence{digits + found, digits + found + m};
+  }
+
+  // Whether no occurrence of an ASCII term can cross from one piece into another, and the
+  // pieces but the last lie in the text's fields: the term holds no byte of a joint.
+  bool CrossesNoJoint(const SearchText& text) const {
+    if (text.Fields().empty()) return false;
+    for (std::size_t k = 0; k < text.PieceCount(); ++k) {
+      if (!text.IsJoint(k)) continue;
+      for (const char c : text.Piece(k)) {
+        if (m_in_term[m_ascii_map[static_cast<unsigned char>(c)]]) return false;
+      }
+    }
+    return true;
+  }
+
+  // Whether the character at byte `at` of the text, if any, folds on its own: it does not
+  // combine with the one before.
+  static bool AloneAt(const SearchText& text, std::size_t at) {
+    if (at >= text.size() || static_cast<unsigned char>(text.At(at)) < 0x80) return true;
+    char around[4];
+    const std::size_t last = std::min(text.size(), at + sizeof around);
+    for (std::size_t i = at; i < last; ++i) around[i - at] = text.At(i);
+    const auto c = DecodeUtf8At(std::string_view(around, last - at), 0);
+    return !c || FoldsOnItsOwn(c->code_point);
   }
 
   // Whether the text holds another form of a character of the term from byte `from` to
@@ -573,6 +689,10 @@ class UnicodeTermFinder final : public TermFinder {
   CharacterSet m_others;  // of every character of the term
   bool m_ascii_term = false;
   std::unique_ptr<TermFinder> m_ascii;  // the term in an ASCII text
+  // An ASCII term of direct characters: found where the text holds it, in ASCII letter case.
+  bool m_ascii_direct = false;
+  FoldedPattern m_ascii_pattern;
+  std::array<bool, 256> m_in_term{};
   ByteMap m_key_map{};
   bool m_has_key = false;
   Scan m_key;

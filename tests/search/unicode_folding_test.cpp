@@ -5,6 +5,7 @@
 #include <random>
 
 #include "base/unicode_text.h"
+#include "base/utf8.h"
 #include "search/search_engine.h"
 #include "support/notes.h"
 #include "support/script_samples.h"
@@ -146,6 +147,79 @@ TEST(UnicodeFolding, AgreesWithTheFoldOfTheWholeText) {
         EXPECT_EQ(table.IsInView(i), expected)
             << "\"" << testing::JoinedRecordText(table, i, " ") << "\" / \"" << term << "\""
             << (case_sensitive ? " case" : "");
+      }
+    }
+  }
+}
+
+// Mostly ASCII notes, as a Western database turned UTF-8 holds them, with characters that fold
+// in place to characters of their own length (so the fold of a note lines up with its bytes,
+// and whole words can be told in it directly) and first bytes that other forms of ASCII
+// letters share: every mode, whole words and not, either letter case, against the rules.
+TEST(UnicodeFolding, SearchesMostlyAsciiNotesByTheRules) {
+  const std::vector<std::string> pieces = {
+      "a",      "b",      "s",      "S",      "k",      "K",      "e",      "E",
+      "n",      "t",      "T",      " ",      " ",      "  ",     "-",      "_",
+      "1",      "\r\n",   "\u00E9", "\u00C9", "\u00FC", "\u00F1", "\u2014", "\u20AC",
+      "\u2019", "\u00A0", "\u4F60", "\u0438", "\u0418", "\u00C5"};
+  const std::size_t ascii_pieces = 18;
+  std::mt19937 random(7);
+  const auto text_of = [&](std::size_t most, std::size_t from) {
+    std::string text;
+    const std::size_t length = random() % (most + 1);
+    for (std::size_t k = 0; k < length; ++k) text += pieces[random() % from];
+    return text;
+  };
+  const auto is_word = [&](std::string_view text, std::size_t at, bool before) {
+    const auto c = before ? DecodeUtf8Before(text, at) : DecodeUtf8At(text, at);
+    if (!c) return false;
+    return c->code_point < 0x80 ? kWords.Contains(static_cast<char>(c->code_point))
+                                : IsUnicodeWordCharacter(c->code_point);
+  };
+  const auto holds = [&](std::string_view text, std::string_view term, bool whole) {
+    for (std::size_t at = text.find(term); at != std::string_view::npos;
+         at = text.find(term, at + term.size())) {
+      const std::size_t end = at + term.size();
+      if (!whole || ((at == 0 || !is_word(text, at, true)) &&
+                     (end == text.size() || !is_word(text, end, false)))) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<NoteRecord> notes;
+    for (int n = 0; n < 20; ++n) {
+      notes.push_back(MakeNote(text_of(8, pieces.size()), text_of(4, pieces.size()),
+                               text_of(40, pieces.size())));
+    }
+    NotesTable table = Utf8Table(notes);
+    for (const int mode : {1, 2, 3}) {
+      for (const bool whole : {false, true}) {
+        for (const bool case_sensitive : {false, true}) {
+          std::string term;
+          while (term.find_first_not_of(' ') == std::string::npos) {
+            term = text_of(4, round % 4 == 0 ? pieces.size() : ascii_pieces);
+          }
+          const SearchOptions options{.case_sensitive = case_sensitive,
+                                      .whole_words = whole,
+                                      .allow_and_or = false,
+                                      .mode = mode};
+          const SearchQuery query = PrepareQuery(term, options, Utf8CaseFolding());
+          MarkMatchingNotes(table, query, options, kWords, Utf8CaseFolding());
+          for (std::size_t i = 1; i <= table.UpperBound(); ++i) {
+            const std::string joined = testing::JoinedRecordText(table, i, " ");
+            const std::string text = case_sensitive ? joined : FoldCaseUtf8(joined);
+            ASSERT_EQ(text.size(), joined.size());
+            bool expected = mode != 1;
+            for (const std::string& t : query.terms) {
+              if (holds(text, t, whole) == (mode == 1)) expected = mode == 1;
+            }
+            ASSERT_EQ(table.IsInView(i), expected)
+                << ::testing::PrintToString(joined) << " term " << ::testing::PrintToString(term)
+                << " mode " << mode << (whole ? " whole" : "") << (case_sensitive ? " case" : "");
+          }
+        }
       }
     }
   }
