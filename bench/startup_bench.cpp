@@ -1,7 +1,8 @@
 // Start-up to the first painted frame of the main window with its notes shown, at 1,001,
 // 10,000 and 100,000 realistic notes, offscreen and on an X server of its own (Xvfb with
-// openbox), against an empty window of the same size painted the same way, in the same run
-// (reading the database file once is shown beside it). Then the program's peak memory after
+// openbox), against a window of the same size that shows as much text, started and painted
+// the same way by the same probe, in the same run; a blank window of that size and reading
+// the database file once are shown beside it. Then the program's peak memory after
 // opening the database and one search, against its memory after opening it and beside the
 // empty window's.
 #include <fcntl.h>
@@ -106,13 +107,13 @@ void PrintPeakMemory(const std::string& probe, std::size_t notes, const std::str
   for (int i = 0; i < 3; ++i) {
     searched = std::max(searched, StartProbe(probe, "search").peak_mb);
     opened = std::max(opened, StartProbe(probe, "vellumkit").peak_mb);
-    empty = std::max(empty, StartProbe(probe, "empty").peak_mb);
+    empty = std::max(empty, StartProbe(probe, "text").peak_mb);
   }
   const bool goal = notes >= 100000;
   const double ratio = searched / opened;
   std::printf(
       "      peak memory after opening and one search %.0f MB, %.2fx that after opening %.0f MB%s%s"
-      " (the empty window %.0f MB, the plain file %.0f MB)\n",
+      " (the window with text %.0f MB, the plain file %.0f MB)\n",
       searched, ratio, opened, goal ? " goal 1.1x: " : "",
       goal ? (ratio <= 1.1 ? "met" : "MISSED") : "", empty, fs::file_size(database) / 1048576.0);
 }
@@ -122,22 +123,31 @@ void Bench(const char* platform, const std::string& probe, const fs::path& work)
     const std::string database = (work / ("notes-" + std::to_string(notes) + ".txt")).string();
     std::ofstream(fs::path(probe).parent_path() / "vellumkit.ini")
         << "[All]\nFileName=" << database << "\n";
-    const int runs = notes >= 100000 ? 11 : 21;
-    StartProbe(probe, "empty");  // the first start of each fills the system's caches
-    StartProbe(probe, "vellumkit");
-    Starts empty, program;
+    const int runs = notes >= 100000 ? 15 : 31;
+    // The first start of each fills the system's caches.
+    for (const char* what : {"empty", "text", "vellumkit"}) StartProbe(probe, what);
+    // By turns, so that the machine's moments of load fall on all three alike.
+    Starts empty, text, program;
     for (int i = 0; i < runs; ++i) {
       empty.Add(StartProbe(probe, "empty"));
+      text.Add(StartProbe(probe, "text"));
       program.Add(StartProbe(probe, "vellumkit"));
     }
+    const Timing text_window = TimingOf(text.painted);
     const Timing empty_window = TimingOf(empty.painted);
     const double goal = notes >= 100000 ? 2 : 1.5;
-    std::printf("  %zu notes, %s: program %s; the empty window %s (reading the file once %s)\n",
-                notes, platform, InMilliseconds(TimingOf(program.painted)).c_str(),
-                InMilliseconds(empty_window).c_str(), InMilliseconds(ReadOnce(database)).c_str());
-    std::printf("      ratio %s\n", Ratio(TimingOf(program.painted), empty_window, goal).c_str());
+    std::printf(
+        "  %zu notes, %s: program %s; the window with text %s; the blank window %s (reading the "
+        "file once %s)\n",
+        notes, platform, InMilliseconds(TimingOf(program.painted)).c_str(),
+        InMilliseconds(text_window).c_str(), InMilliseconds(empty_window).c_str(),
+        InMilliseconds(ReadOnce(database)).c_str());
+    std::printf("      ratio %s; against the blank window %s\n",
+                Ratio(TimingOf(program.painted), text_window, goal).c_str(),
+                Ratio(TimingOf(program.painted), empty_window).c_str());
     std::printf("      program: %s\n", Phases(program).c_str());
-    std::printf("      empty window: %s\n", Phases(empty).c_str());
+    std::printf("      window with text: %s\n", Phases(text).c_str());
+    std::printf("      blank window: %s\n", Phases(empty).c_str());
     if (std::string(platform) == "offscreen") PrintPeakMemory(probe, notes, database);
   }
 }

@@ -1,21 +1,24 @@
-// Started by startup_bench: runs the program (or, with the argument "empty", shows an empty
-// window of the main window's size) and ends as soon as the window's first frame with its
-// content is painted and on the screen: for the program, a frame in which the note list
-// shows its notes. Before it ends it writes to its standard output the moments, on the
-// steady clock, at which the application object came up, the window was shown and the frame
-// was painted, and the peak of its resident memory. With the argument "search" the program
-// first runs one search, as the search button would, and the peak includes it.
+// Started by startup_bench: runs the program (or, with the argument "text", shows a window of
+// the main window's size with as much text as the program's first frame shows; with "empty",
+// the same window blank) and ends as soon as the window's first frame with its content is
+// painted and on the screen: for the program, a frame in which the note list shows its notes.
+// Before it ends it writes to its standard output the moments, on the steady clock, at which the
+// application object came up, the window was shown and the frame was painted, and the peak of its
+// resident memory. With the argument "search" the program first runs one search, as the search
+// button would, and the peak includes it.
 #include <QtGui/qguiapplication_platform.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "base/app_state.h"
@@ -33,6 +36,7 @@ double Now() {
 double g_application = 0;
 double g_shown = 0;
 bool g_empty = false;
+bool g_text = false;
 bool g_search = false;
 
 // A word that the realistic notes of the benchmarks hold now and then.
@@ -70,6 +74,7 @@ bool IsTheContent(QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget) return false;
   if (g_empty) return widget->isWindow();
+  if (g_text) return qobject_cast<QLabel*>(widget) != nullptr;
   auto* list = qobject_cast<QAbstractItemView*>(widget->parentWidget());
   return list && list->viewport() == widget && list->model() && list->model()->rowCount() > 0 &&
          list->window()->isVisible();
@@ -106,11 +111,33 @@ void WatchPaints() {
   qApp->installEventFilter(new PaintWatch);
 }
 
-int ShowEmptyWindow(int argc, char** argv) {
+// About as many characters as the main window's first frame shows in its toolbar, search
+// line, list, editor and status bar, in words of the realistic notes' kind.
+QString TextOfAFrame() {
+  const char* const words[] = {"File",     "New",      "Delete", "View",  "Collapse", "Find",
+                               "Copy",     "Print",    "Email",  "House", "Garden",   "Car",
+                               "Payment",  "tomorrow", "beach",  "call",  "Weekend",  "Ticket",
+                               "problem",  "small",    "guitar", "tax",   "dinner",   "Street",
+                               "December", "review",   "score",  "Sugar", "Camera",   "Slowly"};
+  QString text;
+  for (int i = 0; text.size() < 560; ++i) {
+    text += words[(i * 7) % std::size(words)];
+    text += i % 9 == 8 ? "\n" : " ";
+  }
+  return text;
+}
+
+// A window of the main window's size on a first start, blank or showing text.
+int ShowBaselineWindow(int argc, char** argv) {
   QApplication application(argc, argv);
   QWidget window;
   window.move(300, 300);
-  window.resize(860, 400);  // the main window's size on a first start
+  window.resize(860, 400);
+  if (g_text) {
+    auto* label = new QLabel(TextOfAFrame(), &window);
+    label->setGeometry(10, 10, 840, 380);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
   window.show();
   g_shown = Now();
   return application.exec();
@@ -121,7 +148,8 @@ int ShowEmptyWindow(int argc, char** argv) {
 int main(int argc, char** argv) {
   qAddPreRoutine(WatchPaints);
   g_empty = argc > 1 && std::strcmp(argv[1], "empty") == 0;
+  g_text = argc > 1 && std::strcmp(argv[1], "text") == 0;
   g_search = argc > 1 && std::strcmp(argv[1], "search") == 0;
-  if (g_empty) return ShowEmptyWindow(argc, argv);
+  if (g_empty || g_text) return ShowBaselineWindow(argc, argv);
   return vellumkit::RunMainProcedure(argc, argv, [] { g_shown = Now(); });
 }

@@ -288,12 +288,14 @@ void InitialiseMainWindow(MainWindow& window) {
   CreateCommands(window);
   // A file that cannot be read is not taken as the database: a save must not replace it.
   if (!RestoreOrLoadData(app, window.database)) window.database.CreateEmptyDatabase();
+  // The note font is set before the list is filled: set on a list of many rows, it would
+  // lay each of them out anew.
+  window.ShowNoteFont();
   NoteViews& views = *window.views;
   views.List().LoadList();
   views.List().SetHeaderArrows(0);
   views.LoadText();
   window.ShowOptions();
-  window.ShowNoteFont();
   // The first frame shows the list; the tree, which must read every note's category, and
   // the rest of the start-up follow it.
   window.AfterFirstFrame([&window] {

@@ -141,7 +141,11 @@ NotesTable ParsePlainDatabase(std::string_view content, const PlainLoad& how,
   std::vector<std::size_t> cuts(parts, 0);
   RunAtOnce(parts,
             [&](std::size_t k) { ReadPart(content, begins[k], ends[k], how, tables[k], cuts[k]); });
+  // The parts' notes are taken into one list made once at its full length.
+  std::size_t count = 0;
+  for (const NotesTable& part : tables) count += part.Count();
   NotesTable table = std::move(tables[0]);
+  table.Reserve(count);
   for (std::size_t k = 1; k < parts && table.Count() <= how.max_records; ++k) {
     table.AppendAll(std::move(tables[k]));
   }

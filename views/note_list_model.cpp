@@ -12,6 +12,7 @@ NoteListModel::NoteListModel(const NotesTable& table, QObject* parent)
 void NoteListModel::Reload() {
   beginResetModel();
   m_rows.clear();
+  m_rows.reserve(m_table.UpperBound());  // made once: growing, it would copy itself many times
   for (std::size_t j = 1; j <= m_table.UpperBound(); ++j) {
     if (!m_table.IsInView(j)) continue;
     m_rows.push_back({j, false});
