@@ -1,10 +1,10 @@
 // Start-up to the first painted frame of the main window with its notes shown, at 1,001,
 // 10,000 and 100,000 realistic notes, offscreen and on an X server of its own (Xvfb with
-// openbox), against a window of the same size that shows as much text, started and painted
-// the same way by the same probe, in the same run; a blank window of that size and reading
-// the database file once are shown beside it. Then the program's peak memory after
+// openbox), against a blank window of the same size, started and painted the same way by the
+// same probe, in the same run; a window of that size that shows as much text and reading the
+// database file once are shown beside it. Then the program's peak memory after
 // opening the database and one search, against its memory after opening it and beside the
-// empty window's.
+// window with text's.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -142,9 +142,11 @@ void Bench(const char* platform, const std::string& probe, const fs::path& work)
         notes, platform, InMilliseconds(TimingOf(program.painted)).c_str(),
         InMilliseconds(text_window).c_str(), InMilliseconds(empty_window).c_str(),
         InMilliseconds(ReadOnce(database)).c_str());
-    std::printf("      ratio %s; against the blank window %s\n",
-                Ratio(TimingOf(program.painted), text_window, goal).c_str(),
-                Ratio(TimingOf(program.painted), empty_window).c_str());
+    // The goal is set against the blank window, which has no work of the program's to hide;
+    // the window with text shows what a toolkit window that draws text costs anyway.
+    std::printf("      ratio %s; against the window with text %s\n",
+                Ratio(TimingOf(program.painted), empty_window, goal).c_str(),
+                Ratio(TimingOf(program.painted), text_window).c_str());
     std::printf("      program: %s\n", Phases(program).c_str());
     std::printf("      window with text: %s\n", Phases(text).c_str());
     std::printf("      blank window: %s\n", Phases(empty).c_str());
