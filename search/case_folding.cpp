@@ -77,7 +77,9 @@ class ByteTermFinder final : public TermFinder {
       if (from == 0 && text.size() > 0) return Occurrence{0, 0};
       return std::nullopt;
     }
-    if (CrossesNoJoint(text)) return FindInFields(text, from);
+    if (text.FieldsHoldEveryOccurrence([this](unsigned char c) { return m_in_term[m_map[c]]; })) {
+      return FindInFields(text, from);
+    }
     std::size_t best = std::string_view::npos;
     for (std::size_t k = 0; k < text.PieceCount(); ++k) {
       const std::string_view piece = text.Piece(k);
@@ -105,48 +107,19 @@ class ByteTermFinder final : public TermFinder {
  private:
   unsigned char Fold(char c) const { return m_map[static_cast<unsigned char>(c)]; }
 
-  // Whether no occurrence can cross from one piece into another, and the pieces but the last
-  // lie in the text's fields: the term holds no byte of a joint.
-  bool CrossesNoJoint(const SearchText& text) const {
-    if (text.Fields().empty()) return false;
-    for (std::size_t k = 0; k < text.PieceCount(); ++k) {
-      if (!text.IsJoint(k)) continue;
-      for (char c : text.Piece(k)) {
-        if (m_in_term[Fold(c)]) return false;
-      }
-    }
-    return true;
-  }
-
   // Find where every occurrence lies within one piece: the fields are scanned at once, and
   // an occurrence there counts where it lies within one field's piece (not across two
   // fields, in Node or in a field's leading spaces); then the note's number, the last piece.
   std::optional<Occurrence> FindInFields(const SearchText& text, std::size_t from) const {
     const std::size_t m = m_term.bytes.size();
     const std::string_view fields = text.Fields();
-    const std::size_t last = text.PieceCount() - 1;
-    const auto raw_start = [&](std::size_t k) {
-      return static_cast<std::size_t>(text.Piece(k).data() - fields.data());
-    };
-    // Where in the fields the search starts: at `from` in its piece, or at the next field's.
-    std::size_t raw_from = fields.size();
-    for (std::size_t k = 0; k < last; ++k) {
-      const std::size_t end = text.PieceStart(k) + text.Piece(k).size();
-      if (text.IsJoint(k) || text.Piece(k).empty() || end <= from) continue;
-      raw_from = raw_start(k) + (from > text.PieceStart(k) ? from - text.PieceStart(k) : 0);
-      break;
-    }
-    for (std::size_t at = FindFolded(m_term, fields, raw_from, m_map); at != std::string_view::npos;
-         at = FindFolded(m_term, fields, at + 1, m_map)) {
-      for (std::size_t k = 0; k < last; ++k) {
-        if (text.IsJoint(k) || text.Piece(k).empty()) continue;
-        const std::size_t start = raw_start(k);
-        if (at >= start && at + m <= start + text.Piece(k).size()) {
-          return Occurrence{text.PieceStart(k) + (at - start),
-                            text.PieceStart(k) + (at - start) + m};
-        }
+    for (std::size_t at = FindFolded(m_term, fields, text.FieldsOffset(from), m_map);
+         at != std::string_view::npos; at = FindFolded(m_term, fields, at + 1, m_map)) {
+      if (const auto place = text.PlaceInFields(at, m)) {
+        return Occurrence{place->start, place->start + m};
       }
     }
+    const std::size_t last = text.PieceCount() - 1;
     const std::size_t digits = text.PieceStart(last);
     const std::size_t found =
         FindFolded(m_term, text.Piece(last), from > digits ? from - digits : 0, m_map);

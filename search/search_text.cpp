@@ -50,6 +50,28 @@ char SearchText::At(std::size_t at) const {
   return m_pieces[k][at - m_starts[k]];
 }
 
+std::size_t SearchText::FieldsOffset(std::size_t from) const {
+  for (std::size_t k = 0; k + 1 < m_count; ++k) {
+    const std::size_t end = m_starts[k] + m_pieces[k].size();
+    if (m_joint[k] || m_pieces[k].empty() || end <= from) continue;
+    return static_cast<std::size_t>(m_pieces[k].data() - m_fields.data()) +
+           (from > m_starts[k] ? from - m_starts[k] : 0);
+  }
+  return m_fields.size();
+}
+
+std::optional<SearchText::PiecePlace> SearchText::PlaceInFields(std::size_t at,
+                                                                std::size_t length) const {
+  for (std::size_t k = 0; k + 1 < m_count; ++k) {
+    if (m_joint[k] || m_pieces[k].empty()) continue;
+    const auto start = static_cast<std::size_t>(m_pieces[k].data() - m_fields.data());
+    if (at >= start && at + length <= start + m_pieces[k].size()) {
+      return PiecePlace{m_starts[k] + (at - start), m_starts[k] + m_pieces[k].size()};
+    }
+  }
+  return std::nullopt;
+}
+
 SearchText RecordText(const NotesTable& table, std::size_t index, std::string_view separator) {
   static constexpr std::string_view kBlank = " ";
   SearchText text;

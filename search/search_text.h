@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "store/notes_table.h"
@@ -31,6 +32,29 @@ class SearchText {
   // holds no byte of a joint can then be looked for in `fields` at once.
   void SetFields(std::string_view fields) { m_fields = fields; }
   std::string_view Fields() const { return m_fields; }
+  // Whether the pieces lie in Fields() and no byte of a joint is one of the term's
+  // (`in_term(byte)`): every occurrence then lies within one piece.
+  template <class InTerm>
+  bool FieldsHoldEveryOccurrence(InTerm in_term) const {
+    if (m_fields.empty()) return false;
+    for (std::size_t k = 0; k < m_count; ++k) {
+      if (!m_joint[k]) continue;
+      for (const char c : m_pieces[k]) {
+        if (in_term(static_cast<unsigned char>(c))) return false;
+      }
+    }
+    return true;
+  }
+  // Where in Fields() a search from byte `from` of the joined text starts: at `from` in its
+  // piece, or at the start of the next piece that is no joint; Fields().size() where none is.
+  std::size_t FieldsOffset(std::size_t from) const;
+  // Where `length` bytes at byte `at` of Fields() lie in the joined text, where they lie
+  // wholly within one piece but the last that is no joint.
+  struct PiecePlace {
+    std::size_t start;      // in the joined text
+    std::size_t piece_end;  // the end of the piece that holds them, in the joined text
+  };
+  std::optional<PiecePlace> PlaceInFields(std::size_t at, std::size_t length) const;
 
   std::size_t size() const { return m_size; }
   std::size_t PieceCount() const { return m_count; }

@@ -346,27 +346,16 @@ class UnicodeTermFinder final : public TermFinder {
   // at once for the term and the first bytes of the other forms together.
   std::optional<Occurrence> FindAscii(const SearchText& text, std::size_t from, bool& fold) const {
     const std::size_t m = m_term.size();
-    if (!CrossesNoJoint(text)) {
+    if (!text.FieldsHoldEveryOccurrence(
+            [this](unsigned char c) { return m_in_term[m_ascii_map[c]]; })) {
       const auto found = m_ascii->Find(text, from);
       fold = OthersBetween(text, from, found ? found->start : text.size()) ||
              (found && !AloneAt(text, found->end));
       return found;
     }
     const std::string_view fields = text.Fields();
-    const std::size_t last = text.PieceCount() - 1;
-    const auto raw_start = [&](std::size_t k) {
-      return static_cast<std::size_t>(text.Piece(k).data() - fields.data());
-    };
-    // Where in the fields the search starts: at `from` in its piece, or at the next field's.
-    std::size_t raw_from = fields.size();
-    for (std::size_t k = 0; k < last; ++k) {
-      const std::size_t end = text.PieceStart(k) + text.Piece(k).size();
-      if (text.IsJoint(k) || text.Piece(k).empty() || end <= from) continue;
-      raw_from = raw_start(k) + (from > text.PieceStart(k) ? from - text.PieceStart(k) : 0);
-      break;
-    }
     const bool stops = !m_others.Empty();
-    for (std::size_t at = raw_from;; ++at) {
+    for (std::size_t at = text.FieldsOffset(from);; ++at) {
       bool stopped = false;
       at = stops ? FindFoldedOrStop(m_ascii_pattern, fields, at, m_ascii_map, m_others.Stops(),
                                     stopped)
@@ -380,39 +369,23 @@ class UnicodeTermFinder final : public TermFinder {
         }
         continue;
       }
-      for (std::size_t k = 0; k < last; ++k) {
-        if (text.IsJoint(k) || text.Piece(k).empty()) continue;
-        const std::size_t start = raw_start(k);
-        if (at >= start && at + m <= start + text.Piece(k).size()) {
-          const std::size_t end = text.PieceStart(k) + (at - start) + m;
-          // The piece's end is a joint's start, which stands alone.
-          if (at + m < start + text.Piece(k).size() && !AloneAt(text, end)) {
-            fold = true;
-            return std::nullopt;
-          }
-          return Occurrence{end - m, end};
+      if (const auto place = text.PlaceInFields(at, m)) {
+        const std::size_t end = place->start + m;
+        // The piece's end is a joint's start, which stands alone.
+        if (end < place->piece_end && !AloneAt(text, end)) {
+          fold = true;
+          return std::nullopt;
         }
+        return Occurrence{place->start, end};
       }
     }
     // The note's number, in ASCII digits after a joint.
+    const std::size_t last = text.PieceCount() - 1;
     const std::size_t digits = text.PieceStart(last);
     const std::size_t found = FindFolded(m_ascii_pattern, text.Piece(last),
                                          from > digits ? from - digits : 0, m_ascii_map);
     if (found == kNone) return std::nullopt;
     return Occurrence{digits + found, digits + found + m};
-  }
-
-  // Whether no occurrence of an ASCII term can cross from one piece into another, and the
-  // pieces but the last lie in the text's fields: the term holds no byte of a joint.
-  bool CrossesNoJoint(const SearchText& text) const {
-    if (text.Fields().empty()) return false;
-    for (std::size_t k = 0; k < text.PieceCount(); ++k) {
-      if (!text.IsJoint(k)) continue;
-      for (const char c : text.Piece(k)) {
-        if (m_in_term[m_ascii_map[static_cast<unsigned char>(c)]]) return false;
-      }
-    }
-    return true;
   }
 
   // Whether the character at byte `at` of the text, if any, folds on its own: it does not
