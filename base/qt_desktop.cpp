@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -155,8 +156,23 @@ void QtDesktop::Beep() { QApplication::beep(); }
 
 std::tm QtDesktop::Now() { return LocalTimeNow(); }
 
+QString TahomaFace() {
+  // Found once: each question about a family this desktop lacks costs a font substitution.
+  static const QString face = [] {
+    for (const char* family : {"Tahoma", "Liberation Sans", "Arial", "DejaVu Sans Condensed"}) {
+      if (QFontDatabase::hasFamily(family)) return QString(family);
+    }
+    return QString("Tahoma");
+  }();
+  return face;
+}
+
 QFont FontOf(const FontChoice& choice) {
-  QFont font(choice.name, choice.points);
+  // Where Tahoma is missing, the notes' Tahoma is the controls' stand-in, not whatever face
+  // the system would put in its place: the notes and the controls stay in one face, as
+  // they are where Tahoma is installed.
+  const bool tahoma = choice.name.compare("Tahoma", Qt::CaseInsensitive) == 0;
+  QFont font(tahoma ? TahomaFace() : choice.name, choice.points);
   font.setBold(choice.attributes & 1);
   font.setItalic(choice.attributes & 2);
   font.setUnderline(choice.attributes & 4);

@@ -23,7 +23,10 @@ class QtDesktop final : public Desktop {
   std::tm Now() override;
 };
 
-// The Qt font of a font choice.
+// Tahoma, or where this desktop lacks it the closest narrow sans-serif face it has.
+QString TahomaFace();
+
+// The Qt font of a font choice; Tahoma is the face TahomaFace names.
 QFont FontOf(const FontChoice& choice);
 
 }  // namespace vellumkit

@@ -154,7 +154,17 @@ void Bench(const char* platform, const std::string& probe, const fs::path& work)
   }
 }
 
-// An X server of its own with openbox managing it, for as long as it lives.
+// The first line a program just started writes, once it has written it.
+std::string FirstLineOf(int output) {
+  std::string line;
+  for (char c; ::read(output, &c, 1) == 1 && c != '\n';) line += c;
+  ::close(output);
+  return line;
+}
+
+// A desktop of its own, for as long as it lives: an X server with openbox managing it and,
+// as a desktop session has, a session bus (without one, every toolkit program that shows a
+// text has the bus library try to start one, in a process of its own, and wait for it).
 class OwnDisplay {
  public:
   OwnDisplay() {
@@ -162,14 +172,17 @@ class OwnDisplay {
     m_server = StartProgram(
         {"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, &output,
         true);
-    std::string number;
-    for (char c; ::read(output, &c, 1) == 1 && c != '\n';) number += c;
-    ::close(output);
-    if (number.empty()) {
+    const std::string number = FirstLineOf(output);
+    m_bus =
+        StartProgram({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, &output, true);
+    const std::string bus = FirstLineOf(output);
+    if (number.empty() || bus.empty()) {
+      StopProgram(m_bus);
       StopProgram(m_server);
-      throw std::runtime_error("Xvfb did not start");
+      throw std::runtime_error(number.empty() ? "Xvfb did not start" : "dbus-daemon did not start");
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
     m_manager = StartProgram({"openbox", "--sm-disable"}, nullptr, true);
     for (int i = 0; i < 100 && RunProgram({"wmctrl", "-m"}, true).status != 0; ++i) ::usleep(50000);
   }
@@ -177,11 +190,13 @@ class OwnDisplay {
   OwnDisplay& operator=(const OwnDisplay&) = delete;
   ~OwnDisplay() {
     StopProgram(m_manager);
+    StopProgram(m_bus);
     StopProgram(m_server);
   }
 
  private:
   pid_t m_server = -1;
+  pid_t m_bus = -1;
   pid_t m_manager = -1;
 };
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +78,7 @@ bool IsTheContent(QObject* object) {
   if (g_text) return qobject_cast<QLabel*>(widget) != nullptr;
   auto* list = qobject_cast<QAbstractItemView*>(widget->parentWidget());
   return list && list->viewport() == widget && list->model() && list->model()->rowCount() > 0 &&
-         list->window()->isVisible();
+         list->window()->isVisible() && list->window()->windowHandle()->isExposed();
 }
 
 // Sees every event of the application. A paint of the content is part of drawing a frame,

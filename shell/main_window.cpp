@@ -185,7 +185,8 @@ void MainWindow::AfterFirstFrame(std::function<void()> step) {
 
 void MainWindow::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
-  if (m_frame_shown) return;
+  // A frame counts once the window is on the screen: a drawing into an image before does not.
+  if (m_frame_shown || !windowHandle() || !windowHandle()->isExposed()) return;
   // The window is painted before its controls; the step is posted behind the whole frame.
   m_frame_shown = true;
   if (m_after_first_frame) {

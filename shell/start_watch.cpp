@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QSemaphore>
 #include <QString>
 #include <QThreadPool>
 #include <QtGlobal>
@@ -10,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <latch>
+#include <memory>
 #include <new>
 
 namespace vellumkit {
@@ -20,7 +21,6 @@ constexpr int kDrawingThreads = 4;
 // The drawing helpers need little of a stack; the system's 8 MiB each would spend the address
 // space a tight limit leaves.
 constexpr uint kDrawingStackSize = 1u << 20;
-constexpr int kThreadWaitMs = 10000;
 
 std::atomic<bool> g_starting{false};
 QtMessageHandler g_pass_on = nullptr;
@@ -69,19 +69,13 @@ void MakeDrawingThreads() {
   pool->setMaxThreadCount(kDrawingThreads);
   pool->setStackSize(kDrawingStackSize);
   pool->setExpiryTimeout(-1);
-  QSemaphore started, go, done;
+  // Each of these tasks holds its thread until all of them run, so that each has a thread of
+  // its own; the start goes on meanwhile. A thread the system refuses is told by Qt as it is
+  // asked for, which ends the start (WatchMessages).
+  const auto all_running = std::make_shared<std::latch>(kDrawingThreads);
   for (int i = 0; i < kDrawingThreads; ++i) {
-    pool->start([&] {
-      started.release();
-      go.acquire();  // holds this thread, so that each task has a thread of its own
-      done.release();
-    });
+    pool->start([all_running] { all_running->arrive_and_wait(); });
   }
-  if (!started.tryAcquire(kDrawingThreads, kThreadWaitMs)) {
-    CannotStart("the system gives it no threads to draw with");
-  }
-  go.release(kDrawingThreads);
-  done.acquire(kDrawingThreads);
 }
 
 }  // namespace vellumkit

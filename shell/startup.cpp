@@ -1,9 +1,13 @@
 #include "shell/startup.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
@@ -20,6 +24,8 @@
 #include <QTreeView>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <future>
 
 #include "base/accessibility.h"
 #include "base/app_settings.h"
@@ -41,6 +47,7 @@
 #include "shell/accelerators.h"
 #include "shell/dispatch.h"
 #include "shell/end_on_signal.h"
+#include "shell/first_frame.h"
 #include "shell/icons.h"
 #include "shell/main_window.h"
 #include "shell/menu_key.h"
@@ -65,12 +72,30 @@ namespace vellumkit {
 
 namespace {
 
-// Tahoma, or where it is missing the closest narrow sans-serif face this desktop has.
-QFont ControlFont() {
-  for (const char* family : {"Tahoma", "Liberation Sans", "Arial", "DejaVu Sans Condensed"}) {
-    if (QFontDatabase::hasFamily(family)) return QFont(family, 10);
-  }
-  return QFont("Tahoma", 10);
+QFont ControlFont() { return FontOf({"Tahoma", 10, 0}); }
+
+// fontconfig reads its configuration and its lists of the fonts, some milliseconds, while Qt
+// connects to the display; the font database, which needs them first, waits for it.
+std::shared_future<void> ReadFontConfigurationAhead() {
+  return std::async([] { (void)FcInit(); }).share();
+}
+
+// The faces the first frame measures its texts in: the controls' face, regular and in bold
+// (a list's header measures its titles in bold), and the application's font, in which a text
+// field lays out its text before it takes its own font. Each thread makes its own fonts
+// ready, but the faces that stand in for the characters a face lacks, which fontconfig takes
+// a while to sort out, are found once for every thread.
+void PrepareFallbackFaces() {
+  QFont bold = ControlFont();
+  bold.setBold(true);
+  for (const QFont& font : {ControlFont(), bold, QFont()}) (void)QFontMetrics(font).height();
+}
+
+// On the desktop platforms Qt's accessibility bridge connects to the session bus when the
+// first control is given a text, and waits for it there.
+bool BridgesAccessibilityOverTheBus() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == "xcb" || platform.startsWith("wayland");
 }
 
 // The image plugins, which the first image read from a file (a style's icon) asks one by one
@@ -83,35 +108,42 @@ void LoadImagePlugins() {
 }
 
 // What the first frame needs and the drawing threads make while the main thread builds the
-// window: the font database, read once for every thread, with the controls' font found in
-// it; the image plugins; the icons the window shows. The window takes them as it needs them,
-// the same as made on the spot; whatever is still under way is waited for at the end.
+// window: the font database, read once for every thread, with the controls' face found in
+// it; the connection to the session bus; the image plugins; the icons the window shows. The
+// window takes them as it needs them, the same as made on the spot; whatever is still under
+// way is waited for at the end.
 class StartAhead {
  public:
-  StartAhead() {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->start([this] {
+  explicit StartAhead(const std::shared_future<void>& font_configuration) {
+    Start([font_configuration] {
+      font_configuration.wait();
       (void)QFontDatabase::families();
-      (void)ControlFont();
-      m_done.release();
+      (void)TahomaFace();
+      PrepareFallbackFaces();
     });
-    pool->start([this] {
-      LoadImagePlugins();
-      m_done.release();
-    });
+    if (BridgesAccessibilityOverTheBus()) Start([] { (void)QDBusConnection::sessionBus(); });
+    Start(LoadImagePlugins);
     for (int size : kLogoSizes) icons.Draw("logo", size);
     DrawToolbarIconsAhead(icons);
     icons.Draw("xsortup", 16);
     icons.Draw("xsortdown", 16);
   }
-  ~StartAhead() { m_done.acquire(kTasks); }
+  ~StartAhead() { m_done.acquire(m_tasks); }
   StartAhead(const StartAhead&) = delete;
   StartAhead& operator=(const StartAhead&) = delete;
 
   IconsDrawnAhead icons;
 
  private:
-  static constexpr int kTasks = 2;
+  void Start(const std::function<void()>& task) {
+    ++m_tasks;
+    QThreadPool::globalInstance()->start([this, task] {
+      task();
+      m_done.release();
+    });
+  }
+
+  int m_tasks = 0;
   QSemaphore m_done;
 };
 
@@ -180,7 +212,6 @@ void CreateViews(MainWindow& window) {
 }
 
 void SetControlFonts(MainWindow& window) {
-  window.controlFont = ControlFont();
   const MainControls& c = window.controls;
   QWidget* const controls[] = {c.toolbar, c.statusBar, c.label, c.searchBox, c.searchButton};
   for (QWidget* control : controls) control->setFont(window.controlFont);
@@ -261,6 +292,11 @@ void CreateMainWindow(MainWindow& window, const IconsDrawnAhead* icons_ahead) {
   window.icons.TakeDrawnAhead(icons_ahead);
   window.setWindowIcon(LogoIcon(icons_ahead));
   CreateLabel(window);
+  // The controls are made in their fonts: a control measured in one font and then given
+  // another measures itself again. The window's font is the one its controls take; the
+  // tree, the list and the editor take the notes' font as soon as they are made.
+  window.controlFont = ControlFont();
+  window.setFont(window.controlFont);
   const Toolbar toolbar = BuildToolbar(&window, window.icons, SinkOf(window));
   window.controls.toolbar = toolbar.bar;
   window.toolButtons = toolbar.buttons;
@@ -282,15 +318,15 @@ void InitialiseMainWindow(MainWindow& window) {
   AttachDropDownMenus({window.controls.toolbar, window.toolButtons}, window.menus);
   CreateSearchTermBox(window);
   CreateViews(window);
+  // Set before the list is filled: set on a list of many rows, it would lay each of them
+  // out anew.
+  window.ShowNoteFont();
   SetControlFonts(window);
   BuildAccelerators(app, &window, SinkOf(window));
   BuildMenuKey(&window);
   CreateCommands(window);
   // A file that cannot be read is not taken as the database: a save must not replace it.
   if (!RestoreOrLoadData(app, window.database)) window.database.CreateEmptyDatabase();
-  // The note font is set before the list is filled: set on a list of many rows, it would
-  // lay each of them out anew.
-  window.ShowNoteFont();
   NoteViews& views = *window.views;
   views.List().LoadList();
   views.List().SetHeaderArrows(0);
@@ -379,13 +415,14 @@ void RestartAfterUpdate(AppState& app, SingleInstance& instance, const std::stri
 
 int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_shown) {
   WatchTheStart();
+  const std::shared_future<void> font_configuration = ReadFontConfigurationAhead();
   // The desktop ties the window to the program's entry and icon by these two names.
   QCoreApplication::setApplicationName(VELLUMKIT_WM_CLASS);
   QGuiApplication::setDesktopFileName(VELLUMKIT_APP_ID);
   QApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);
   MakeDrawingThreads();
-  StartAhead ahead;
+  StartAhead ahead(font_configuration);
   QtDesktop desktop;
   QtPrinter printer;
   AppState app;
@@ -408,6 +445,9 @@ int RunMainProcedure(int argc, char** argv, const std::function<void()>& when_sh
   InitialiseMainWindow(window);
   window.LayOut();
   window.show();
+  const MainControls& c = window.controls;
+  RehearseFirstFrame(
+      &window, {c.list, c.toolbar, c.editor, c.searchBox, c.searchButton, c.label, c.statusBar});
   // After the completion of the start-up, which InitialiseMainWindow posted first.
   QMetaObject::invokeMethod(&window, StartIsComplete, Qt::QueuedConnection);
   if (when_shown) QMetaObject::invokeMethod(&window, when_shown, Qt::QueuedConnection);

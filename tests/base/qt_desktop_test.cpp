@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QtTest>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "base/dialog_frame.h"
 #include "base/message_box_dialog.h"
@@ -51,6 +53,24 @@ class QtDesktopTest : public QObject {
   QtDesktop m_desktop;
 
  private slots:
+  // Tahoma is the controls' face, written in any case: where the desktop lacks it, the
+  // stand-in the controls are shown in. Other faces stay as written; the style bits hold for
+  // both.
+  void tahomaIsTheControlsFaceAndOtherFacesStayAsWritten() {
+    const QString face = TahomaFace();
+    QVERIFY2(face == "Tahoma" || QFontDatabase::hasFamily(face), qPrintable(face));
+    const std::pair<QString, QString> cases[] = {{"Tahoma", face},
+                                                 {"TAHOMA", face},
+                                                 {"DejaVu Serif", "DejaVu Serif"},
+                                                 {"No Such Face", "No Such Face"}};
+    for (const auto& [name, family] : cases) {
+      const QFont font = FontOf({name, 12, 1 | 8});
+      QCOMPARE(font.family(), family);
+      QCOMPARE(font.pointSize(), 12);
+      QVERIFY(font.bold() && font.strikeOut() && !font.italic() && !font.underline());
+    }
+  }
+
   // Names and texts of notes are shown as written: no markup, no collapsed blanks.
   void aMessageShowsItsTextAsWrittenAndAnswersWithTheButtonChosen() {
     QString text;

@@ -22,6 +22,7 @@
 #include "base/debug_trace.h"
 #include "base/message_box_style.h"
 #include "base/message_boxes.h"
+#include "base/qt_desktop.h"
 #include "base/window_arithmetic.h"
 #include "shell/dispatch.h"
 #include "shell/menus.h"
@@ -100,6 +101,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), Controls().searchBox);
   }
 
+  // A drawing of the window into an image before it is on the screen is no frame: the rest
+  // of the start-up waits for its first frame on the screen.
+  void theStartIsCompletedAfterAFrameOnTheScreen() {
+    m_app.reset();
+    m_app = std::make_unique<AppFixture>(AppFixture::kWindowOnly);
+    Trace().Toggle();
+    const auto completed = [this] {
+      return Trace().Window()->toPlainText().split('\n').contains("WM_USER + 500");
+    };
+    m_app->Start([&] {
+      QImage image(Window().size(), QImage::Format_RGB32);
+      Window().render(&image);
+      QCoreApplication::sendPostedEvents();
+      QVERIFY(!completed());
+    });
+    QVERIFY(completed());
+  }
+
   void controlsCarryTheirIdentifiersAndFirstPlaces() {
     for (int id = 500; id <= 507; ++id)
       QVERIFY2(Window().Control(id), qPrintable(QString::number(id)));
@@ -114,6 +133,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(Window().controlFont.pointSize(), 10);
     QCOMPARE(Controls().editor->font().pointSize(), 10);
     QCOMPARE(Window().windowTitle(), QString("Vellumkit 1.2         NoName.txt"));
+  }
+
+  // The notes' first font, Tahoma, is the controls' face, also where the desktop lacks it;
+  // the setting stays as it was.
+  void theNotesAreShownInTheControlsFace() {
+    QCOMPARE(m_app->state.Settings.FontName, std::string("Tahoma"));
+    const auto face = [](const QFont& font) {
+      const QFontInfo shown(font);
+      return shown.family() + " " + shown.styleName();
+    };
+    const QWidget* const views[] = {Controls().list, Controls().tree, Controls().editor};
+    for (const QWidget* view : views) {
+      QCOMPARE(face(view->font()), face(QFont(TahomaFace(), 10)));
+      QCOMPARE(face(view->font()), face(Window().controlFont));
+    }
   }
 
   void layoutRulesPlaceTheControls() {
