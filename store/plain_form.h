@@ -36,8 +36,10 @@ struct PlainLoad {
   // table is the same as one part gives.
   std::size_t threads = 1;
   // The smallest part read on a thread of its own: below it, starting the thread and joining
-  // the tables costs more than the thread gains.
-  std::size_t smallest_part = std::size_t{4} << 20;
+  // the tables costs more than the thread gains. A process just started spends most of a
+  // load's time on memory it touches first, so a file of 4 MiB (some 9,000 notes) is read
+  // on two cores already: the start-up waits for its notes.
+  std::size_t smallest_part = std::size_t{2} << 20;
   // A load stops once it holds more than this many records: a table of more means the
   // content holds more.
   std::size_t max_records = static_cast<std::size_t>(-1);
