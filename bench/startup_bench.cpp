@@ -1,10 +1,10 @@
 // Start-up to the first painted frame of the main window with its notes shown, at 1,001,
-// 10,000 and 100,000 realistic notes, offscreen and on an X server of its own (Xvfb with
-// openbox), against a blank window of the same size, started and painted the same way by the
-// same probe, in the same run; a window of that size that shows as much text and reading the
-// database file once are shown beside it. Then the program's peak memory after
-// opening the database and one search, against its memory after opening it and beside the
-// window with text's.
+// 10,000 and 100,000 realistic notes, offscreen and on a desktop of its own (Xvfb, openbox
+// and a session bus), against a blank window of the same size, started and painted the same
+// way by the same probe, in the same run (the goals are the desktop's); a window of that size that
+// shows as much text and reading the database file once are shown beside it. Then the program's
+// peak memory after opening the database and one search, against its memory after opening it and
+// beside the window with text's.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -135,7 +135,9 @@ void Bench(const char* platform, const std::string& probe, const fs::path& work)
     }
     const Timing text_window = TimingOf(text.painted);
     const Timing empty_window = TimingOf(empty.painted);
-    const double goal = notes >= 100000 ? 2 : 1.5;
+    // The goals are the desktop's: offscreen no window manager maps the window.
+    const bool desktop = std::string(platform) != "offscreen";
+    const double goal = !desktop ? 0 : notes >= 100000 ? 2 : 1.5;
     std::printf(
         "  %zu notes, %s: program %s; the window with text %s; the blank window %s (reading the "
         "file once %s)\n",
@@ -150,7 +152,7 @@ void Bench(const char* platform, const std::string& probe, const fs::path& work)
     std::printf("      program: %s\n", Phases(program).c_str());
     std::printf("      window with text: %s\n", Phases(text).c_str());
     std::printf("      blank window: %s\n", Phases(empty).c_str());
-    if (std::string(platform) == "offscreen") PrintPeakMemory(probe, notes, database);
+    if (!desktop) PrintPeakMemory(probe, notes, database);
   }
 }
 
@@ -228,7 +230,7 @@ int main(int, char** argv) {
     Bench("offscreen", probe, work);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     const OwnDisplay display;
-    Bench("Xvfb with openbox", probe, work);
+    Bench("Xvfb with openbox and a session bus", probe, work);
   } catch (const std::exception& failure) {  // the display is stopped on the way out
     std::fprintf(stderr, "startup_bench: %s\n", failure.what());
     status = 1;

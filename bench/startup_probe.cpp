@@ -70,7 +70,8 @@ void WaitForTheDisplay() {
   ::_exit(0);
 }
 
-// Whether `object` being painted means the frame shows what it must.
+// Whether `object` being painted means the frame shows what it must: a drawing before the
+// window is on the screen is none.
 bool IsTheContent(QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget) return false;
