@@ -23,7 +23,8 @@ class Rehearsal final : public QObject {
   void DrawNext() {
     QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
     while (!m_controls.isEmpty() && !m_controls.first()) m_controls.removeFirst();
-    if (m_controls.isEmpty() || m_window->windowHandle()->isExposed()) {
+    const QWindow* handle = m_window->windowHandle();
+    if (m_controls.isEmpty() || (handle && handle->isExposed())) {
       disconnect(loop, nullptr, this, nullptr);
       deleteLater();
       return;
