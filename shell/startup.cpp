@@ -86,9 +86,10 @@ std::shared_future<void> ReadFontConfigurationAhead() {
 // ready, but the faces that stand in for the characters a face lacks, which fontconfig takes
 // a while to sort out, are found once for every thread.
 void PrepareFallbackFaces() {
-  QFont bold = ControlFont();
+  const QFont regular = ControlFont();
+  QFont bold = regular;
   bold.setBold(true);
-  for (const QFont& font : {ControlFont(), bold, QFont()}) (void)QFontMetrics(font).height();
+  for (const QFont& font : {regular, bold, QFont()}) (void)QFontMetrics(font).height();
 }
 
 // On the desktop platforms Qt's accessibility bridge connects to the session bus when the
@@ -118,8 +119,7 @@ class StartAhead {
     Start([font_configuration] {
       font_configuration.wait();
       (void)QFontDatabase::families();
-      (void)TahomaFace();
-      PrepareFallbackFaces();
+      PrepareFallbackFaces();  // finds the controls' face first
     });
     if (BridgesAccessibilityOverTheBus()) Start([] { (void)QDBusConnection::sessionBus(); });
     Start(LoadImagePlugins);
